@@ -1,0 +1,190 @@
+// Test support shared by every family's tests:
+//  - bit helpers,
+//  - the MPFR ulp checker (measureUnary / measureBinary / measureTwoOut),
+//  - samplers over ranges,
+//  - case tables of bit patterns run in a block, in the tail and in place,
+//  - MXCSR and x87 control-word fixtures,
+//  - the report recorder (support/report_recorder.h).
+#ifndef VYRTEST_H
+#define VYRTEST_H
+
+#include <gtest/gtest.h>
+#include <mpfr.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/report_recorder.h"
+#include "vyrmtk4.h"
+
+namespace vyrtest {
+
+// ------------------------------------------------------------ bits
+inline float f32(uint32_t b) { float f; memcpy(&f, &b, 4); return f; }
+inline double f64(uint64_t b) { double d; memcpy(&d, &b, 8); return d; }
+inline uint32_t bits(float f) { uint32_t b; memcpy(&b, &f, 4); return b; }
+inline uint64_t bits(double d) { uint64_t b; memcpy(&b, &d, 8); return b; }
+std::string hex(float f);   // "0x3F800000 (1)"
+std::string hex(double d);  // "0x3FF0000000000000 (1)"
+
+// ------------------------------------------------------------ fp state
+inline uint32_t mxcsr() { uint32_t v; __asm__ volatile("stmxcsr %0" : "=m"(v)); return v; }
+inline void setMxcsr(uint32_t v) { __asm__ volatile("ldmxcsr %0" : : "m"(v)); }
+inline uint16_t x87cw() { uint16_t v; __asm__ volatile("fnstcw %0" : "=m"(v)); return v; }
+inline void setX87cw(uint16_t v) { __asm__ volatile("fldcw %0" : : "m"(v)); }
+inline uint16_t x87sw() { uint16_t v; __asm__ volatile("fnstsw %0" : "=m"(v)); return v; }
+inline void clearX87Flags() { __asm__ volatile("fnclex"); }
+
+// MXCSR flag bits.
+enum : uint32_t {
+    kInvalid = 0x01, kDenormal = 0x02, kDivZero = 0x04,
+    kOverflow = 0x08, kUnderflow = 0x10, kInexact = 0x20,
+    kAllFlags = 0x3F,
+    kDaz = 0x0040, kFtz = 0x8000,
+    kRoundNearest = 0x0000, kRoundDown = 0x2000, kRoundUp = 0x4000, kRoundZero = 0x6000,
+    kDefaultMxcsr = 0x1F80,
+};
+inline uint32_t mxcsrFlags() { return mxcsr() & kAllFlags; }
+inline void clearMxcsrFlags() { setMxcsr(mxcsr() & ~uint32_t(kAllFlags)); }
+
+// Sets MXCSR for a scope and puts back what was there.
+class MxcsrScope {
+public:
+    explicit MxcsrScope(uint32_t v) : saved_(mxcsr()) { setMxcsr(v); }
+    ~MxcsrScope() { setMxcsr(saved_); }
+private:
+    uint32_t saved_;
+};
+// Sets the x87 control word for a scope and puts back what was there.
+class X87Scope {
+public:
+    explicit X87Scope(uint16_t v) : saved_(x87cw()) { setX87cw(v); }
+    ~X87Scope() { setX87cw(saved_); }
+private:
+    uint16_t saved_;
+};
+
+// ------------------------------------------------------------ samplers
+// Uniform over the bit patterns from lo to hi (both of one sign; works
+// like a logarithmic sampler over magnitudes).  Deterministic per seed.
+std::vector<float> sampleBits(float lo, float hi, size_t n, uint64_t seed = 1);
+std::vector<double> sampleBits(double lo, double hi, size_t n, uint64_t seed = 1);
+// Uniform in value from lo to hi.
+std::vector<float> sampleUniform(float lo, float hi, size_t n, uint64_t seed = 1);
+std::vector<double> sampleUniform(double lo, double hi, size_t n, uint64_t seed = 1);
+// Every single whose bit pattern lies in [loBits, hiBits], stepping by `step`.
+std::vector<float> allFloats(uint32_t loBits, uint32_t hiBits, uint32_t step = 1);
+// Concatenation helper.
+template <class T>
+std::vector<T> operator+(std::vector<T> a, const std::vector<T>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// ------------------------------------------------------------ ulp checker
+// A reference computes the exact value into r (r's precision is set by the
+// checker, 256 bits by default) with rounding to nearest.
+using Ref1 = std::function<void(mpfr_t r, const mpfr_t x)>;
+using Ref2 = std::function<void(mpfr_t r, const mpfr_t x, const mpfr_t y)>;
+// Convenience: wraps an MPFR function like mpfr_log.
+Ref1 mpfr1(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t));
+Ref2 mpfr2(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t));
+
+// Error of `got` against the exact value, in units in the last place of
+// the correctly rounded result (subnormal spacing below the normal range).
+// Returns 0 when got is the correctly rounded value; +inf when got is NaN or
+// infinite and the correctly rounded value is not the same.
+double ulpError(float got, const mpfr_t exact);
+double ulpError(double got, const mpfr_t exact);
+
+struct UlpReport {
+    double maxUlp = 0;      // worst error found
+    double maxRel = 0;      // worst relative error |got - exact| / |exact|
+    size_t count = 0;       // elements checked
+    size_t incorrect = 0;   // elements not correctly rounded
+    std::string worst;      // "x=0x... got=0x... want=0x... ulp=..."
+};
+
+template <class T>
+using UnaryFn = VyrStatus (*)(const T*, T*, int32_t);
+template <class T>
+using BinaryFn = VyrStatus (*)(const T*, const T*, T*, int32_t);
+template <class T>
+using TwoOutFn = VyrStatus (*)(const T*, T*, T*, int32_t);
+
+// Runs fn over xs in one call (blocks and tail), compares each result with
+// the reference.  Elements whose exact result is not finite, or for which
+// skip(x) is true, are ignored.
+UlpReport measureUnary(UnaryFn<float> fn, const std::vector<float>& xs, const Ref1& ref,
+                       const std::function<bool(float)>& skip = nullptr);
+UlpReport measureUnary(UnaryFn<double> fn, const std::vector<double>& xs, const Ref1& ref,
+                       const std::function<bool(double)>& skip = nullptr);
+UlpReport measureBinary(BinaryFn<float> fn, const std::vector<float>& xs,
+                        const std::vector<float>& ys, const Ref2& ref);
+UlpReport measureBinary(BinaryFn<double> fn, const std::vector<double>& xs,
+                        const std::vector<double>& ys, const Ref2& ref);
+// Two outputs: each output checked against its own reference; the report
+// holds the worse of the two.
+UlpReport measureTwoOut(TwoOutFn<float> fn, const std::vector<float>& xs, const Ref1& ref1,
+                        const Ref1& ref2);
+UlpReport measureTwoOut(TwoOutFn<double> fn, const std::vector<double>& xs, const Ref1& ref1,
+                        const Ref1& ref2);
+// Any callable form (scalar operand, or a lambda around an export): fn
+// fills out[0..n) from xs.
+UlpReport measureWith(const std::function<void(const float*, float*, int32_t)>& fn,
+                      const std::vector<float>& xs, const Ref1& ref);
+UlpReport measureWith(const std::function<void(const double*, double*, int32_t)>& fn,
+                      const std::vector<double>& xs, const Ref1& ref);
+
+std::ostream& operator<<(std::ostream& os, const UlpReport& r);
+
+// ------------------------------------------------------------ case tables
+// Expected results and statuses as bit patterns.  Each case is run
+//  (a) alone (len 1: the tail),
+//  (b) at two positions inside an array of `filler` elements long enough
+//      to hold full blocks of any block size (the block path),
+//  (c) in place (pDst == pSrc) at the same positions,
+// and must give exactly `want` bits and the status `status` (fillers must
+// give status 0).  `anyNan` accepts any NaN for the result.
+template <class T>
+struct Case1 {
+    T x;
+    T want;
+    VyrStatus status;
+    bool anyNan = false;
+};
+template <class T>
+struct Case2 {
+    T x, y;
+    T want;
+    VyrStatus status;
+    bool anyNan = false;
+};
+template <class T>
+struct CaseTwoOut {
+    T x;
+    T want1, want2;
+    VyrStatus status;
+};
+
+void checkCasesUnary(UnaryFn<float> fn, const std::vector<Case1<float>>& cases, float filler = 1.0f);
+void checkCasesUnary(UnaryFn<double> fn, const std::vector<Case1<double>>& cases, double filler = 1.0);
+void checkCasesBinary(BinaryFn<float> fn, const std::vector<Case2<float>>& cases,
+                      float fillerX = 1.0f, float fillerY = 1.0f);
+void checkCasesBinary(BinaryFn<double> fn, const std::vector<Case2<double>>& cases,
+                      double fillerX = 1.0, double fillerY = 1.0);
+void checkCasesTwoOut(TwoOutFn<float> fn, const std::vector<CaseTwoOut<float>>& cases,
+                      float filler = 1.0f);
+void checkCasesTwoOut(TwoOutFn<double> fn, const std::vector<CaseTwoOut<double>>& cases,
+                      double filler = 1.0);
+
+// Same-bits comparison for use in EXPECT_PRED / EXPECT_TRUE with messages.
+inline bool sameBits(float a, float b) { return bits(a) == bits(b); }
+inline bool sameBits(double a, double b) { return bits(a) == bits(b); }
+
+}  // namespace vyrtest
+
+#endif
