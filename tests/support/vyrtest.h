@@ -13,6 +13,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
