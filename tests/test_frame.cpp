@@ -339,10 +339,12 @@ TEST(FrameGuard, NearestCallerKeepsReportedFlag) {
 
 TEST(FrameGuard, FlushToZeroForcedOffAndX87RestoredOnlyWhenChanged) {
     float tiny = 0x1p-126f, out;  // a third of it is subnormal
+    const float want = third(tiny);
+    ASSERT_NE(want, 0.0f);
     {
         MxcsrScope mode(kDefaultMxcsr | kFtz);
         unary<Guarded16>(&tiny, &out, 1);
-        EXPECT_EQ(bits(out), bits(third(tiny))) << "the guard turns flush-to-zero off";
+        EXPECT_EQ(bits(out), bits(want)) << "the guard turns flush-to-zero off";
         EXPECT_EQ(mxcsr() & kFtz, kFtz);
         unary<Plain16>(&tiny, &out, 1);
         EXPECT_EQ(out, 0.0f) << "unguarded: the caller's flush-to-zero acts";
