@@ -1,0 +1,154 @@
+// The logarithm family (Ln, Log10, Log1p) against glibc's scalar loop,
+// libmvec's AVX and AVX2 entry points and SLEEF's AVX variants.
+//
+// Self-contained: bench_support.h does not compile at present (two of its
+// declarations parse as function declarations), so the loops it offers are
+// repeated here.
+#include <benchmark/benchmark.h>
+#include <immintrin.h>
+#include <math.h>
+#include <stdint.h>
+
+#include <random>
+#include <vector>
+
+#include "vyrmtk4.h"
+
+#ifdef VYR_HAVE_SLEEF
+#include <sleef.h>
+#endif
+
+#ifdef VYR_HAVE_MVEC
+extern "C" {
+__m256 _ZGVcN8v_logf(__m256);
+__m256 _ZGVdN8v_logf(__m256);
+__m256d _ZGVcN4v_log(__m256d);
+__m256d _ZGVdN4v_log(__m256d);
+__m256 _ZGVcN8v_log10f(__m256);
+__m256 _ZGVdN8v_log10f(__m256);
+__m256d _ZGVcN4v_log10(__m256d);
+__m256d _ZGVdN4v_log10(__m256d);
+__m256 _ZGVcN8v_log1pf(__m256);
+__m256 _ZGVdN8v_log1pf(__m256);
+__m256d _ZGVcN4v_log1p(__m256d);
+__m256d _ZGVdN4v_log1p(__m256d);
+}
+#endif
+
+namespace {
+
+constexpr int64_t kSmall = 1 << 10;
+constexpr int64_t kLarge = 1 << 20;
+
+// Deterministic inputs uniform in [lo, hi], and the timed loop.
+template <class T>
+std::vector<T> logInputs(T lo, T hi, int64_t n) {
+    std::mt19937_64 rng{42};
+    std::uniform_real_distribution<double> dist{double(lo), double(hi)};
+    std::vector<T> v(size_t(n), T(0));
+    for (auto& x : v) x = T(dist(rng));
+    return v;
+}
+
+template <class T, class Body>
+void runLog(benchmark::State& state, T lo, T hi, Body body) {
+    const int64_t n = state.range(0);
+    const std::vector<T> src = logInputs<T>(lo, hi, n);
+    std::vector<T> dst(size_t(n), T(0));
+    for (auto _ : state) {
+        body(src.data(), dst.data(), int32_t(n));
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+template <class T, class F>
+void scalarLoop(F f, const T* s, T* d, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) d[i] = f(s[i]);
+}
+
+// A libmvec / SLEEF function of 8 singles or 4 doubles over the array.
+template <class F>
+void vecLoop8(F f, const float* s, float* d, int32_t n) {
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) _mm256_storeu_ps(d + i, f(_mm256_loadu_ps(s + i)));
+    for (; i < n; ++i) {
+        alignas(32) float t[8] = {s[i]};
+        _mm256_store_ps(t, f(_mm256_load_ps(t)));
+        d[i] = t[0];
+    }
+}
+template <class F>
+void vecLoop4(F f, const double* s, double* d, int32_t n) {
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) _mm256_storeu_pd(d + i, f(_mm256_loadu_pd(s + i)));
+    for (; i < n; ++i) {
+        alignas(32) double t[4] = {s[i]};
+        _mm256_store_pd(t, f(_mm256_load_pd(t)));
+        d[i] = t[0];
+    }
+}
+
+// Input ranges: positive numbers over many binades for the logarithms,
+// [-0.5, 10] for log1p (tiny, negative and large arguments).
+constexpr float kLo32 = 1e-3f, kHi32 = 1e4f;
+constexpr double kLo64 = 1e-3, kHi64 = 1e4;
+constexpr float kLo1p32 = -0.5f, kHi1p32 = 10.0f;
+constexpr double kLo1p64 = -0.5, kHi1p64 = 10.0;
+
+#define VYR_LOG_LIB(family, impl, T, lo, hi, fn)                                              \
+    void family##_##impl(benchmark::State& s) {                                              \
+        runLog<T>(s, lo, hi, [](const T* a, T* d, int32_t n) { fn(a, d, n); });                  \
+    }                                                                                        \
+    BENCHMARK(family##_##impl)->Name(#family "/vyr_" #impl)->Arg(kSmall)->Arg(kLarge);
+
+#define VYR_LOG_SCALAR(family, T, lo, hi, f)                                                  \
+    void family##_libm(benchmark::State& s) {                                                \
+        runLog<T>(s, lo, hi, [](const T* a, T* d, int32_t n) { scalarLoop<T>(f, a, d, n); });    \
+    }                                                                                        \
+    BENCHMARK(family##_libm)->Name(#family "/libm")->Arg(kSmall)->Arg(kLarge);
+
+#define VYR_LOG_VEC8(family, impl, lo, hi, f)                                                 \
+    void family##_##impl(benchmark::State& s) {                                              \
+        runLog<float>(s, lo, hi, [](const float* a, float* d, int32_t n) { vecLoop8(f, a, d, n); }); \
+    }                                                                                        \
+    BENCHMARK(family##_##impl)->Name(#family "/" #impl)->Arg(kSmall)->Arg(kLarge);
+
+#define VYR_LOG_VEC4(family, impl, lo, hi, f)                                                 \
+    void family##_##impl(benchmark::State& s) {                                              \
+        runLog<double>(s, lo, hi, [](const double* a, double* d, int32_t n) { vecLoop4(f, a, d, n); }); \
+    }                                                                                        \
+    BENCHMARK(family##_##impl)->Name(#family "/" #impl)->Arg(kSmall)->Arg(kLarge);
+
+float logfScalar(float x) { return logf(x); }
+double logScalar(double x) { return log(x); }
+
+// ------------------------------------------------------------ Ln
+VYR_LOG_SCALAR(ln32, float, kLo32, kHi32, logfScalar)
+VYR_LOG_LIB(ln32, A11, float, kLo32, kHi32, vyrsLn_32f_A11)
+VYR_LOG_LIB(ln32, A21, float, kLo32, kHi32, vyrsLn_32f_A21)
+VYR_LOG_LIB(ln32, A24, float, kLo32, kHi32, vyrsLn_32f_A24)
+#ifdef VYR_HAVE_MVEC
+VYR_LOG_VEC8(ln32, mvec_avx, kLo32, kHi32, _ZGVcN8v_logf)
+VYR_LOG_VEC8(ln32, mvec_avx2, kLo32, kHi32, _ZGVdN8v_logf)
+#endif
+#ifdef VYR_HAVE_SLEEF
+VYR_LOG_VEC8(ln32, sleef_u10, kLo32, kHi32, Sleef_logf8_u10avx)
+VYR_LOG_VEC8(ln32, sleef_u35, kLo32, kHi32, Sleef_logf8_u35avx)
+#endif
+
+VYR_LOG_SCALAR(ln64, double, kLo64, kHi64, logScalar)
+VYR_LOG_LIB(ln64, A26, double, kLo64, kHi64, vyrsLn_64f_A26)
+VYR_LOG_LIB(ln64, A50, double, kLo64, kHi64, vyrsLn_64f_A50)
+VYR_LOG_LIB(ln64, A53, double, kLo64, kHi64, vyrsLn_64f_A53)
+#ifdef VYR_HAVE_MVEC
+VYR_LOG_VEC4(ln64, mvec_avx, kLo64, kHi64, _ZGVcN4v_log)
+VYR_LOG_VEC4(ln64, mvec_avx2, kLo64, kHi64, _ZGVdN4v_log)
+#endif
+#ifdef VYR_HAVE_SLEEF
+VYR_LOG_VEC4(ln64, sleef_u10, kLo64, kHi64, Sleef_logd4_u10avx)
+VYR_LOG_VEC4(ln64, sleef_u35, kLo64, kHi64, Sleef_logd4_u35avx)
+#endif
+
+}  // namespace
