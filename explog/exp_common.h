@@ -1,0 +1,93 @@
+// Helpers shared by the exponential family (Exp and Expm1): constants from
+// bit patterns, table reads lane by lane, and the special-element routines
+// of Exp.
+#ifndef VYR_EXPLOG_EXP_COMMON_H
+#define VYR_EXPLOG_EXP_COMMON_H
+
+#include <stdint.h>
+
+#include "explog/exp_tables.h"
+#include "kernel/frame.h"
+
+namespace vyr {
+namespace exp {
+
+// Compile-time constants written from their bit patterns.
+constexpr float f32c(uint32_t b) { return __builtin_bit_cast(float, b); }
+constexpr double f64c(uint64_t b) { return __builtin_bit_cast(double, b); }
+
+// ------------------------------------------------------------ table reads
+// AVX has no gather: each lane's entry is loaded on its own and the lanes
+// are put together.
+
+// table[idx[k]] for the eight lanes.
+VYR_INLINE F32x8 gather8(const float* table, I32x8 idx) {
+    alignas(16) int32_t i[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(i), idx.lo);
+    _mm_store_si128(reinterpret_cast<__m128i*>(i + 4), idx.hi);
+    return _mm256_setr_ps(table[i[0]], table[i[1]], table[i[2]], table[i[3]], table[i[4]],
+                          table[i[5]], table[i[6]], table[i[7]]);
+}
+
+// table[idx[k]] for four lanes of double.
+VYR_INLINE F64x4 gather4(const double* table, __m128i idx) {
+    alignas(16) int32_t i[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(i), idx);
+    return _mm256_setr_pd(table[i[0]], table[i[1]], table[i[2]], table[i[3]]);
+}
+
+// Eight 8-byte entries of two singles: `first` and `second` by lane.
+VYR_INLINE void gatherPairs8(const void* table, I32x8 idx, F32x8& first, F32x8& second) {
+    alignas(16) int32_t i[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(i), idx.lo);
+    _mm_store_si128(reinterpret_cast<__m128i*>(i + 4), idx.hi);
+    const char* t = static_cast<const char*>(table);
+    // Each entry is moved as one 64-bit unit: e01 = (e0, e1), ...
+    auto entry = [t](int32_t k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + 8 * k)); };
+    __m128d e01 = _mm_castsi128_pd(_mm_unpacklo_epi64(entry(i[0]), entry(i[1])));
+    __m128d e23 = _mm_castsi128_pd(_mm_unpacklo_epi64(entry(i[2]), entry(i[3])));
+    __m128d e45 = _mm_castsi128_pd(_mm_unpacklo_epi64(entry(i[4]), entry(i[5])));
+    __m128d e67 = _mm_castsi128_pd(_mm_unpacklo_epi64(entry(i[6]), entry(i[7])));
+    __m256 a = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(e01), e45, 1));
+    __m256 b = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(e23), e67, 1));
+    first = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    second = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+// Four 16-byte entries of two doubles: `first` and `second` by lane.
+VYR_INLINE void gatherPairs4(const void* table, __m128i idx, F64x4& first, F64x4& second) {
+    alignas(16) int32_t i[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(i), idx);
+    const double* t = static_cast<const double*>(table);
+    __m128d e0 = _mm_loadu_pd(t + 2 * i[0]), e1 = _mm_loadu_pd(t + 2 * i[1]);
+    __m128d e2 = _mm_loadu_pd(t + 2 * i[2]), e3 = _mm_loadu_pd(t + 2 * i[3]);
+    __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(e0), e2, 1);
+    __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(e1), e3, 1);
+    first = _mm256_unpacklo_pd(a, b);
+    second = _mm256_unpackhi_pd(a, b);
+}
+
+// ------------------------------------------------------------ 64-bit lanes
+// Four int32 lanes widened to int64, as two SSE2 halves.
+VYR_INLINE I64x4 widen(__m128i v) {
+    return I64x4(_mm_cvtepi32_epi64(v), _mm_cvtepi32_epi64(_mm_unpackhi_epi64(v, v)));
+}
+
+// Four doubles whose high words are the int32 lanes of `hi` and whose low
+// words are zero (a power of two from its exponent field).
+VYR_INLINE F64x4 fromHighWords(__m128i hi) {
+    __m128i z = _mm_setzero_si128();
+    return fromBits(I64x4(_mm_unpacklo_epi32(z, hi), _mm_unpackhi_epi32(z, hi)));
+}
+
+// ------------------------------------------------------------ special elements
+// The per-element steps of Exp for the lanes the screens mark: large
+// magnitudes, infinities and NaN.  They write the result and return 0, 12
+// (overflow) or 17 (underflow); they neither report nor touch the modes.
+VyrStatus expSpecialElem_32f(const float* x, float* r);
+VyrStatus expSpecialElem_64f(const double* x, double* r);
+
+}  // namespace exp
+}  // namespace vyr
+
+#endif

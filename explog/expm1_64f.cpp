@@ -1,0 +1,143 @@
+// e^x - 1 for double-precision arrays.
+//
+// A26 and A50 are one method (each with its own implementation and report
+// context): blocks of 4; a block whose lanes all lie in
+// 0.2999999523162842 <= |x| < 709.7822265625 (judged on the high words)
+// takes the vector path; a block with any other lane is recomputed whole, lane
+// by lane, by expm1Elem_64f, each result stored at once and reported with the
+// lane number and the block's first elements.  The leftovers run as one block
+// padded with copies of the first leftover, reporting lanes of the local
+// buffers.
+//
+// A53 has no vector path: every element goes through expm1Elem_64f and is
+// reported with its index in the whole call.
+//
+// All three run under the x87 part of the mode guard (53-bit, to nearest).
+#include "explog/expm1_common.h"
+
+namespace vyr {
+namespace expm1_64 {
+
+using namespace expm1;
+
+constexpr int32_t kAbsMask = 0x7FFFFFFF;
+constexpr int32_t kOffset = int32_t(0xBFD33333u);  // -(high word of 0.2999999523162842), wrapping
+constexpr int32_t kLimit = int32_t(0x80B2FB0Eu);   // 0x40862E41 - 0x3FD33333 + 2^31, as signed
+
+// On the high words: marks |x| < 0.2999999523162842 (zeros and subnormals
+// too), |x| >= 709.7822265625, infinities and NaN.
+VYR_INLINE uint32_t screen(F64x4 x) {
+    __m128i h = _mm_and_si128(highWords(x), _mm_set1_epi32(kAbsMask));
+    __m128i d = _mm_sub_epi32(h, _mm_set1_epi32(kOffset));
+    return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(d, _mm_set1_epi32(kLimit)))));
+}
+
+// Unmarked x give -1024 <= m <= 1024.  The factor 2^m is applied as
+// 2^(m - k) then 2^k, k = 512 for m = 1024 (no exponent field holds 2^1024)
+// and 0 otherwise, so that e^x - 1 stays finite up to the screen limit; for
+// m <= -1023 the first factor is +0, which leaves the result at -1.
+VYR_INLINE F64x4 vectorPath(F64x4 x) {
+    Reduced4 d = reduce(x);
+    __m128i k = _mm_and_si128(_mm_cmpgt_epi32(d.m, _mm_set1_epi32(1023)), _mm_set1_epi32(512));
+    __m128i e1 = _mm_max_epi32(_mm_add_epi32(_mm_sub_epi32(d.m, k), _mm_set1_epi32(1023)), _mm_setzero_si128());
+    F64x4 P1 = exp::fromHighWords(_mm_slli_epi32(e1, 20));
+    F64x4 P2 = exp::fromHighWords(_mm_slli_epi32(_mm_add_epi32(k, _mm_set1_epi32(1023)), 20));
+    F64x4 H = ((d.u * d.hi) * P1) * P2;
+    F64x4 hQ = d.hi * d.Q;
+    F64x4 L = ((hQ + d.lo * (d.u + hQ)) * P1) * P2;
+    return (L - F64x4(One)) + H;
+}
+
+template <int Bits>
+struct Expm1Kernel64 : FrameDefaults<Expm1Kernel64<Bits>> {
+    using Self = Expm1Kernel64<Bits>;
+    using TS = double;
+    using TD = double;
+    static constexpr int NS = 1, ND = 1, B = 4;
+    using VS = Lanes<F64x4, 1>;
+    using VD = Lanes<F64x4, 1>;
+    using Guard = VyrFpModeGuard<kNoSse, 0x0200>;
+    static constexpr Tail tail = Tail::PaddedBlock;
+
+    // The screen comes first: the vector path runs only on a block without
+    // marked lanes.
+    static uint32_t compute(const VS* x, VD* r) {
+        uint32_t mask = screen(x[0][0]);
+        if (mask) {
+            r[0][0] = _mm256_setzero_pd();
+            return mask;
+        }
+        r[0][0] = vectorPath(x[0][0]);
+        return 0;
+    }
+
+    // A marked block: every lane through the element routine, stored at
+    // once; a report names the lane and the block's first elements.  No
+    // read-back: the frame's final store of `out` writes what the
+    // destination holds after the reports.
+    template <class, class, int>
+    static void onMarked(Call<Self>& c, uint32_t, int32_t start, double (*in)[B], double (*out)[B]) {
+        const double* src = c.src[0] + start;
+        double* dst = c.dst[0] + start;
+        for (int lane = 0; lane < B; ++lane) {
+            int32_t s;
+            dst[lane] = expm1Elem_64f(in[0][lane], &s);
+            if (s != vyrOk) {
+                c.status = s;
+                reportSpecialValue(s, lane, src, src, dst, dst, c.context);
+            }
+        }
+        for (int lane = 0; lane < B; ++lane) out[0][lane] = dst[lane];
+    }
+
+    // A marked padded tail: all lanes, the copies too, into the local result
+    // block; reports name the lane and the local buffers.
+    template <class, class, int>
+    static void onPaddedMarked(Call<Self>& c, uint32_t, int32_t, int32_t, double (*in)[B],
+                               double (*out)[B]) {
+        for (int lane = 0; lane < B; ++lane) {
+            int32_t s;
+            out[0][lane] = expm1Elem_64f(in[0][lane], &s);
+            if (s != vyrOk) {
+                c.status = s;
+                reportSpecialValue(s, lane, in[0], in[0], out[0], out[0], c.context);
+            }
+        }
+    }
+};
+
+// Every element through the element routine, reported with its index in the
+// whole call.  The frame stores each result after its report; reading back
+// first makes that store write what the destination already holds, so the
+// element is in effect stored once, before the report, and never read back.
+struct Expm1A53 : FrameDefaults<Expm1A53> {
+    using TS = double;
+    using TD = double;
+    static constexpr int NS = 1, ND = 1, B = 4;
+    using VS = Lanes<F64x4, 1>;
+    using VD = Lanes<F64x4, 1>;
+    using Guard = VyrFpModeGuard<kNoSse, 0x0200>;
+    static constexpr Tail tail = Tail::ElementOnly;
+    static constexpr bool readBack = true;
+
+    static uint32_t compute(const VS*, VD*) { return 0; }  // no blocks
+    static bool scalar(const double*, double*) { return true; }  // every element by the routine
+    static VyrStatus special(const double* x, double* r) {
+        int32_t s;
+        *r = expm1Elem_64f(*x, &s);
+        return s;
+    }
+};
+
+}  // namespace expm1_64
+}  // namespace vyr
+
+VYR_IMPL(Expm1_64f_A26)(const double* pSrc, double* pDst, int32_t len) {
+    return vyr::runUnary<vyr::expm1_64::Expm1Kernel64<26>>(pSrc, pDst, len);
+}
+VYR_IMPL(Expm1_64f_A50)(const double* pSrc, double* pDst, int32_t len) {
+    return vyr::runUnary<vyr::expm1_64::Expm1Kernel64<50>>(pSrc, pDst, len);
+}
+VYR_IMPL(Expm1_64f_A53)(const double* pSrc, double* pDst, int32_t len) {
+    return vyr::runUnary<vyr::expm1_64::Expm1A53>(pSrc, pDst, len);
+}
