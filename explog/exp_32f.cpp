@@ -131,12 +131,12 @@ struct ExpKernel32 : FrameDefaults<Self> {
     using Guard = NoGuard;
     static constexpr Tail tail = Tail::ElementLoop;
 
-    static uint32_t compute(const VS* x, VD* r) {
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         r[0][0] = M::method(x[0][0]);
         r[0][1] = M::method(x[0][1]);
         return screen(x[0][0]) | screen(x[0][1]) << 8;
     }
-    static bool scalar(const float* x, float* r) {
+    VYR_INLINE static bool scalar(const float* x, float* r) {
         if (screen(*x)) return true;
         *r = M::method(*x);
         return false;

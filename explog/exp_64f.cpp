@@ -147,12 +147,12 @@ struct ExpKernel64 : FrameDefaults<Self> {
     using Guard = NoGuard;
     static constexpr Tail tail = Tail::ElementLoop;
 
-    static uint32_t compute(const VS* x, VD* r) {
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         r[0][0] = M::method(x[0][0]);
         r[0][1] = M::method(x[0][1]);
         return screen<M::kLimit>(x[0][0]) | screen<M::kLimit>(x[0][1]) << 4;
     }
-    static bool scalar(const double* x, double* r) {
+    VYR_INLINE static bool scalar(const double* x, double* r) {
         if (screen<M::kLimit>(*x)) return true;
         *r = M::method(*x);
         return false;

@@ -53,7 +53,7 @@ struct Expm1Kernel32 : FrameDefaults<Expm1Kernel32<Bits>> {
 
     // The screen comes first: the vector path runs only on a block without
     // marked lanes (a marked block is recomputed anyway).
-    static uint32_t compute(const VS* x, VD* r) {
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         uint32_t mask = screen(x[0][0]);
         if (mask) {
             r[0][0] = _mm256_setzero_ps();

@@ -61,7 +61,7 @@ struct Expm1Kernel64 : FrameDefaults<Expm1Kernel64<Bits>> {
 
     // The screen comes first: the vector path runs only on a block without
     // marked lanes.
-    static uint32_t compute(const VS* x, VD* r) {
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         uint32_t mask = screen(x[0][0]);
         if (mask) {
             r[0][0] = _mm256_setzero_pd();
@@ -120,7 +120,7 @@ struct Expm1A53 : FrameDefaults<Expm1A53> {
     static constexpr Tail tail = Tail::ElementOnly;
     static constexpr bool readBack = true;
 
-    static uint32_t compute(const VS*, VD*) { return 0; }  // no blocks
+    VYR_INLINE static uint32_t compute(const VS*, VD*) { return 0; }  // no blocks
     static bool scalar(const double*, double*) { return true; }  // every element by the routine
     static VyrStatus special(const double* x, double* r) {
         int32_t s;
