@@ -1,0 +1,156 @@
+// Square root over doubles, A26, A50, A53.
+//
+// Positive normal x = v * 2^(2q), v in [1, 4): the single-precision
+// estimate of 1/sqrt(v), scaled by 2^-q, seeds y ~ 1/sqrt(x) to about 12
+// bits; with t = 1 - y^2 x, sqrt(x) = x y (1 - t)^(-1/2) and a short
+// polynomial in t finishes.  No division, no square-root instruction.
+#include "arith/sqrt_common.h"
+
+namespace vyr::arith_sqrt {
+namespace {
+
+struct A26 {};
+struct A50 {};
+struct A53 {};
+
+namespace seed64 {
+const uint64_t kLowExpFrac = 0x001FFFFFFFFFFFFFull;  // lowest exponent bit and fraction
+const uint64_t kExpField = 0x7FF0000000000000ull;
+const uint64_t kLowExpBit = 0x0010000000000000ull;
+const uint64_t kSingleExp = 0x07F0000000000000ull;   // >> 29: exponent field 127 of a single
+const uint64_t kScaleBase = 0xBFD0000000000000ull;
+const uint64_t kHead27 = 0xFFFFFFFFF8000000ull;      // x with 27 fraction bits cleared
+const double kOne = 0x1p0;
+}  // namespace seed64
+
+// Near the Taylor coefficients 1, 1/2, 3/8 (A26) and 1/2, 3/8, 5/16,
+// 35/128 (A50, A53) of (1 - t)^(-1/2).
+namespace poly26 {
+const double c0 = 0x1.fffffffffff4fp-1;  // 0.9999999999999803 (0x3FEFFFFFFFFFFF4F)
+const double c1 = 0x1.000004379adb7p-1;  // 0.5000001256825531 (0x3FE000004379ADB7)
+const double c2 = 0x1.80000c4cd9197p-2;  // 0.37500018328707924 (0x3FD80000C4CD9197)
+}  // namespace poly26
+namespace poly50 {
+const double c1 = 0x1.ffffffffffe71p-2;  // 0.49999999999997785 (0x3FDFFFFFFFFFFE71)
+const double c2 = 0x1.80000000000f6p-2;  // 0.37500000000001366 (0x3FD80000000000F6)
+const double c3 = 0x1.40000b13001d9p-2;  // 0.31250016501874495 (0x3FD40000B13001D9)
+const double c4 = 0x1.1800032338cbbp-2;  // 0.27343754675366555 (0x3FD1800032338CBB)
+}  // namespace poly50
+
+VYR_INLINE __m128i andNot128(__m128i notThis, __m128i b) { return _mm_andnot_si128(notThis, b); }
+
+// y = est(v) * s for four doubles.
+VYR_INLINE F64x4 seed(F64x4 x) {
+    const I64x4 X = bits(x);
+    const __m128i lowExp = _mm_set1_epi64x(int64_t(seed64::kLowExpBit));
+    const I64x4 notLow(andNot128(X.lo, lowExp), andNot128(X.hi, lowExp));  // NOT X AND bit 52
+    const I64x4 frac = shiftRightLogical<29>(X & I64x4(int64_t(seed64::kLowExpFrac)));
+    const I64x4 expo = shiftRightLogical<29>(notLow + I64x4(int64_t(seed64::kSingleExp)));
+    const __m128i v = lowWords(fromBits(frac | expo));
+    const F64x4 y0 = toF64(_mm_rsqrt_ps(_mm_castsi128_ps(v)));
+    const I64x4 s = shiftRightLogical<1>((I64x4(int64_t(seed64::kScaleBase)) + notLow) -
+                                         (X & I64x4(int64_t(seed64::kExpField))));
+    return y0 * fromBits(s);
+}
+VYR_INLINE double seed(double x) {
+    const uint64_t X = bitsOf(x);
+    const uint64_t notLow = ~X & seed64::kLowExpBit;
+    const uint32_t v = uint32_t(((X & seed64::kLowExpFrac) >> 29) | ((notLow + seed64::kSingleExp) >> 29));
+    const double y0 = double(rsqrtEstimate(f32bits(v)));
+    const uint64_t s = ((seed64::kScaleBase + notLow) - (X & seed64::kExpField)) >> 1;
+    return y0 * f64bits(s);
+}
+
+template <class V>
+VYR_INLINE V head27(V x);
+template <>
+VYR_INLINE F64x4 head27(F64x4 x) { return x & F64x4::fromBits(seed64::kHead27); }
+template <>
+VYR_INLINE double head27(double x) { return f64bits(bitsOf(x) & seed64::kHead27); }
+
+template <class V>
+VYR_INLINE V rootFormula(V x, A26) {
+    const V y = seed(x);
+    const V t = V(seed64::kOne) - (y * y) * x;
+    const V p = V(poly26::c0) + t * (V(poly26::c1) + t * V(poly26::c2));
+    return (x * p) * y;
+}
+template <class V>
+VYR_INLINE V rootFormula(V x, A50) {
+    const V y = seed(x);
+    const V t = V(seed64::kOne) - (y * y) * x;
+    const V p = V(seed64::kOne) +
+                t * (V(poly50::c1) + t * (V(poly50::c2) + t * (V(poly50::c3) + t * V(poly50::c4))));
+    return (x * p) * y;
+}
+// x = xh + xl with xh of at most 26 significant bits: y*xh and w = y*y
+// (y has at most 24 bits) are exact, so the roundings fall on small terms.
+template <class V>
+VYR_INLINE V rootFormula(V x, A53) {
+    const V y = seed(x);
+    const V xh = head27(x);
+    const V xl = x - xh;
+    const V w = y * y;
+    const V t = (V(seed64::kOne) - w * xh) - w * xl;
+    const V q = (V(poly50::c1) + t * (V(poly50::c2) + t * (V(poly50::c3) + t * V(poly50::c4)))) * t;
+    return y * xh + (y * xl + x * (q * y));
+}
+
+template <bool NoSubnormals>
+VYR_INLINE uint32_t screenMask(F64x4 x) {
+    const int32_t bound = NoSubnormals ? screen::kBound64NoSubnormals : screen::kBound64;
+    const __m128i t = _mm_sub_epi32(highWords(x), _mm_set1_epi32(screen::kBias64));
+    return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(t, _mm_set1_epi32(bound)))));
+}
+template <bool NoSubnormals>
+VYR_INLINE bool screenOne(double x) {
+    const int32_t bound = NoSubnormals ? screen::kBound64NoSubnormals : screen::kBound64;
+    return int32_t(highWord(x) - uint32_t(screen::kBias64)) > bound;
+}
+
+template <class Acc, bool NoSubnormals>
+struct Sqrt64 : FrameDefaults<Sqrt64<Acc, NoSubnormals>> {
+    using TS = double;
+    using TD = double;
+    static constexpr int NS = 1, ND = 1, B = 8;
+    using VS = Lanes<F64x4, 2>;
+    using VD = VS;
+    using Guard = NoGuard;
+    static constexpr Tail tail = Tail::ElementLoop;
+
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
+        r[0][0] = rootFormula(x[0][0], Acc{});
+        r[0][1] = rootFormula(x[0][1], Acc{});
+        return screenMask<NoSubnormals>(x[0][0]) | screenMask<NoSubnormals>(x[0][1]) << 4;
+    }
+    VYR_INLINE static bool scalar(const TS* x, TD* r) {
+        r[0] = rootFormula(x[0], Acc{});
+        return screenOne<NoSubnormals>(x[0]);
+    }
+    static VyrStatus special(const TS* x, TD* r) { return sqrtSpecialElem_64f(x, r); }
+};
+
+// Under flush-to-zero or denormals-are-zero the top binades go to the
+// element routine (see screen::kBound64NoSubnormals); the default mode
+// takes the screen as it is.
+template <class Acc>
+VyrStatus runSqrt64(const double* pSrc, double* pDst, int32_t len) {
+    using Plain = Sqrt64<Acc, false>;
+    if (subnormalsLost()) return runUnaryAs<Sqrt64<Acc, true>, Plain>(pSrc, pDst, len);
+    return runUnary<Plain>(pSrc, pDst, len);
+}
+
+}  // namespace
+}  // namespace vyr::arith_sqrt
+
+using namespace vyr::arith_sqrt;
+
+VYR_IMPL(Sqrt_64f_A26)(const double* pSrc, double* pDst, int32_t len) {
+    return runSqrt64<A26>(pSrc, pDst, len);
+}
+VYR_IMPL(Sqrt_64f_A50)(const double* pSrc, double* pDst, int32_t len) {
+    return runSqrt64<A50>(pSrc, pDst, len);
+}
+VYR_IMPL(Sqrt_64f_A53)(const double* pSrc, double* pDst, int32_t len) {
+    return runSqrt64<A53>(pSrc, pDst, len);
+}
