@@ -358,6 +358,15 @@ TEST(Expm1Modes, MxcsrIsTheCallers) {
     float s[8] = {1, 1, 1, 1, 1, 1, 1, 1}, d[8];
     EXPECT_EQ(vyrsExpm1_32f_A21(s, d, 8), 0);
     EXPECT_EQ(bits(d[0]), 0x3FDBF0A8u);
+    // In a marked block the single rounding is the x87's, to nearest under
+    // the guard, not the SSE conversion in the caller's mode.
+    for (F32Fn fn : kSingle) {
+        X87Scope x87(0x0C7F);
+        s[5] = 0.0f;
+        EXPECT_EQ(fn(s, d, 8), 0);
+        EXPECT_EQ(bits(d[0]), 0x3FDBF0A9u);
+        EXPECT_EQ(x87cw(), 0x0C7F);
+    }
 }
 
 TEST(Expm1Checks, Arguments) {
