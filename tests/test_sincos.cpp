@@ -1,0 +1,326 @@
+// Joint sine and cosine of singles and doubles: both outputs against MPFR
+// over the fast range, up to 1e22 and up to the largest finite value; the
+// telling values of each path; zeros and NaN signs; the whole-block
+// hand-over; reports with both destinations and read-back of both.
+#include <math.h>
+
+#include "support/vyrtest.h"
+
+using namespace vyrtest;
+
+namespace {
+
+struct Export32 {
+    const char* name;
+    TwoOutFn<float> fn;
+    double maxUlp;
+};
+struct Export64 {
+    const char* name;
+    TwoOutFn<double> fn;
+    double maxUlp;
+};
+
+// 11 bits: 2^13 ulp of a single; 26 bits: 2^27 ulp of a double.
+const Export32 k32[] = {
+    {"A11", vyrsSinCos_32f_A11, 8192},
+    {"A21", vyrsSinCos_32f_A21, 4},
+    {"A24", vyrsSinCos_32f_A24, 1},
+};
+const Export64 k64[] = {
+    {"A26", vyrsSinCos_64f_A26, 134217728.0},
+    {"A50", vyrsSinCos_64f_A50, 4},
+    {"A53", vyrsSinCos_64f_A53, 1},
+};
+
+template <class T>
+std::vector<T> bothSigns(std::vector<T> v) {
+    for (size_t i = 1; i < v.size(); i += 2) v[i] = -v[i];
+    return v;
+}
+
+// ------------------------------------------------------------------ accuracy
+TEST(SinCosAccuracy, Singles) {
+    const float kMax = f32(0x7F7FFFFF);
+    const std::vector<std::pair<const char*, std::vector<float>>> ranges = {
+        {"|x| <= 1e4", sampleUniform(-1e4f, 1e4f, 150000, 1) + bothSigns(sampleBits(1e-30f, 1e4f, 50000, 2))},
+        {"1e4 < |x| <= 1e22", bothSigns(sampleBits(1e4f, 1e22f, 60000, 3))},
+        {"1e22 < |x| <= max", bothSigns(sampleBits(1e22f, kMax, 30000, 4))},
+    };
+    for (const auto& e : k32)
+        for (const auto& r : ranges) {
+            UlpReport rep = measureTwoOut(e.fn, r.second, mpfr1(mpfr_sin), mpfr1(mpfr_cos));
+            EXPECT_LE(rep.maxUlp, e.maxUlp) << e.name << " " << r.first << ": " << rep;
+            if (e.maxUlp > 4) EXPECT_LT(rep.maxRel, ldexp(1.0, -11)) << e.name << " " << r.first << ": " << rep;
+            std::cout << "sincos32 " << e.name << " " << r.first << ": " << rep.maxUlp << " ulp\n";
+        }
+}
+
+TEST(SinCosAccuracy, Doubles) {
+    const double kMax = f64(0x7FEFFFFFFFFFFFFF);
+    const std::vector<std::pair<const char*, std::vector<double>>> ranges = {
+        {"|x| <= 1e4", sampleUniform(-1e4, 1e4, 150000, 1) + bothSigns(sampleBits(1e-300, 1e4, 50000, 2))},
+        {"4e4 < |x| <= 7e4", bothSigns(sampleUniform(4e4, 7e4, 60000, 5))},
+        {"1e4 < |x| <= 1e22", bothSigns(sampleBits(1e4, 1e22, 60000, 3))},
+        {"1e22 < |x| <= max", bothSigns(sampleBits(1e22, kMax, 30000, 4))},
+    };
+    for (const auto& e : k64)
+        for (const auto& r : ranges) {
+            UlpReport rep = measureTwoOut(e.fn, r.second, mpfr1(mpfr_sin), mpfr1(mpfr_cos));
+            EXPECT_LE(rep.maxUlp, e.maxUlp) << e.name << " " << r.first << ": " << rep;
+            if (e.maxUlp > 4) EXPECT_LT(rep.maxRel, ldexp(1.0, -26)) << e.name << " " << r.first << ": " << rep;
+            std::cout << "sincos64 " << e.name << " " << r.first << ": " << rep.maxUlp << " ulp\n";
+        }
+}
+
+// A fast path up to 65568 would give 0x3FC6F33E8B9BC724 and
+// 0xBFEF7B3F2A56DB91 for 65568, about 2^14 ulp off; beyond 2^16 the large
+// path gives the true values.
+TEST(SinCosAccuracy, A53JustAbove2To16) {
+    std::vector<double> xs;
+    for (double x = 65536.0; xs.size() < 3000; x = nextafter(x, 1e6)) xs.push_back(x);
+    for (int i = 0; i <= 1000; ++i) xs.push_back(65536.0 + 32.0 * i / 1000.0);
+    UlpReport rep = measureTwoOut(vyrsSinCos_64f_A53, xs, mpfr1(mpfr_sin), mpfr1(mpfr_cos));
+    EXPECT_LE(rep.maxUlp, 1) << rep;
+    double x = 65568.0, s, c;
+    ASSERT_EQ(vyrsSinCos_64f_A53(&x, &s, &c, 1), vyrOk);
+    EXPECT_NE(bits(s), 0x3FC6F33E8B9BC724ull);
+    EXPECT_NE(bits(c), 0xBFEF7B3F2A56DB91ull);
+}
+
+// ------------------------------------------------------------------ values
+TEST(SinCosValues, Singles) {
+    const uint32_t one = 0x3F800000;
+    checkCasesTwoOut(vyrsSinCos_32f_A11, {
+        {f32(one), f32(0x3F576E56), f32(0x3F0A555F), vyrOk},
+        {0.0f, 0.0f, f32(0x3F800473), vyrOk},
+        {-0.0f, 0.0f, f32(0x3F800473), vyrOk},
+    }, 0.5f);
+    checkCasesTwoOut(vyrsSinCos_32f_A21, {
+        {f32(one), f32(0x3F576AA4), f32(0x3F0A5140), vyrOk},
+        {0.0f, 0.0f, 1.0f, vyrOk},
+        {-0.0f, 0.0f, 1.0f, vyrOk},
+    }, 0.5f);
+    checkCasesTwoOut(vyrsSinCos_32f_A24, {
+        {f32(one), f32(0x3F576AA4), f32(0x3F0A5141), vyrOk},
+        {0.0f, 0.0f, 1.0f, vyrOk},
+        {-0.0f, 0.0f, 1.0f, vyrOk},
+    }, 0.5f);
+    for (const auto& e : k32) {
+        SCOPED_TRACE(e.name);
+        checkCasesTwoOut(e.fn, {
+            {f32(0x501502F9), f32(0xBEF99A64), f32(0x3F5F84C5), vyrOk},  // 1e10
+            {f32(0xD01502F9), f32(0x3EF99A64), f32(0x3F5F84C5), vyrOk},
+            {f32(0x7F7FFFFF), f32(0xBF0599B3), f32(0x3F5A5F96), vyrOk},
+            {INFINITY, f32(0xFFC00000), f32(0xFFC00000), vyrWarnDomain},
+            {-INFINITY, f32(0xFFC00000), f32(0xFFC00000), vyrWarnDomain},
+        });
+    }
+}
+
+TEST(SinCosValues, Doubles) {
+    checkCasesTwoOut(vyrsSinCos_64f_A26, {
+        {1.0, f64(0x3FEAED548CB812E8), f64(0x3FE14A2810FD8EA0), vyrOk},
+        {-1.0, f64(0xBFEAED548CB812E8), f64(0x3FE14A2810FD8EA0), vyrOk},
+        {0.0, 0.0, f64(0x3FF0000001A004D0), vyrOk},
+        {-0.0, 0.0, f64(0x3FF0000001A004D0), vyrOk},
+    }, 0.5);
+    checkCasesTwoOut(vyrsSinCos_64f_A50, {
+        {1.0, f64(0x3FEAED548F090CEE), f64(0x3FE14A280FB5068B), vyrOk},
+        {-1.0, f64(0xBFEAED548F090CEE), f64(0x3FE14A280FB5068B), vyrOk},
+        {0.0, 0.0, f64(0x3FEFFFFFFFFFFFFF), vyrOk},
+        {-0.0, 0.0, f64(0x3FEFFFFFFFFFFFFF), vyrOk},
+    }, 0.5);
+    checkCasesTwoOut(vyrsSinCos_64f_A53, {
+        {1.0, f64(0x3FEAED548F090CEE), f64(0x3FE14A280FB5068C), vyrOk},
+        {-1.0, f64(0xBFEAED548F090CEE), f64(0x3FE14A280FB5068C), vyrOk},
+        {0.0, 0.0, 1.0, vyrOk},
+        {-0.0, 0.0, 1.0, vyrOk},
+    }, 0.5);
+    for (const auto& e : k64) {
+        SCOPED_TRACE(e.name);
+        std::vector<CaseTwoOut<double>> cases = {
+            {INFINITY, f64(0xFFF8000000000000), f64(0xFFF8000000000000), vyrWarnDomain},
+            {-INFINITY, f64(0xFFF8000000000000), f64(0xFFF8000000000000), vyrWarnDomain},
+        };
+        if (e.fn != vyrsSinCos_64f_A26) {  // the large path's own values
+            cases.push_back({1e10, f64(0xBFDF334C7896A4E3), f64(0x3FEBF098901C931A), vyrOk});
+            cases.push_back({-1e10, f64(0x3FDF334C7896A4E3), f64(0x3FEBF098901C931A), vyrOk});
+            cases.push_back({1e300, f64(0xBFEA2C16B010E385), f64(0xBFE2699022ADC4C1), vyrOk});
+            cases.push_back({f64(0x7FEFFFFFFFFFFFFF), f64(0x3F7452FC98B34E97), f64(0xBFEFFFE62ECFAB75), vyrOk});
+        }
+        checkCasesTwoOut(e.fn, cases);
+    }
+}
+
+// NaN signs: on the fast path of the polynomial methods the sine has the
+// sign of x flipped when the lowest fraction bit is 1 and the cosine has its
+// sign set when that bit is 0; the table method and any large block keep
+// the input's pattern.
+template <class T, class Fn>
+void nanRow(Fn fn, int B, T big, T x, T fastS, T fastC, T largeS, T largeC, const char* name) {
+    const size_t n = size_t(2 * B);
+    std::vector<T> src(n, T(0.5)), s(n), c(n);
+    src[1] = x;
+    fn(src.data(), s.data(), c.data(), int32_t(n));
+    EXPECT_EQ(bits(s[1]), bits(fastS)) << name << " fast sine " << hex(x);
+    EXPECT_EQ(bits(c[1]), bits(fastC)) << name << " fast cosine " << hex(x);
+    T ts, tc;
+    fn(&x, &ts, &tc, 1);
+    EXPECT_EQ(bits(ts), bits(fastS)) << name << " tail sine " << hex(x);
+    EXPECT_EQ(bits(tc), bits(fastC)) << name << " tail cosine " << hex(x);
+    src[2] = big;
+    fn(src.data(), s.data(), c.data(), int32_t(n));
+    EXPECT_EQ(bits(s[1]), bits(largeS)) << name << " large-block sine " << hex(x);
+    EXPECT_EQ(bits(c[1]), bits(largeC)) << name << " large-block cosine " << hex(x);
+}
+
+TEST(SinCosSpecial, NanSigns) {
+    const float a = f32(0x7FC00123), b = f32(0xFFC00122);
+    // A11, A21 and A26 keep the fast path for a NaN beside a large element.
+    nanRow<float>(vyrsSinCos_32f_A11, 8, 1e10f, a, f32(0xFFC00123), a, f32(0xFFC00123), a, "32f A11");
+    nanRow<float>(vyrsSinCos_32f_A21, 8, 1e10f, b, b, b, b, b, "32f A21");
+    nanRow<float>(vyrsSinCos_32f_A24, 8, 1e10f, a, f32(0xFFC00123), a, a, a, "32f A24");
+    nanRow<float>(vyrsSinCos_32f_A24, 8, 1e10f, b, b, b, b, b, "32f A24");
+    const double c = f64(0x7FF8000000000123), d = f64(0xFFF8000000000122);
+    nanRow<double>(vyrsSinCos_64f_A26, 8, 1e300, c, f64(0xFFF8000000000123), c, f64(0xFFF8000000000123), c, "64f A26");
+    nanRow<double>(vyrsSinCos_64f_A50, 8, 1e300, c, f64(0xFFF8000000000123), c, c, c, "64f A50");
+    nanRow<double>(vyrsSinCos_64f_A50, 8, 1e300, d, d, d, d, d, "64f A50");
+    nanRow<double>(vyrsSinCos_64f_A53, 4, 1e300, c, c, c, c, c, "64f A53");
+    nanRow<double>(vyrsSinCos_64f_A53, 4, 1e300, d, d, d, d, d, "64f A53");
+    // A signalling NaN comes back quiet in both outputs.
+    for (const auto& e : k64) {
+        double x = f64(0x7FF0000000000001), s, co;
+        e.fn(&x, &s, &co, 1);
+        EXPECT_TRUE(isnan(s) && isnan(co)) << e.name;
+        EXPECT_NE(bits(s) & 0x0008000000000000ull, 0u) << e.name;
+    }
+}
+
+// ------------------------------------------------------------------ the block hand-over
+// The A24/A50/A53 whole-block large path: an ordinary element's results
+// follow its block.
+TEST(SinCosBlocks, HandOver) {
+    {
+        std::vector<float> src(8, 0.5f), s(8), c(8);
+        src[0] = 1.0f;
+        vyrsSinCos_32f_A24(src.data(), s.data(), c.data(), 8);
+        EXPECT_EQ(bits(c[0]), 0x3F0A5141u);
+        src[5] = 1e10f;
+        vyrsSinCos_32f_A24(src.data(), s.data(), c.data(), 8);
+        EXPECT_EQ(bits(s[0]), 0x3F576AA4u);
+        EXPECT_EQ(bits(c[0]), 0x3F0A5140u);
+        // 10000 stays in the fast range; the next single up does not.
+        src[5] = 10000.0f;
+        vyrsSinCos_32f_A24(src.data(), s.data(), c.data(), 8);
+        EXPECT_EQ(bits(c[0]), 0x3F0A5141u);
+        src[5] = f32(0x461C4001);
+        vyrsSinCos_32f_A24(src.data(), s.data(), c.data(), 8);
+        EXPECT_EQ(bits(c[0]), 0x3F0A5140u);
+    }
+    {
+        std::vector<double> src(8, 0.5), s(8), c(8);
+        src[0] = 1.0;
+        for (double big : {1e10, double(INFINITY), nextafter(8388608.0, 1e300)}) {
+            src[6] = big;
+            vyrsSinCos_64f_A50(src.data(), s.data(), c.data(), 8);
+            EXPECT_EQ(bits(c[0]), 0x3FE14A280FB5068Cull) << big;
+        }
+        src[6] = 8388608.0;
+        vyrsSinCos_64f_A50(src.data(), s.data(), c.data(), 8);
+        EXPECT_EQ(bits(c[0]), 0x3FE14A280FB5068Bull);
+        // A26 keeps the fast results beside a flagged element.
+        src[6] = 1e10;
+        vyrsSinCos_64f_A26(src.data(), s.data(), c.data(), 8);
+        EXPECT_EQ(bits(c[0]), 0x3FE14A2810FD8EA0ull);
+    }
+}
+
+TEST(SinCosBlocks, TailMatchesBlock) {
+    std::vector<double> xs = bothSigns(sampleBits(2e7, 1e300, 64, 9));  // beyond every bound
+    for (const auto& e : k64) {
+        std::vector<double> s(xs.size()), c(xs.size());
+        e.fn(xs.data(), s.data(), c.data(), int32_t(xs.size()));
+        for (size_t i = 0; i < xs.size(); ++i) {
+            double ts, tc;
+            e.fn(&xs[i], &ts, &tc, 1);
+            EXPECT_EQ(bits(ts), bits(s[i])) << e.name << " " << hex(xs[i]);
+            EXPECT_EQ(bits(tc), bits(c[i])) << e.name << " " << hex(xs[i]);
+        }
+    }
+    std::vector<float> fs = bothSigns(sampleBits(1e5f, 3e38f, 64, 9));
+    for (const auto& e : k32) {
+        std::vector<float> s(fs.size()), c(fs.size());
+        e.fn(fs.data(), s.data(), c.data(), int32_t(fs.size()));
+        for (size_t i = 0; i < fs.size(); ++i) {
+            float ts, tc;
+            e.fn(&fs[i], &ts, &tc, 1);
+            EXPECT_EQ(bits(ts), bits(s[i])) << e.name << " " << hex(fs[i]);
+            EXPECT_EQ(bits(tc), bits(c[i])) << e.name << " " << hex(fs[i]);
+        }
+    }
+}
+
+// ------------------------------------------------------------------ reports
+template <class T, class Fn>
+void checkReports(Fn fn, const char* name) {
+    SCOPED_TRACE(name);
+    const int n = 19;
+    const size_t un = size_t(n);
+    std::vector<T> src(un, T(0.25)), s(un), c(un);
+    src[1] = T(INFINITY);
+    src[4] = -T(INFINITY);
+    src[6] = T(NAN);
+    src[17] = T(INFINITY);  // the tail of every block size
+    src[18] = T(NAN);
+    ReportRecorder rec;
+    rec.onReport = [&](const Report& r) {
+        if (r.index == 4) {
+            static_cast<T*>(r.dst1)[4] = T(3);
+            static_cast<T*>(r.dst2)[4] = T(5);
+        }
+    };
+    ASSERT_EQ(fn(src.data(), s.data(), c.data(), n), vyrWarnDomain);
+    ASSERT_EQ(rec.reports().size(), 3u);
+    const int want[] = {1, 4, 17};
+    for (int k = 0; k < 3; ++k) {
+        const Report& r = rec.reports()[size_t(k)];
+        EXPECT_EQ(r.status, vyrWarnDomain);
+        EXPECT_EQ(r.index, want[k]);
+        EXPECT_EQ(r.src1, src.data());
+        EXPECT_EQ(r.src2, src.data());
+        EXPECT_EQ(r.dst1, s.data());
+        EXPECT_EQ(r.dst2, c.data());
+    }
+    EXPECT_EQ(s[4], T(3));
+    EXPECT_EQ(c[4], T(5));
+    EXPECT_TRUE(isnan(s[17]) && isnan(c[17]));
+    // In place over the sine output: the same results.
+    std::vector<T> in = src, c2(un);
+    rec.onReport = nullptr;
+    ASSERT_EQ(fn(in.data(), in.data(), c2.data(), n), vyrWarnDomain);
+    for (int i = 0; i < n; ++i)
+        if (i != 4) EXPECT_EQ(bits(in[size_t(i)]), bits(s[size_t(i)])) << i;
+    // Checks: count first, then the pointers in order.
+    T x = T(1), y, z;
+    EXPECT_EQ(fn(nullptr, nullptr, nullptr, 0), vyrErrBadLength);
+    EXPECT_EQ(fn(&x, &y, nullptr, 1), vyrErrNullPointer);
+    EXPECT_EQ(fn(&x, nullptr, &z, 1), vyrErrNullPointer);
+    EXPECT_EQ(fn(nullptr, &y, &z, 1), vyrErrNullPointer);
+    // The tail's comparison signals on a NaN, the block's does not.
+    std::vector<T> nans(8, T(NAN)), o1(8), o2(8);
+    clearMxcsrFlags();
+    fn(nans.data(), o1.data(), o2.data(), 4);  // a block of A53, a tail elsewhere
+    fn(nans.data(), o1.data(), o2.data(), 1);
+    EXPECT_NE(mxcsrFlags() & kInvalid, 0u);
+    clearMxcsrFlags();
+    fn(nans.data(), o1.data(), o2.data(), 8);
+    EXPECT_EQ(mxcsrFlags() & kInvalid, 0u);
+}
+
+TEST(SinCosReports, All) {
+    for (const auto& e : k32) checkReports<float>(e.fn, e.name);
+    for (const auto& e : k64) checkReports<double>(e.fn, e.name);
+}
+
+}  // namespace
