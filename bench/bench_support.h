@@ -24,7 +24,7 @@ template <class T>
 const std::vector<T>& inputs(T lo, T hi, int64_t n, uint64_t seed = 42) {
     static thread_local std::vector<T> buf;
     std::mt19937_64 rng(seed);
-    std::uniform_real_distribution<double> d(double(lo), double(hi));
+    std::uniform_real_distribution<double> d{double(lo), double(hi)};
     buf.resize(size_t(n));
     for (auto& v : buf) v = T(d(rng));
     return buf;
@@ -35,7 +35,7 @@ template <class T, class Body>
 void run(benchmark::State& state, T lo, T hi, Body body) {
     const int64_t n = state.range(0);
     std::vector<T> src = inputs<T>(lo, hi, n);
-    std::vector<T> dst(size_t(n));
+    std::vector<T> dst(static_cast<size_t>(n));
     for (auto _ : state) {
         body(src.data(), dst.data(), int32_t(n));
         benchmark::DoNotOptimize(dst.data());
@@ -49,7 +49,7 @@ void run2(benchmark::State& state, T lo1, T hi1, T lo2, T hi2, Body body) {
     const int64_t n = state.range(0);
     std::vector<T> a = inputs<T>(lo1, hi1, n, 42);
     std::vector<T> b = inputs<T>(lo2, hi2, n, 43);
-    std::vector<T> dst(size_t(n));
+    std::vector<T> dst(static_cast<size_t>(n));
     for (auto _ : state) {
         body(a.data(), b.data(), dst.data(), int32_t(n));
         benchmark::DoNotOptimize(dst.data());
