@@ -172,7 +172,7 @@ struct A53 {
 
     static VYR_INLINE F64x4 fast(F64x4 x) {
         const F64x4 t = x * F64x4(k256OverPi) + F64x4(kK);
-        const __m128i j = _mm_and_si128(lowWords(t), _mm_set1_epi32(0x1FF));  // k mod 512
+        const __m128i j = _mm_and_si128(lowWords(t), trigsimd::splat32<0x1FFu>());  // k mod 512
         const F64x4 kd = t - F64x4(kK);
         const F64x4 u = x - kd * F64x4(U1);
         const F64x4 r = u - kd * F64x4(U2);

@@ -47,48 +47,49 @@ constexpr float kC1 = f32c(0xBF000000);            // cos r - 1 = r^2 (C1 + C2 r
 constexpr float kC2 = f32c(0x3D2AAA7C);
 
 // Rows of the bit table for four lanes, transposed: w0, w1, w2.
+VYR_INLINE __m128 window(int32_t e) {
+    const uint32_t* row = twoOverPiBits_32f[e];
+    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row));
+    return _mm_castsi128_ps(_mm_insert_epi32(v, int32_t(row[2]), 2));
+}
 VYR_INLINE void windows4(__m128i e, __m128i& w0, __m128i& w1, __m128i& w2) {
-    __m128 r[4];
-    alignas(16) int32_t idx[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(idx), e);
-    for (int k = 0; k < 4; ++k) {
-        const uint32_t* row = twoOverPiBits_32f[idx[k]];
-        __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row));
-        v = _mm_insert_epi32(v, int32_t(row[2]), 2);
-        r[k] = _mm_castsi128_ps(v);
-    }
-    _MM_TRANSPOSE4_PS(r[0], r[1], r[2], r[3]);
-    w0 = _mm_castps_si128(r[0]);
-    w1 = _mm_castps_si128(r[1]);
-    w2 = _mm_castps_si128(r[2]);
+    __m128 r0 = window(_mm_cvtsi128_si32(e)), r1 = window(_mm_extract_epi32(e, 1));
+    __m128 r2 = window(_mm_extract_epi32(e, 2)), r3 = window(_mm_extract_epi32(e, 3));
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    w0 = _mm_castps_si128(r0);
+    w1 = _mm_castps_si128(r1);
+    w2 = _mm_castps_si128(r2);
 }
 
-// The 64 fraction bits of |x|/(2pi) in turns for four lanes of patterns b:
-// m*W(e) mod 2^96 from 16-bit limbs, each product below 2^32.
+// The 64 fraction bits of |x|/(2pi) in turns for four lanes of patterns b.
+// With m = mh*2^16 + ml (24 bits) and the window W = w0*2^64 + w1*2^32 + w2
+// cut into 16-bit limbs g5..g0, the fraction is the column sum of the limb
+// products m*W mod 2^96 in units of 2^-96, of which the partial products
+// below 2^32 are not formed: ml*g0 and the low halves of mh*g0 and ml*g1.
+// What remains is exactly the integer
+//   Hi:Lo = m*w0*2^32 + m*w1 + mh*g1 + hi16(mh*g0) + hi16(ml*g1)  (mod 2^64),
+// which is formed here with 32x32 -> 64-bit products: the same bits as the
+// column sums, in fewer steps.
 VYR_INLINE void turnFraction4(__m128i b, __m128i& hi, __m128i& lo) {
-    const __m128i m16 = _mm_set1_epi32(0xFFFF);
-    const __m128i e = _mm_and_si128(_mm_srli_epi32(b, 23), _mm_set1_epi32(0xFF));
-    const __m128i m = _mm_or_si128(_mm_and_si128(b, _mm_set1_epi32(0x007FFFFF)), _mm_set1_epi32(0x00800000));
+    const __m128i e = _mm_and_si128(_mm_srli_epi32(b, 23), trigsimd::splat32<0xFFu>());
+    const __m128i m = _mm_or_si128(_mm_and_si128(b, trigsimd::splat32<0x007FFFFFu>()), trigsimd::splat32<0x00800000u>());
     __m128i w0, w1, w2;
     windows4(e, w0, w1, w2);
-    const __m128i g5 = _mm_srli_epi32(w0, 16), g4 = _mm_and_si128(w0, m16);
-    const __m128i g3 = _mm_srli_epi32(w1, 16), g2 = _mm_and_si128(w1, m16);
-    const __m128i g1 = _mm_srli_epi32(w2, 16), g0 = _mm_and_si128(w2, m16);
-    const __m128i mh = _mm_srli_epi32(m, 16), ml = _mm_and_si128(m, m16);
-    auto mul = [](__m128i a, __m128i c) { return _mm_mullo_epi32(a, c); };
-    auto add = [](__m128i a, __m128i c) { return _mm_add_epi32(a, c); };
-    auto hi16 = [](__m128i a) { return _mm_srli_epi32(a, 16); };
-    auto lo16 = [m16](__m128i a) { return _mm_and_si128(a, m16); };
-    const __m128i mlg2 = mul(ml, g2), mlg1 = mul(ml, g1), mlg3 = mul(ml, g3), mlg4 = mul(ml, g4);
-    // Column sums named by the weight of their lowest bit.  Not formed:
-    // ml*g0, the low halves of mh*g0 and ml*g1, and everything of weight
-    // 2^96 and above (whole turns).
-    const __m128i c32 = add(add(hi16(mul(mh, g0)), lo16(mlg2)), add(mul(mh, g1), hi16(mlg1)));
-    const __m128i c48 = add(add(hi16(c32), lo16(mlg3)), add(mul(mh, g2), hi16(mlg2)));
-    const __m128i c64 = add(add(hi16(c48), lo16(mlg4)), add(mul(mh, g3), hi16(mlg3)));
-    const __m128i c80 = add(add(hi16(c64), lo16(mul(ml, g5))), add(mul(mh, g4), hi16(mlg4)));
-    hi = _mm_add_epi32(_mm_slli_epi32(c80, 16), lo16(c64));
-    lo = _mm_add_epi32(_mm_slli_epi32(c48, 16), lo16(c32));
+    const __m128i mh = _mm_srli_epi32(m, 16);
+    // hi16(mh*g0) and hi16(ml*g1) side by side: {mh, ml} times {g0, g1}.
+    const __m128i mSwap = _mm_or_si128(mh, _mm_slli_epi32(m, 16));
+    const __m128i h = _mm_mulhi_epu16(mSwap, w2);
+    const __m128i small = _mm_add_epi32(_mm_add_epi32(_mm_and_si128(h, trigsimd::splat32<0xFFFFu>()), _mm_srli_epi32(h, 16)),
+                                        _mm_mullo_epi32(mh, _mm_srli_epi32(w2, 16)));  // below 2^25
+    const __m128i p0 = _mm_mullo_epi32(m, w0);  // m*w0 mod 2^32
+    // m*w1 in full, even lanes and odd lanes.
+    const __m128i p1e = _mm_mul_epu32(m, w1);
+    const __m128i p1o = _mm_mul_epu32(_mm_srli_epi64(m, 32), _mm_srli_epi64(w1, 32));
+    const __m128i low32 = trigsimd::splat64<0x00000000FFFFFFFFull>();
+    const __m128i ve = _mm_add_epi64(_mm_add_epi64(p1e, _mm_and_si128(small, low32)), _mm_slli_epi64(p0, 32));
+    const __m128i vo = _mm_add_epi64(_mm_add_epi64(p1o, _mm_srli_epi64(small, 32)), _mm_andnot_si128(low32, p0));
+    hi = _mm_blend_epi16(_mm_srli_epi64(ve, 32), vo, 0xCC);
+    lo = _mm_blend_epi16(ve, _mm_slli_epi64(vo, 32), 0xCC);
 }
 
 // Reduction of eight singles modulo 2pi/256: x = 2pi*j/256 + r + rLo.
@@ -97,21 +98,21 @@ VYR_INLINE void largeReduce_32f(F32x8 x, I32x8& j, F32x8& r, F32x8& rLo) {
     I32x8 hi, lo;
     turnFraction4(b.lo, hi.lo, lo.lo);
     turnFraction4(b.hi, hi.hi, lo.hi);
-    const I32x8 sign = b & I32x8(int32_t(0x80000000u));
-    const I32x8 one = sign ^ I32x8(int32_t(kOneBits));
-    const I32x8 mid = sign ^ I32x8(int32_t(kMidBits));
-    const I32x8 low = sign ^ I32x8(int32_t(kLowBits));
+    const I32x8 sign = b & trigsimd::splatI32x8<0x80000000u>();
+    const I32x8 one = sign ^ trigsimd::splatI32x8<kOneBits>();
+    const I32x8 mid = sign ^ trigsimd::splatI32x8<kMidBits>();
+    const I32x8 low = sign ^ trigsimd::splatI32x8<kLowBits>();
     // +-(1 + the first 23 fraction bits), with the sign of x.
     const F32x8 top = fromBits(shiftRightLogical<9>(hi) | one);
     const F32x8 sum = top + F32x8(kIndexShifter);  // nearest multiple of 2^-8, ties to even
-    j = bits(sum) & I32x8(0xFF);
+    j = bits(sum) & trigsimd::splatI32x8<0xFFu>();
     const F32x8 t1 = top - (sum - F32x8(kIndexShifter));  // exact, |t1| <= 2^-9
     // The next bits, exact: set under the exponent of a template, minus it.
-    const F32x8 middle = fromBits(shiftLeft<14>(hi & I32x8(0x1FF)) | shiftRightLogical<18>(lo) | mid) - fromBits(mid);
-    const F32x8 lowest = fromBits(shiftLeft<5>(lo & I32x8(0x3FFFF)) | low) - fromBits(low);
+    const F32x8 middle = fromBits(shiftLeft<14>(hi & trigsimd::splatI32x8<0x1FFu>()) | shiftRightLogical<18>(lo) | mid) - fromBits(mid);
+    const F32x8 lowest = fromBits(shiftLeft<5>(lo & trigsimd::splatI32x8<0x3FFFFu>()) | low) - fromBits(low);
     const F32x8 t = t1 + middle;
     const F32x8 err = (middle + (t1 - t)) + lowest;
-    const F32x8 tHi = fromBits(bits(t) & I32x8(int32_t(0xFFFFF000u)));  // 12 significant bits
+    const F32x8 tHi = t & F32x8::fromBits(0xFFFFF000u);  // 12 significant bits
     const F32x8 tLo = t - tHi;
     // To radians: the 12-bit head of 2pi times the 12-bit tHi is exact.
     const F32x8 a = F32x8(kTwoPiHi) * tHi;
@@ -129,12 +130,15 @@ VYR_INLINE void largeReduce_32f(F32x8 x, I32x8& j, F32x8& r, F32x8& rLo) {
 // sin(2pi*j/256 + r + rLo) from rows {cosRest, sinHi, sinLo, cosPow2} of
 // `table` (the cosine passes its table a quarter turn further).
 VYR_INLINE F32x8 tableEval_32f(const float (*table)[4], I32x8 j, F32x8 r, F32x8 rLo) {
-    alignas(16) int32_t idx[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(idx), j.lo);
-    _mm_store_si128(reinterpret_cast<__m128i*>(idx + 4), j.hi);
     __m128 a[4], c[4];
-    for (int k = 0; k < 4; ++k) a[k] = _mm_load_ps(table[idx[k]]);
-    for (int k = 0; k < 4; ++k) c[k] = _mm_load_ps(table[idx[4 + k]]);
+    a[0] = _mm_load_ps(table[_mm_cvtsi128_si32(j.lo)]);
+    a[1] = _mm_load_ps(table[_mm_extract_epi32(j.lo, 1)]);
+    a[2] = _mm_load_ps(table[_mm_extract_epi32(j.lo, 2)]);
+    a[3] = _mm_load_ps(table[_mm_extract_epi32(j.lo, 3)]);
+    c[0] = _mm_load_ps(table[_mm_cvtsi128_si32(j.hi)]);
+    c[1] = _mm_load_ps(table[_mm_extract_epi32(j.hi, 1)]);
+    c[2] = _mm_load_ps(table[_mm_extract_epi32(j.hi, 2)]);
+    c[3] = _mm_load_ps(table[_mm_extract_epi32(j.hi, 3)]);
     _MM_TRANSPOSE4_PS(a[0], a[1], a[2], a[3]);
     _MM_TRANSPOSE4_PS(c[0], c[1], c[2], c[3]);
     auto join = [](__m128 l, __m128 h) { return F32x8(_mm256_insertf128_ps(_mm256_castps128_ps256(l), h, 1)); };
@@ -198,9 +202,9 @@ constexpr double kC3 = f64c(0xBF56C16AB163B2D7);
 // Two lanes of the 128 fraction bits of |x|/(2pi): M*W(e) mod 2^192 from
 // 32-bit halves, every product a full 32x32 -> 64-bit product.
 VYR_INLINE void turnFraction2(__m128i b, int32_t e0, int32_t e1, __m128i& hi, __m128i& lo) {
-    const __m128i m32 = _mm_set1_epi64x(0xFFFFFFFFll);
-    const __m128i M = _mm_or_si128(_mm_and_si128(b, _mm_set1_epi64x(0x000FFFFFFFFFFFFFll)),
-                                   _mm_set1_epi64x(0x0010000000000000ll));
+    const __m128i m32 = trigsimd::splat64<0xFFFFFFFFull>();
+    const __m128i M = _mm_or_si128(_mm_and_si128(b, trigsimd::splat64<0x000FFFFFFFFFFFFFull>()),
+                                   trigsimd::splat64<0x0010000000000000ull>());
     const uint64_t* p0 = oneOverPiBits_64f[e0];
     const uint64_t* p1 = oneOverPiBits_64f[e1];
     const __m128i a01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p0));
@@ -236,24 +240,22 @@ VYR_INLINE F64x4 join(__m128i l, __m128i h) {
 VYR_INLINE void largeReduce_64f(F64x4 x, __m128i& j, F64x4& rHi, F64x4& rLo) {
     const __m256i xb = _mm256_castpd_si256(x);
     const __m128i b01 = _mm256_castsi256_si128(xb), b23 = _mm256_extractf128_si256(xb, 1);
-    alignas(16) int32_t e[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(e),
-                    _mm_and_si128(_mm_srli_epi32(highWords(x), 20), _mm_set1_epi32(0x7FF)));
+    const __m128i e = _mm_and_si128(_mm_srli_epi32(highWords(x), 20), trigsimd::splat32<0x7FFu>());
     __m128i hi01, lo01, hi23, lo23;
-    turnFraction2(b01, e[0], e[1], hi01, lo01);
-    turnFraction2(b23, e[2], e[3], hi23, lo23);
+    turnFraction2(b01, _mm_cvtsi128_si32(e), _mm_extract_epi32(e, 1), hi01, lo01);
+    turnFraction2(b23, _mm_extract_epi32(e, 2), _mm_extract_epi32(e, 3), hi23, lo23);
 
     auto fields = [](__m128i b, __m128i hi, __m128i lo, __m128i& top, __m128i& mid, __m128i& low,
                      __m128i& midT, __m128i& lowT) {
-        const __m128i sign = _mm_and_si128(b, _mm_set1_epi64x(int64_t(0x8000000000000000ull)));
-        const __m128i one = _mm_xor_si128(sign, _mm_set1_epi64x(int64_t(kOneBits)));
-        midT = _mm_xor_si128(sign, _mm_set1_epi64x(int64_t(kMidBits)));
-        lowT = _mm_xor_si128(sign, _mm_set1_epi64x(int64_t(kLowBits)));
+        const __m128i sign = _mm_and_si128(b, trigsimd::splat64<0x8000000000000000ull>());
+        const __m128i one = _mm_xor_si128(sign, trigsimd::splat64<kOneBits>());
+        midT = _mm_xor_si128(sign, trigsimd::splat64<kMidBits>());
+        lowT = _mm_xor_si128(sign, trigsimd::splat64<kLowBits>());
         top = _mm_or_si128(_mm_srli_epi64(hi, 12), one);
-        mid = _mm_or_si128(_mm_or_si128(_mm_slli_epi64(_mm_and_si128(hi, _mm_set1_epi64x(0xFFF)), 40),
+        mid = _mm_or_si128(_mm_or_si128(_mm_slli_epi64(_mm_and_si128(hi, trigsimd::splat64<0xFFFull>()), 40),
                                         _mm_srli_epi64(lo, 24)),
                            midT);
-        low = _mm_or_si128(_mm_slli_epi64(_mm_and_si128(lo, _mm_set1_epi64x(0xFFFFFF)), 28), lowT);
+        low = _mm_or_si128(_mm_slli_epi64(_mm_and_si128(lo, trigsimd::splat64<0xFFFFFFull>()), 28), lowT);
     };
     __m128i top01, mid01, low01, midT01, lowT01, top23, mid23, low23, midT23, lowT23;
     fields(b01, hi01, lo01, top01, mid01, low01, midT01, lowT01);
@@ -262,13 +264,13 @@ VYR_INLINE void largeReduce_64f(F64x4 x, __m128i& j, F64x4& rHi, F64x4& rLo) {
     // +-(1 + the first 52 fraction bits), with the sign of x.
     const F64x4 top = join(top01, top23);
     const F64x4 S = top + F64x4(kIndexShifter);  // nearest multiple of 2^-9, ties to even
-    j = _mm_and_si128(lowWords(S), _mm_set1_epi32(0x1FF));
+    j = _mm_and_si128(lowWords(S), trigsimd::splat32<0x1FFu>());
     const F64x4 t1 = top - (S - F64x4(kIndexShifter));  // exact, |t1| <= 2^-10
     const F64x4 t2 = join(mid01, mid23) - join(midT01, midT23);  // bits 53..104, exact
     const F64x4 t3 = join(low01, low23) - join(lowT01, lowT23);  // bits 105..128, exact
     const F64x4 s = t1 + t2;
     const F64x4 low = (t2 + (t1 - s)) + t3;
-    const F64x4 head = fromBits(bits(s) & I64x4(int64_t(0xFFFFFFFFF8000000ull)));  // 26 bits
+    const F64x4 head = s & F64x4::fromBits(0xFFFFFFFFF8000000ull);  // 26 bits
     const F64x4 tail = s - head;
     // To radians: the 27-bit head of 2pi times the 26-bit head is exact.
     const F64x4 R0 = F64x4(kTwoPiHi) * head;
@@ -286,10 +288,10 @@ VYR_INLINE void largeReduce_64f(F64x4 x, __m128i& j, F64x4& rHi, F64x4& rLo) {
 // sin(j*pi/256 + r + rLo) from rows {cosRest, cosPow2, sinHi, sinLo} of
 // `table` (the cosine passes its table a quarter turn further).
 VYR_INLINE F64x4 tableEval_64f(const double (*table)[4], __m128i j, F64x4 r, F64x4 rLo) {
-    alignas(16) int32_t idx[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(idx), j);
-    const __m256d r0 = _mm256_load_pd(table[idx[0]]), r1 = _mm256_load_pd(table[idx[1]]);
-    const __m256d r2 = _mm256_load_pd(table[idx[2]]), r3 = _mm256_load_pd(table[idx[3]]);
+    const __m256d r0 = _mm256_load_pd(table[_mm_cvtsi128_si32(j)]);
+    const __m256d r1 = _mm256_load_pd(table[_mm_extract_epi32(j, 1)]);
+    const __m256d r2 = _mm256_load_pd(table[_mm_extract_epi32(j, 2)]);
+    const __m256d r3 = _mm256_load_pd(table[_mm_extract_epi32(j, 3)]);
     const __m256d a = _mm256_unpacklo_pd(r0, r1), b = _mm256_unpackhi_pd(r0, r1);
     const __m256d c = _mm256_unpacklo_pd(r2, r3), d = _mm256_unpackhi_pd(r2, r3);
     const F64x4 T0 = _mm256_permute2f128_pd(a, c, 0x20);  // cosRest
