@@ -1,0 +1,528 @@
+// Tangent of singles and doubles: accuracy against MPFR over the fast
+// ranges, up to 1e22 and up to the largest finite value, and beside the
+// poles; the scalar routines and their tables; special values, signed zeros,
+// bounds, the whole-block hand-over, reports, and the mode guard of A24.
+#include <math.h>
+
+#include "support/vyrtest.h"
+#include "trig/tan_elem.h"
+#include "trig/tan_tables.h"
+
+using namespace vyrtest;
+
+namespace {
+
+struct Export32 {
+    const char* name;
+    UnaryFn<float> fn;
+    double maxUlp;
+};
+struct Export64 {
+    const char* name;
+    UnaryFn<double> fn;
+    double maxUlp;
+};
+
+// 11 bits: 2^13 ulp of a single; 26 bits: 2^27 ulp of a double (and the
+// relative errors 2^-11 and 2^-26, checked apart).
+const Export32 k32[] = {
+    {"A11", vyrsTan_32f_A11, 8192},
+    {"A21", vyrsTan_32f_A21, 4},
+    {"A24", vyrsTan_32f_A24, 1},
+};
+// A50's large path evaluates the fine table in its short form (one-double
+// offset, no low parts of the pole distance and of c0): its error reaches
+// just over 4 ulp in rare cases (4.04 seen) while staying below 2^-50
+// relative, which is checked apart.
+const Export64 k64[] = {
+    {"A26", vyrsTan_64f_A26, 134217728.0},
+    {"A50", vyrsTan_64f_A50, 4.25},
+    {"A53", vyrsTan_64f_A53, 1},
+};
+
+template <class T>
+std::vector<T> bothSigns(std::vector<T> v) {
+    for (size_t i = 1; i < v.size(); i += 2) v[i] = -v[i];
+    return v;
+}
+
+// Arguments beside odd multiples of pi/2: the doubles (or singles) nearest
+// (2m+1) pi/2 for m spread over the range up to `top`, and their neighbours
+// up to `spread` units in the last place away.
+template <class T>
+std::vector<T> nearPoles(double top, int count, int spread) {
+    std::vector<T> out;
+    mpfr_t p;
+    mpfr_init2(p, 2048);
+    std::vector<double> ms;
+    for (int i = 0; i < count; ++i) ms.push_back(floor(pow(top / 1.6, double(i) / (count - 1))));
+    for (double m : ms) {
+        mpfr_const_pi(p, MPFR_RNDN);
+        mpfr_mul_d(p, p, 2 * m + 1, MPFR_RNDN);
+        mpfr_div_2ui(p, p, 1, MPFR_RNDN);
+        T x = sizeof(T) == 4 ? T(mpfr_get_flt(p, MPFR_RNDN)) : T(mpfr_get_d(p, MPFR_RNDN));
+        T lo = x, hi = x;
+        out.push_back(x);
+        for (int k = 0; k < spread; ++k) {
+            lo = nextafter(lo, T(0));
+            hi = nextafter(hi, T(INFINITY));
+            out.push_back(lo);
+            out.push_back(hi);
+        }
+    }
+    mpfr_clear(p);
+    return bothSigns(out);
+}
+
+// ------------------------------------------------------------------ accuracy
+TEST(TanAccuracy, Singles) {
+    const float kMax = f32(0x7F7FFFFF);
+    const std::vector<std::pair<const char*, std::vector<float>>> ranges = {
+        {"|x| <= 1e4", sampleUniform(-1e4f, 1e4f, 150000, 1) + bothSigns(sampleBits(1e-30f, 1e4f, 60000, 2))},
+        {"1e4 < |x| <= 1e22", bothSigns(sampleBits(1e4f, 1e22f, 50000, 3))},
+        {"1e22 < |x| <= max", bothSigns(sampleBits(1e22f, kMax, 20000, 4))},
+        {"poles below 1e4", nearPoles<float>(1e4, 300, 40)},
+        {"poles up to 1e22", nearPoles<float>(1e22, 200, 4)},
+        // every single in [1, 2] and around the A11/A21 bound
+        {"[1, 2]", allFloats(0x3F800000, 0x40000000, 7)},
+        {"8000..8600", sampleUniform(8000.0f, 8600.0f, 20000, 6)},
+    };
+    for (const auto& e : k32)
+        for (const auto& r : ranges) {
+            UlpReport rep = measureUnary(e.fn, r.second, mpfr1(mpfr_tan));
+            EXPECT_LE(rep.maxUlp, e.maxUlp) << e.name << " " << r.first << ": " << rep;
+            if (e.maxUlp > 4) EXPECT_LT(rep.maxRel, ldexp(1.0, -11)) << e.name << " " << r.first << ": " << rep;
+            std::cout << "tan32 " << e.name << " " << r.first << ": " << rep.maxUlp << " ulp\n";
+        }
+}
+
+TEST(TanAccuracy, Doubles) {
+    const double kMax = f64(0x7FEFFFFFFFFFFFFF);
+    const std::vector<std::pair<const char*, std::vector<double>>> ranges = {
+        {"|x| <= 1e4", sampleUniform(-1e4, 1e4, 150000, 1) + bothSigns(sampleBits(1e-300, 1e4, 60000, 2))},
+        {"4e4 < |x| <= 1.4e5", bothSigns(sampleUniform(4e4, 1.4e5, 60000, 5))},
+        {"1e4 < |x| <= 1e22", bothSigns(sampleBits(1e4, 1e22, 50000, 3))},
+        {"1e22 < |x| <= max", bothSigns(sampleBits(1e22, kMax, 20000, 4))},
+        {"poles below 1e5", nearPoles<double>(1e5, 300, 40)},
+        {"poles up to 1e22", nearPoles<double>(1e22, 200, 4)},
+    };
+    for (const auto& e : k64)
+        for (const auto& r : ranges) {
+            UlpReport rep = measureUnary(e.fn, r.second, mpfr1(mpfr_tan));
+            EXPECT_LE(rep.maxUlp, e.maxUlp) << e.name << " " << r.first << ": " << rep;
+            if (e.maxUlp > 4.25) EXPECT_LT(rep.maxRel, ldexp(1.0, -26)) << e.name << " " << r.first << ": " << rep;
+            else if (e.maxUlp > 1) EXPECT_LT(rep.maxRel, ldexp(1.0, -50)) << e.name << " " << r.first << ": " << rep;
+            std::cout << "tan64 " << e.name << " " << r.first << ": " << rep.maxUlp << " ulp\n";
+        }
+}
+
+// The scalar routines on their own, through the tail of a one-element call
+// and directly.
+TEST(TanAccuracy, ScalarRoutines) {
+    std::vector<double> xs = sampleUniform(-2e4, 2e4, 40000, 7) + bothSigns(sampleBits(1e4, 1e300, 40000, 8)) +
+                             nearPoles<double>(1e15, 200, 8);
+    UlpReport elem = measureWith(
+        [](const double* x, double* y, int32_t n) {
+            for (int32_t i = 0; i < n; ++i) vyr::tanElem_64f(&x[i], &y[i]);
+        },
+        xs, mpfr1(mpfr_tan));
+    // From 12800 up the short reduction drops the low part of the remainder
+    // (the entries call this routine only for infinities and NaNs).
+    EXPECT_LE(elem.maxUlp, 2) << "tanElem_64f: " << elem;
+    UlpReport core = measureWith(
+        [](const double* x, double* y, int32_t n) {
+            for (int32_t i = 0; i < n; ++i) y[i] = vyr::tanCore_64f(x[i]);
+        },
+        xs, mpfr1(mpfr_tan));
+    EXPECT_LE(core.maxUlp, 1) << "tanCore_64f: " << core;
+    std::vector<float> fs = sampleUniform(-2e4f, 2e4f, 40000, 7) + bothSigns(sampleBits(1e4f, 3e38f, 40000, 8));
+    UlpReport e32 = measureWith(
+        [](const float* x, float* y, int32_t n) {
+            for (int32_t i = 0; i < n; ++i) vyr::tanElem_32f(&x[i], &y[i]);
+        },
+        fs, mpfr1(mpfr_tan));
+    EXPECT_LE(e32.maxUlp, 0.5000001) << "tanElem_32f: " << e32;  // a double result rounded once
+    std::cout << "tanElem_64f " << elem.maxUlp << " ulp, tanCore_64f " << core.maxUlp << " ulp, tanElem_32f "
+              << e32.maxUlp << " ulp\n";
+}
+
+// ------------------------------------------------------------------ scalar routines
+TEST(TanElem, SpecialValues) {
+    using vyr::tanCore_64f;
+    using vyr::tanElem_32f;
+    using vyr::tanElem_64f;
+    double r;
+    float rf;
+    struct Row { uint64_t x, want; VyrStatus st; };
+    const Row rows[] = {
+        {0x0000000000000000, 0x0000000000000000, vyrOk},
+        {0x8000000000000000, 0x8000000000000000, vyrOk},
+        {0x7FF0000000000000, 0xFFF8000000000000, vyrWarnDomain},
+        {0xFFF0000000000000, 0xFFF8000000000000, vyrWarnDomain},
+        {0xFFF0000000000001, 0xFFF8000000000001, vyrOk},
+        {0x7FF8000000000005, 0x7FF8000000000005, vyrOk},
+        {0x0000000000000001, 0x0000000000000001, vyrOk},  // below 2^-252: x itself
+        {0x82F0000000000001, 0x82F0000000000001, vyrOk},
+    };
+    for (const Row& w : rows) {
+        const double x = f64(w.x);
+        EXPECT_EQ(tanElem_64f(&x, &r), w.st) << hex(x);
+        EXPECT_EQ(bits(r), w.want) << hex(x);
+        EXPECT_EQ(bits(tanCore_64f(x)), w.want) << hex(x);
+    }
+    // The tiny path raises inexact.
+    const double tiny = f64(0x0010000000000001);
+    clearMxcsrFlags();
+    EXPECT_EQ(bits(tanCore_64f(tiny)), bits(tiny));
+    EXPECT_NE(mxcsrFlags() & kInexact, 0u);
+    // Singles: the double result rounded once.
+    struct RowF { uint32_t x, want; VyrStatus st; };
+    const RowF rowsF[] = {
+        {0x00000000, 0x00000000, vyrOk},
+        {0x80000000, 0x80000000, vyrOk},
+        {0x7F800000, 0xFFC00000, vyrWarnDomain},
+        {0xFF800000, 0xFFC00000, vyrWarnDomain},
+        {0x7F800001, 0x7FC00001, vyrOk},
+        {0x3FC90FDB, 0xCBAE8A4A, vyrOk},  // the single nearest pi/2: -22877332
+    };
+    for (const RowF& w : rowsF) {
+        const float x = f32(w.x);
+        EXPECT_EQ(tanElem_32f(&x, &rf), w.st) << hex(x);
+        EXPECT_EQ(bits(rf), w.want) << hex(x);
+    }
+    EXPECT_EQ(f32(0xCBAE8A4A), -22877332.0f);
+}
+
+// 12800 goes through the reduction, the double below it does not; both are
+// accurate, and beside odd multiples of pi/2 the results are large, finite
+// and of the right sign.
+TEST(TanElem, ReductionBoundAndPoles) {
+    mpfr_t m, r;
+    mpfr_init2(m, 256);
+    mpfr_init2(r, 256);
+    std::vector<double> xs = {12800.0, nextafter(12800.0, 0.0), -12800.0};
+    for (double k : {1.0, 3.0, 8191.0, 8193.0, 1e6 + 1, 3e15 + 1}) {
+        mpfr_const_pi(m, MPFR_RNDN);
+        mpfr_mul_d(m, m, k / 2, MPFR_RNDN);
+        double p = mpfr_get_d(m, MPFR_RNDN);
+        xs.push_back(p);
+        xs.push_back(nextafter(p, 0.0));
+        xs.push_back(nextafter(p, INFINITY));
+    }
+    for (double x : xs) {
+        double y;
+        ASSERT_EQ(vyr::tanElem_64f(&x, &y), vyrOk);
+        mpfr_set_d(m, x, MPFR_RNDN);
+        mpfr_tan(r, m, MPFR_RNDN);
+        EXPECT_LE(ulpError(y, r), 1.0) << hex(x) << " got " << hex(y);
+        EXPECT_LE(ulpError(vyr::tanCore_64f(x), r), 1.0) << hex(x);
+        EXPECT_TRUE(isfinite(y));
+    }
+    mpfr_clear(m);
+    mpfr_clear(r);
+}
+
+TEST(TanElem, SpecialElem32) {
+    std::vector<float> src = {1.0f, INFINITY, f32(0x7F800001), -0.0f, 12800.0f, -INFINITY};
+    std::vector<float> dst(src.size(), 9.0f);
+    VyrStatus st = vyrOk;
+    ReportRecorder rec;
+    rec.onReport = [&](const Report& r) { static_cast<float*>(r.dst1)[r.index] = 2.5f; };
+    const uint16_t cw = 0x037F;  // the caller's 64-bit precision
+    X87Scope x87(cw);
+    for (int i = 0; i < 5; ++i) vyr::tanSpecialElem_32f(i, src.data(), dst.data(), &st);
+    EXPECT_EQ(st, vyrWarnDomain);
+    EXPECT_EQ(x87cw(), cw);
+    ASSERT_EQ(rec.reports().size(), 1u);
+    const Report& r = rec.reports()[0];
+    EXPECT_EQ(r.index, 1);
+    EXPECT_EQ(r.src1, src.data());
+    EXPECT_EQ(r.dst2, dst.data());
+    EXPECT_STREQ(static_cast<const char*>(r.context), "sTan_HA");
+    EXPECT_EQ(dst[1], 2.5f);  // not read back: the hook's value stays
+    EXPECT_EQ(bits(dst[2]), 0x7FC00001u);
+    EXPECT_EQ(bits(dst[3]), 0x80000000u);
+    float want;
+    vyr::tanElem_32f(&src[0], &want);
+    EXPECT_EQ(bits(dst[0]), bits(want));
+    vyr::tanElem_32f(&src[4], &want);
+    EXPECT_EQ(bits(dst[4]), bits(want));
+    // A status word with another value is left alone by finite elements.
+    st = vyrOk;
+    vyr::tanSpecialElem_32f(0, src.data(), dst.data(), &st);
+    EXPECT_EQ(st, vyrOk);
+}
+
+// ------------------------------------------------------------------ tables
+TEST(TanTables, RecordTableRows) {
+    const vyr::TanRecord& r0 = vyr::tanRecordTable_64f[0];
+    const double tanSeries[8] = {1.0, 1.0 / 3, 2.0 / 15, 17.0 / 315, 62.0 / 2835, 1382.0 / 155925,
+                                 21844.0 / 6081075, 929569.0 / 638512875};
+    const double odd0[8] = {r0.c1Hi, r0.c3, r0.c5, r0.c7, r0.c9, r0.c11, r0.c13, r0.c15};
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(odd0[k], tanSeries[k]) << k;
+    for (double v : {r0.c0Hi, r0.c0Lo, r0.c1Lo, r0.c2, r0.c4, r0.c6, r0.c8, r0.c10, r0.c12, r0.c14})
+        EXPECT_EQ(v, 0.0);
+    const vyr::TanRecord& r16 = vyr::tanRecordTable_64f[16];
+    const double cotSeries[8] = {1.0 / 3, 1.0 / 45, 2.0 / 945, 1.0 / 4725, 2.0 / 93555, 1382.0 / 638512875,
+                                 4.0 / 18243225, 3617.0 / 162820783125.0};
+    const double odd16[8] = {r16.c1Lo, r16.c3, r16.c5, r16.c7, r16.c9, r16.c11, r16.c13, r16.c15};
+    for (int k = 0; k < 8; ++k) EXPECT_NEAR(odd16[k], cotSeries[k], 1e-16 * cotSeries[k]) << k;
+    EXPECT_EQ(r16.c0Hi, 0.0);
+    EXPECT_EQ(r16.c1Hi, 0.0);
+    EXPECT_EQ(bits(vyr::tanRecordTable_64f[15].c0Hi), 0xBFA0C4146ECAC000ull);
+    EXPECT_EQ(vyr::tanRecordTable_64f[15].c1Lo, 0.33397687006357984);
+    for (int j = 0; j < 32; ++j) {
+        const vyr::TanRecord& r = vyr::tanRecordTable_64f[j];
+        const bool pole = j >= 9 && j <= 23;
+        EXPECT_EQ(r.poleScale, pole ? 1.0 : 0.0) << j;
+        EXPECT_EQ(r.poleMask, pole ? 0xFFFFFFF800000000ull : 0ull) << j;
+        if (pole) EXPECT_EQ(bits(r.c0Hi) & 0x1FFF, 0u) << j;  // 40 significant bits
+        else EXPECT_EQ(r.c1Hi, (j >= 7 && j <= 8) || (j >= 24 && j <= 25) ? 2.0 : 1.0) << j;
+        if (j >= 1 && j <= 15) {  // mirror images
+            const vyr::TanRecord& m = vyr::tanRecordTable_64f[32 - j];
+            EXPECT_EQ(m.c0Hi, -r.c0Hi) << j;
+            EXPECT_EQ(m.c2, -r.c2) << j;
+            EXPECT_EQ(m.c3, r.c3) << j;
+            EXPECT_EQ(m.c14, -r.c14) << j;
+            EXPECT_EQ(m.c15, r.c15) << j;
+        }
+    }
+}
+
+TEST(TanTables, FineTableRows) {
+    const vyr::TanFineRecord* t = vyr::tanFineTable_64f;
+    EXPECT_EQ(bits(t[0].dHi), 0x3FF921FB54442D18ull);
+    EXPECT_EQ(t[0].dLo, 6.123233995736766e-17);
+    EXPECT_EQ(t[0].c0Hi, 0.0);
+    EXPECT_EQ(t[0].c1Hi, 1.0);
+    EXPECT_EQ(t[0].c1Lo, 0.0);
+    // Fitted coefficients: near the Taylor values 1/3, 2/15 and 17/315.
+    EXPECT_EQ(bits(t[0].c3), 0x3FD5555555555559ull);
+    EXPECT_NEAR(t[0].c5, 0.13333333329957756, 1e-12);
+    EXPECT_NEAR(t[0].c7, 0.053969822841774005, 1e-7);
+    EXPECT_EQ(t[0].c2, 0.0);
+    EXPECT_EQ(t[0].c4, 0.0);
+    EXPECT_EQ(t[0].c6, 0.0);
+    EXPECT_EQ(t[64].dHi, 0.78539816339744828);
+    EXPECT_EQ(t[64].poleScale, 1.0);
+    EXPECT_EQ(bits(t[64].c0Hi), 0xBFD17CC1B727220Bull);  // 1 - 4/pi
+    EXPECT_EQ(t[64].c1Hi, 0.5);
+    EXPECT_EQ(t[64].c1Lo, -0.12113893827740434);
+    EXPECT_EQ(t[128].dHi, 0.0);
+    EXPECT_EQ(t[128].dLo, 0.0);
+    EXPECT_EQ(t[128].c0Hi, 0.0);
+    EXPECT_EQ(t[128].c1Hi, 0.25);
+    EXPECT_EQ(t[128].c1Lo, 0.083333333333333329);
+    EXPECT_NEAR(t[128].c3, 1.0 / 45, 1e-12);
+    EXPECT_NEAR(t[128].c5, 2.0 / 945, 1e-6);
+    for (int j = 0; j < 256; ++j) {
+        const bool pole = j >= 64 && j <= 191;
+        EXPECT_EQ(t[j].poleScale, pole ? 1.0 : 0.0) << j;
+        const double c1Hi = (j <= 50 || j >= 206) ? 1.0 : (j <= 63 || j >= 192) ? 2.0 : (j <= 66 || j >= 190) ? 0.5 : 0.25;
+        EXPECT_EQ(t[j].c1Hi, c1Hi) << j;
+        if ((j >= 1 && j <= 63) || (j >= 65 && j <= 127)) {
+            const vyr::TanFineRecord& m = t[256 - j];
+            EXPECT_EQ(m.dHi, -t[j].dHi) << j;
+            EXPECT_EQ(m.c0Hi, -t[j].c0Hi) << j;
+            EXPECT_EQ(m.c1Lo, t[j].c1Lo) << j;
+            EXPECT_EQ(m.c2, -t[j].c2) << j;
+            EXPECT_EQ(m.c7, t[j].c7) << j;
+        }
+    }
+}
+
+// ------------------------------------------------------------------ entries
+TEST(TanEntries, SpecialValues) {
+    const uint32_t nan32 = 0xFFC00000;
+    for (const auto& e : k32) {
+        SCOPED_TRACE(e.name);
+        const bool a24 = e.fn == vyrsTan_32f_A24;
+        checkCasesUnary(e.fn, {
+            {0.0f, 0.0f, vyrOk},
+            {-0.0f, a24 ? 0.0f : -0.0f, vyrOk},
+            {INFINITY, f32(nan32), vyrWarnDomain},
+            {-INFINITY, f32(nan32), vyrWarnDomain},
+            {f32(0x7FC00000), f32(0x7FC00000), vyrOk, true},
+            {f32(0x7F800001), f32(0x7FC00001), vyrOk, true},
+        });
+    }
+    for (const auto& e : k64) {
+        SCOPED_TRACE(e.name);
+        const bool a53 = e.fn == vyrsTan_64f_A53;
+        checkCasesUnary(e.fn, {
+            {0.0, 0.0, vyrOk},
+            {-0.0, a53 ? 0.0 : -0.0, vyrOk},
+            {INFINITY, f64(0xFFF8000000000000), vyrWarnDomain},
+            {-INFINITY, f64(0xFFF8000000000000), vyrWarnDomain},
+            {f64(0x7FF8000000000000), f64(0x7FF8000000000000), vyrOk, true},
+            {f64(0xFFF0000000000001), f64(0xFFF8000000000001), vyrOk, true},
+        });
+        // In a block that takes the large path: both zeros give +0, NaNs
+        // come back quiet with their pattern.
+        std::vector<double> src(8, 1e300), dst(8);
+        src[1] = -0.0;
+        src[2] = f64(0xFFF0000000000001);
+        ASSERT_EQ(e.fn(src.data(), dst.data(), 8), vyrOk);
+        EXPECT_EQ(bits(dst[1]), 0ull);
+        EXPECT_EQ(bits(dst[2]), 0xFFF8000000000001ull);
+    }
+}
+
+// The tail of len 1..7 (1..3 for A24) gives the block's results.
+TEST(TanEntries, TailMatchesBlock) {
+    std::vector<float> fs = bothSigns(sampleUniform(0.0f, 8000.0f, 64, 3));
+    for (const auto& e : k32) {
+        std::vector<float> blk(fs.size());
+        e.fn(fs.data(), blk.data(), int32_t(fs.size()));
+        for (size_t i = 0; i < fs.size(); ++i) {
+            float y;
+            e.fn(&fs[i], &y, 1);
+            EXPECT_EQ(bits(y), bits(blk[i])) << e.name << " " << hex(fs[i]);
+        }
+    }
+    for (double lo : {0.0, 2e5}) {
+        std::vector<double> xs = bothSigns(sampleUniform(lo, lo + 6e4, 64, 3));
+        for (const auto& e : k64) {
+            std::vector<double> blk(xs.size());
+            e.fn(xs.data(), blk.data(), int32_t(xs.size()));
+            for (size_t i = 0; i < xs.size(); ++i) {
+                double y;
+                e.fn(&xs[i], &y, 1);
+                EXPECT_EQ(bits(y), bits(blk[i])) << e.name << " " << hex(xs[i]);
+            }
+        }
+    }
+}
+
+// Bounds: the bound itself stays on the block formula; the next value up is
+// flagged.  A witness shows which path an ordinary neighbour took.
+template <class T, class Fn>
+void checkBound(Fn fn, int B, T bound, const char* name, double wLo = 0.1, double wHi = 5000.0) {
+    const size_t n = size_t(B);
+    T w = 0;
+    bool found = false;
+    std::vector<T> a(n), b(n), ra(n), rb(n);
+    std::vector<T> tries = sampleUniform(T(wLo), T(wHi), 400000, 11);
+    for (size_t i = 0; i < tries.size() && !found; ++i) {
+        const T x = tries[i];
+        std::fill(a.begin(), a.end(), x);
+        b = a;
+        b[n - 1] = T(INFINITY);
+        fn(a.data(), ra.data(), B);
+        fn(b.data(), rb.data(), B);
+        if (bits(ra[0]) != bits(rb[0])) {
+            w = x;
+            found = true;
+        }
+    }
+    ASSERT_TRUE(found) << name;
+    std::vector<T> src(n, w), dst(n), ref(n);
+    fn(src.data(), ref.data(), B);
+    src[1] = bound;
+    fn(src.data(), dst.data(), B);
+    EXPECT_EQ(bits(dst[0]), bits(ref[0])) << name << ": the bound is flagged";
+    src[1] = -nextafter(bound, T(INFINITY));
+    fn(src.data(), dst.data(), B);
+    EXPECT_NE(bits(dst[0]), bits(ref[0])) << name << ": beyond the bound is not flagged";
+}
+
+TEST(TanEntries, BoundsAndHandOver) {
+    checkBound<float>(vyrsTan_32f_A24, 4, 10000.0f, "32f A24");
+    checkBound<double>(vyrsTan_64f_A26, 8, 128000.0, "64f A26");
+    checkBound<double>(vyrsTan_64f_A50, 8, 128000.0, "64f A50");
+    // The fast and large paths of A53 rarely differ: look near the top.
+    checkBound<double>(vyrsTan_64f_A53, 8, 65536.0, "64f A53", 6e4, 65536.0);
+    // A11 and A21: a flagged element is recomputed alone; 8256 is not flagged.
+    for (UnaryFn<float> fn : {vyrsTan_32f_A11, vyrsTan_32f_A21}) {
+        std::vector<float> src(8, 8256.0f), dst(8);
+        src[3] = nextafter(8256.0f, 1e9f);
+        fn(src.data(), dst.data(), 8);
+        float want;
+        vyr::tanElem_32f(&src[3], &want);
+        EXPECT_EQ(bits(dst[3]), bits(want));
+        float x = 8256.0f, y;
+        fn(&x, &y, 1);
+        EXPECT_EQ(bits(dst[0]), bits(y));
+    }
+}
+
+TEST(TanEntries, ReportsAndReadBack) {
+    for (const auto& e : k32) {
+        SCOPED_TRACE(e.name);
+        const bool a24 = e.fn == vyrsTan_32f_A24;
+        std::vector<float> a(19, 0.5f);
+        a[2] = INFINITY;
+        a[10] = -INFINITY;
+        a[11] = NAN;
+        a[18] = INFINITY;
+        ReportRecorder rec;
+        rec.onReport = [&](const Report& r) {
+            if (r.index == 10) static_cast<float*>(r.dst1)[10] = 4.0f;
+        };
+        ASSERT_EQ(e.fn(a.data(), a.data(), 19), vyrWarnDomain);
+        ASSERT_EQ(rec.reports().size(), 3u);
+        EXPECT_EQ(rec.reports()[0].index, 2);
+        EXPECT_EQ(rec.reports()[1].index, 10);
+        EXPECT_EQ(rec.reports()[2].index, 18);
+        if (a24) EXPECT_STREQ(static_cast<const char*>(rec.reports()[0].context), "sTan_HA");
+        else EXPECT_NE(rec.reports()[0].context, nullptr);
+        EXPECT_EQ(a[10], 4.0f);
+        EXPECT_EQ(bits(a[2]), 0xFFC00000u);
+        EXPECT_TRUE(isnan(a[11]));
+        float x = 0.5f, y;
+        e.fn(&x, &y, 1);
+        if (!a24) EXPECT_EQ(bits(a[0]), bits(y));
+        EXPECT_EQ(e.fn(nullptr, nullptr, 0), vyrErrBadLength);
+        EXPECT_EQ(e.fn(&x, nullptr, 1), vyrErrNullPointer);
+        EXPECT_EQ(e.fn(nullptr, &y, 1), vyrErrNullPointer);
+    }
+    for (const auto& e : k64) {
+        SCOPED_TRACE(e.name);
+        std::vector<double> a(13, 0.5), out(13);
+        a[6] = -INFINITY;
+        a[7] = NAN;
+        a[12] = INFINITY;
+        ReportRecorder rec;
+        rec.onReport = [&](const Report& r) { static_cast<double*>(r.dst1)[r.index] = 8.0; };
+        ASSERT_EQ(e.fn(a.data(), out.data(), 13), vyrWarnDomain);
+        ASSERT_EQ(rec.reports().size(), 2u);
+        EXPECT_EQ(rec.reports()[0].index, 6);
+        EXPECT_EQ(rec.reports()[1].index, 12);
+        EXPECT_EQ(rec.reports()[0].src1, a.data());
+        EXPECT_EQ(rec.reports()[0].dst2, out.data());
+        EXPECT_EQ(out[6], 8.0);
+        EXPECT_EQ(out[12], 8.0);
+        EXPECT_TRUE(isnan(out[7]));
+        double x = 1.0, y;
+        EXPECT_EQ(e.fn(nullptr, nullptr, -3), vyrErrBadLength);
+        EXPECT_EQ(e.fn(nullptr, &y, 1), vyrErrNullPointer);
+        EXPECT_EQ(e.fn(&x, nullptr, 1), vyrErrNullPointer);
+    }
+}
+
+// A24 forces MXCSR to nearest without flush and the x87 to 53 bits, and
+// puts back only what it changed.
+TEST(TanEntries, A24ModeGuard) {
+    std::vector<float> src = {0.5f, 1.0f, 2.0f, 3.0f, 100.0f, INFINITY, 0.25f, 7.0f, 9000.0f};
+    std::vector<float> ref(src.size()), got(src.size());
+    ASSERT_EQ(vyrsTan_32f_A24(src.data(), ref.data(), 9), vyrWarnDomain);
+    for (uint32_t csr : {uint32_t(kDefaultMxcsr | kRoundUp), uint32_t(kDefaultMxcsr | kRoundZero | kFtz)}) {
+        X87Scope x87(0x0F7F);  // 64-bit precision, toward zero
+        MxcsrScope m(csr);
+        ASSERT_EQ(vyrsTan_32f_A24(src.data(), got.data(), 9), vyrWarnDomain);
+        EXPECT_EQ(mxcsr() & ~uint32_t(kAllFlags), csr) << std::hex << csr;
+        EXPECT_EQ(mxcsr() & kAllFlags, 0u) << "flags of the call are discarded";
+        EXPECT_EQ(x87cw(), 0x0F7F);
+        for (size_t i = 0; i < src.size(); ++i) EXPECT_EQ(bits(got[i]), bits(ref[i])) << i;
+    }
+    // Nothing to change: the flags raised during the call stay.
+    {
+        X87Scope x87(0x027F);
+        MxcsrScope m(kDefaultMxcsr);
+        ASSERT_EQ(vyrsTan_32f_A24(src.data(), got.data(), 9), vyrWarnDomain);
+        EXPECT_NE(mxcsr() & kInvalid, 0u);
+        EXPECT_EQ(x87cw(), 0x027F);
+    }
+}
+
+}  // namespace

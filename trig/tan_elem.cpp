@@ -1,0 +1,243 @@
+// Scalar tangent routines (see tan_elem.h).
+#include "trig/tan_elem.h"
+
+#include "kernel/fpguard.h"
+#include "kernel/simd.h"
+#include "kernel/status.h"
+#include "trig/tan_tables.h"
+#include "trig/trig_common.h"
+#include "trig/trig_reduce.h"
+
+namespace vyr {
+namespace tanelem {
+
+constexpr double k32OverPi = f64c(0x40245F306DC9C883);   // 10.185916357881302
+constexpr double kShifter = f64c(0x4338000000000000);    // 1.5*2^52: rounds to an integer
+constexpr double kShifter16 = f64c(0x4378000000000000);  // 1.5*2^56: rounds to a multiple of 16
+// pi/32 in three parts for the pole offset; Q1 has 39 significant bits and
+// K/16 < 2^13 below 12800 (and after the reduction), so K*Q1 is exact.
+constexpr double kQ1 = f64c(0x3FB921FB54444000);  // 0.098174770424748203
+constexpr double kQ2 = f64c(0xBD32E7B967674000);  // -6.7164665968614437e-14
+constexpr double kQ3 = f64c(0x3AA8A2E03707344A);  // 3.9801982271943437e-26
+// pi/32 in three parts for the table offset; P1 has 35 significant bits and
+// |k| < 2^17, so k*P1 is exact.
+constexpr double kP1 = f64c(0x3FB921FB54440000);  // 0.09817477042452083
+constexpr double kP2 = f64c(0x3D468C234C4C0000);  // 1.6020900947399724e-13
+constexpr double kP3 = f64c(0x3AE98A2E03707345);  // 6.6018744168671423e-25
+// Q1 - Q2b is pi/32 as a two-part split (the core routine's pole offset).
+constexpr double kQ2b = f64c(0x3D32E7B9676733AF);  // 6.7164665968574641e-14
+constexpr double kOne = f64c(0x3FF0000000000000);
+constexpr double kZero = f64c(0x0000000000000000);
+constexpr double kTwo55 = f64c(0x4360000000000000);     // 2^55
+constexpr double kTwoM55 = f64c(0x3C80000000000000);    // 2^-55
+// Keeps the sign, the exponent and 34 fraction bits: th has at most 35
+// significant bits, so th*yh (with yh's 18) is exact.
+constexpr uint64_t kThMask = 0xFFFFFFFFFFFC0000ull;
+constexpr uint32_t k12800Top = 0x40C9u;  // the upper 16 bits of 12800
+
+}  // namespace tanelem
+
+namespace {
+
+using namespace tanelem;
+
+VYR_INLINE double withBits(double x, uint64_t mask) { return f64bits(bitsOf(x) & mask); }
+
+// Classification shared by the routines.  Returns true when the element is
+// decided (result in *out, status in *st); otherwise D, L and q are the
+// argument's reduction (or the argument itself below 12800).
+template <bool Full>
+VYR_INLINE bool classify(double x, double* out, VyrStatus* st, double& D, double& L, int32_t& q) {
+    const uint64_t b = bitsOf(x);
+    const uint32_t e = uint32_t(b >> 52) & 0x7FFu;
+    *st = vyrOk;
+    if (e == 0x7FFu) {
+        if ((b & 0x000FFFFFFFFFFFFFull) == 0) {
+            *out = opaque(x) * opaque(kZero);  // the default NaN; raises invalid
+            *st = vyrWarnDomain;
+        } else {
+            *out = opaque(x) * opaque(x);  // the same NaN, quiet
+        }
+        return true;
+    }
+    if (e < 771) {  // |x| < 2^-252: tan x rounds to x
+        if ((b << 1) == 0) *out = x;
+        else *out = (opaque(x) * kTwo55 - x) * kTwoM55;  // x itself, raising inexact
+        return true;
+    }
+    if ((uint32_t(b >> 48) & 0x7FFFu) >= k12800Top) {
+        double r[2];
+        q = Full ? trigReduce_64f(x, r) : trigReduceShort_64f(x, r);
+        D = r[0];
+        L = r[1];
+    } else {
+        D = x;
+        L = 0.0;
+        q = 0;
+    }
+    return false;
+}
+
+// The indices: k (to the table point) and K (to the nearest multiple of pi/2).
+struct Indices {
+    double k, K;
+    const TanRecord* rec;
+};
+
+VYR_INLINE Indices indices(double D, int32_t q) {
+    Indices o;
+    const double m = D * k32OverPi;
+    const double t = m + kShifter;
+    const int32_t kInt = int32_t(lowWord(t));
+    o.k = t - kShifter;
+    o.K = (m + kShifter16) - kShifter16;
+    o.rec = &tanRecordTable_64f[uint32_t(kInt + 16 * q) & 31u];
+    return o;
+}
+
+VYR_INLINE double tanOfReduced(double D, double L, int32_t q) {
+    const Indices ix = indices(D, q);
+    const TanRecord& R = *ix.rec;
+    const double k = ix.k, K = ix.K;
+    // Table offset s = sHi + sLo.
+    const double A1 = (D - k * kP1) - k * kP2;
+    const double e = ((A1 - k * kP3) - A1) + L;
+    const double sHi = A1 + e;
+    const double sLo = e + (A1 - sHi);
+    // Pole offset t = tHi + tLo.
+    const double B1 = D - K * kQ1;
+    const double B2 = B1 - K * kQ2;
+    const double b = (((B1 - B2) - K * kQ2) - K * kQ3) + L;
+    const double tHi = B2 + b;
+    const double tLo = (B2 - tHi) + b;
+    // -yh + corr = -1/t in a pole record; yh = +0 and corr = 0 in a plain one.
+    const double th = withBits(tHi, kThMask);
+    const double tl = (tHi - th) + tLo;
+    const double y = kOne / th;
+    const double yh = withBits(y, R.poleMask);
+    const double corr = (y * R.poleScale) * ((th * yh - kOne) + y * tl);
+    // The polynomial from c2 up.
+    double H = R.c15;
+    H = R.c14 + sHi * H;
+    H = R.c13 + sHi * H;
+    H = R.c12 + sHi * H;
+    H = R.c11 + sHi * H;
+    H = R.c10 + sHi * H;
+    H = R.c9 + sHi * H;
+    H = R.c8 + sHi * H;
+    H = R.c7 + sHi * H;
+    H = R.c6 + sHi * H;
+    H = R.c5 + sHi * H;
+    H = R.c4 + sHi * H;
+    H = R.c3 + sHi * H;
+    H = R.c2 + sHi * H;
+    const double P = (sHi * sHi) * H;
+    // Reconstruction.
+    const double a = sHi * R.c1Hi;
+    const double bb = sHi * R.c1Lo;
+    const double u = a + bb;
+    const double w = ((a - u) + P) + bb;
+    const double z = R.c0Hi - yh;
+    const double v = u + z;
+    const double vlo = u + (z - v);
+    const double rest = ((((vlo + w) + corr) + sLo * R.c1Lo) + R.c0Lo) + sLo * R.c1Hi;
+    return rest + v;
+}
+
+// x87 rounding of a double to single, in the x87 control word's mode.
+VYR_INLINE float x87ToSingle(double d) {
+    float f;
+    __asm__ volatile("fldl %1\n\tfstps %0" : "=m"(f) : "m"(d));
+    return f;
+}
+
+const char kTanContext[] = "sTan_HA";
+
+}  // namespace
+
+VyrStatus tanElem_64f(const double* x, double* r) {
+    double D, L;
+    int32_t q;
+    VyrStatus st;
+    if (classify<false>(*x, r, &st, D, L, q)) return st;
+    *r = tanOfReduced(D, L, q);
+    return vyrOk;
+}
+
+VyrStatus tanElem_32f(const float* x, float* r) {
+    const float xf = *x;
+    const uint32_t b = bitsOf(xf);
+    if ((b & 0x7F800000u) == 0x7F800000u) {
+        if ((b & 0x007FFFFFu) == 0) {
+            *r = float(opaque(double(xf)) * opaque(kZero));  // the default NaN
+            return vyrWarnDomain;
+        }
+        *r = opaque(xf) * opaque(xf);  // the same NaN, quiet, in single
+        return vyrOk;
+    }
+    double D, L, out;
+    int32_t q;
+    VyrStatus st;
+    if (classify<false>(double(xf), &out, &st, D, L, q)) {
+        *r = float(out);
+        return st;
+    }
+    *r = float(tanOfReduced(D, L, q));
+    return vyrOk;
+}
+
+double tanCore_64f(double x) {
+    double D, L, out;
+    int32_t q;
+    VyrStatus st;
+    if (classify<true>(x, &out, &st, D, L, q)) return out;
+    const Indices ix = indices(D, q);
+    const TanRecord& R = *ix.rec;
+    const double k = ix.k, K = ix.K;
+    // Two-part table offset s1; the rest sl enters only the linear term.
+    const double d1 = D - k * kP1;
+    const double s1 = d1 - k * kP2;
+    const double sl = ((((d1 - s1) - k * kP2) - k * kP3) + L);
+    const double C1 = R.c1Hi + R.c1Lo;
+    // The polynomial in groups.
+    const double z = s1 * s1;
+    const double z2 = z * z;
+    const double z4 = z2 * z2;
+    const double s5 = z2 * s1;
+    const double lowPart = ((z * (R.c2 + R.c3 * s1) + z2 * R.c4) + s5 * ((R.c5 + R.c6 * s1) + R.c7 * z));
+    const double highPart = (((R.c8 + R.c9 * s1) + z * (R.c10 + R.c11 * s1)) + z2 * R.c12) +
+                            s5 * ((R.c13 + R.c14 * s1) + R.c15 * z);
+    const double P = lowPart + z4 * highPart;
+    // Pole offset from the two-part split of pi/32.
+    const double B1 = D - K * kQ1;
+    const double B2 = B1 - K * kQ2;
+    const double th = withBits(B1 + K * kQ2b, kThMask);
+    const double tl = (B2 - th) + ((((B1 - B2) - K * kQ2) - K * kQ3) + L);
+    const double y = kOne / th;
+    const double yh = withBits(y, R.poleMask);
+    // Reconstruction.
+    const double a = s1 * R.c1Hi;
+    const double b = s1 * R.c1Lo;
+    const double u = a + b;
+    const double ulo = b + (a - u);
+    const double acc = P + (((C1 * sl) + R.c0Lo) + ulo);
+    const double v = u - (yh - R.c0Hi);
+    const double vlo = u - ((yh - R.c0Hi) + v);
+    const double g = (y * R.poleScale) * ((kOne - yh * th) - y * tl);
+    return v + ((vlo + acc) - g);
+}
+
+void tanSpecialElem_32f(int32_t i, const float* pSrc, float* pDst, VyrStatus* pStatus) {
+    if ((bitsOf(pSrc[i]) & 0x7FFFFFFFu) == 0x7F800000u) {
+        pDst[i] = f32bits(0xFFC00000u);
+        reportSpecialValue(vyrWarnDomain, i, pSrc, pSrc, pDst, pDst,
+                           const_cast<char*>(kTanContext));
+        *pStatus = vyrWarnDomain;  // the hook's value in pDst[i] stands
+        return;
+    }
+    VyrFpModeGuard<kNoSse, 0x0200> x87;  // 53-bit precision, to nearest
+    (void)x87;
+    pDst[i] = x87ToSingle(tanCore_64f(double(pSrc[i])));
+}
+
+}  // namespace vyr

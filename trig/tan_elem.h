@@ -1,0 +1,37 @@
+// Scalar tangent routines: the per-element steps of the tangent entries.
+//
+// The argument (after a reduction modulo pi/2 when |x| >= 12800) is a
+// multiple k of pi/32 plus an offset s; record (k + 16q) mod 32 of
+// tanRecordTable_64f expands the tangent about k*pi/32 to degree 15.  Near
+// the poles the record expands tan(x) + 1/(x - pi/2) and the routine
+// subtracts the reciprocal of the distance to the pole, computed apart and
+// split into an exact leading part and a correction.  Everything is carried
+// in double-double arithmetic up to one final rounding.
+#ifndef VYR_TRIG_TAN_ELEM_H
+#define VYR_TRIG_TAN_ELEM_H
+
+#include <stdint.h>
+
+#include "vyr_types.h"
+
+namespace vyr {
+
+// tan of one element into *r: status 19 (vyrWarnDomain) for an infinity
+// (result the default NaN), 0 otherwise.  The single routine works in
+// double and rounds once.
+VyrStatus tanElem_32f(const float* x, float* r);
+VyrStatus tanElem_64f(const double* x, double* r);
+
+// The same method with the full reduction and another association of the
+// terms; no status.
+double tanCore_64f(double x);
+
+// The element step of the 24-bit tangent of singles: pDst[i] = tan(pSrc[i]).
+// An infinity is stored as the default NaN and reported here (context
+// "sTan_HA"), and 19 is written to *pStatus; any other element is computed
+// by tanCore_64f under 53-bit x87 precision and rounded to single by the x87.
+void tanSpecialElem_32f(int32_t i, const float* pSrc, float* pDst, VyrStatus* pStatus);
+
+}  // namespace vyr
+
+#endif
