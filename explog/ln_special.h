@@ -52,10 +52,28 @@ VYR_INLINE double tableMethod(double X, int32_t adj, const logtab::SpecialEntry*
     return ((((p * (r * r)) + (K * ln2Hi + e.hi)) + (K * ln2Lo + e.lo)) + rHi) + rLo;
 }
 
-// The cases of the single routine once x is not an infinity or a NaN.
-VYR_INLINE VyrStatus finiteCases32(float x, float* r, const logtab::SpecialEntry* table) {
-    // Exact for every single; under denormals-are-zero a subnormal x widens
-    // to zero and takes the pole case.
+// The cases of the per-element steps of the logarithms, in their order:
+//   -Inf                   the default NaN (0/0), status 19
+//   +Inf, NaN              x times x (a NaN quieted, sign and payload kept), 0
+//   +0, -0                 -Inf (-1/0), status 18
+//   x < 0                  the default NaN, status 19
+//   x > 0                  method(X, adj), the logarithm of X 2^adj, status 0
+// The single form widens x to double (exact; under denormals-are-zero a
+// subnormal widens to zero and takes the pole case) and rounds the double
+// result to single.  The double form scales an x whose exponent field is
+// zero by 2^60 first (a zero stays zero; under denormals-are-zero a
+// subnormal becomes zero).
+template <class Method>
+VYR_INLINE VyrStatus specialCases32(float x, float* r, Method method) {
+    const uint32_t b = bitsOf(x);
+    if ((b & 0x7F800000u) == 0x7F800000u) {
+        if (b == 0xFF800000u) {
+            *r = float(logc::zeroOverZero());  // 0xFFC00000
+            return vyrWarnDomain;
+        }
+        *r = x * x;
+        return vyrOk;
+    }
     const double d = x;
     if (d == 0.0) {
         *r = float(logc::minusOneOverZero());
@@ -65,44 +83,23 @@ VYR_INLINE VyrStatus finiteCases32(float x, float* r, const logtab::SpecialEntry
         *r = float(logc::zeroOverZero());
         return vyrWarnDomain;
     }
-    *r = float(tableMethod(d, 0, table));
+    *r = float(method(d, 0));
     return vyrOk;
 }
 
-// Infinities and NaNs of the single routine: -Inf is outside the domain,
-// +Inf and NaNs come back as x times x (a NaN quieted, sign and payload
-// kept).  Returns false for any other x.
-VYR_INLINE bool nonFinite32(float x, float* r, VyrStatus* s) {
-    const uint32_t b = bitsOf(x);
-    if ((b & 0x7F800000u) != 0x7F800000u) return false;
-    if (b == 0xFF800000u) {
-        *r = float(logc::zeroOverZero());  // 0xFFC00000
-        *s = vyrWarnDomain;
-    } else {
-        *r = x * x;
-        *s = vyrOk;
-    }
-    return true;
-}
-
-VYR_INLINE bool nonFinite64(double x, double* r, VyrStatus* s) {
+template <class Method>
+VYR_INLINE VyrStatus specialCases64(double x, double* r, Method method) {
     const uint64_t b = bitsOf(x);
-    if ((b & 0x7FF0000000000000ull) != 0x7FF0000000000000ull) return false;
-    if (b == 0xFFF0000000000000ull) {
-        *r = logc::zeroOverZero();
-        *s = vyrWarnDomain;
-    } else {
+    if ((b & 0x7FF0000000000000ull) == 0x7FF0000000000000ull) {
+        if (b == 0xFFF0000000000000ull) {
+            *r = logc::zeroOverZero();
+            return vyrWarnDomain;
+        }
         *r = x * x;
-        *s = vyrOk;
+        return vyrOk;
     }
-    return true;
-}
-
-VYR_INLINE VyrStatus finiteCases64(double x, double* r, const logtab::SpecialEntry* table) {
     int32_t adj = 0;
-    if ((bitsOf(x) & 0x7FF0000000000000ull) == 0) {
-        // A zero stays zero; a subnormal becomes normal (or, under
-        // denormals-are-zero, zero).
+    if ((b & 0x7FF0000000000000ull) == 0) {
         x = x * f64bits(0x43B0000000000000);  // 2^60
         adj = -60;
     }
@@ -114,24 +111,18 @@ VYR_INLINE VyrStatus finiteCases64(double x, double* r, const logtab::SpecialEnt
         *r = logc::zeroOverZero();
         return vyrWarnDomain;
     }
-    *r = tableMethod(x, adj, table);
+    *r = method(x, adj);
     return vyrOk;
 }
 
 template <const logtab::SpecialEntry (&Table)[65]>
 __attribute__((noinline)) VyrStatus lnSpecialElem_32f(const float* px, float* pr) {
-    const float x = *px;
-    VyrStatus s;
-    if (nonFinite32(x, pr, &s)) return s;
-    return finiteCases32(x, pr, Table);
+    return specialCases32(*px, pr, [](double X, int32_t adj) { return tableMethod(X, adj, Table); });
 }
 
 template <const logtab::SpecialEntry (&Table)[65]>
 __attribute__((noinline)) VyrStatus lnSpecialElem_64f(const double* px, double* pr) {
-    const double x = *px;
-    VyrStatus s;
-    if (nonFinite64(x, pr, &s)) return s;
-    return finiteCases64(x, pr, Table);
+    return specialCases64(*px, pr, [](double X, int32_t adj) { return tableMethod(X, adj, Table); });
 }
 
 }  // namespace vyr::lnspec

@@ -82,6 +82,14 @@ VYR_INLINE void gatherPairsAt(const void* origin, I32x8 off, F32x8& hi, F32x8& l
 // operations (the blend instruction with constant operands is turned into
 // branches on each lane by the compiler).
 VYR_INLINE F64x4 pick(F64x4 mask, F64x4 yes, F64x4 no) { return (mask & yes) | andNot(mask, no); }
+VYR_INLINE F32x8 pick(F32x8 mask, F32x8 yes, F32x8 no) { return (mask & yes) | andNot(mask, no); }
+
+// max(one, x) and min(one, x) that give x for both when x is a NaN: the
+// SSE instructions return their second operand when either is a NaN.
+VYR_INLINE F32x8 maxOr(F32x8 one, F32x8 x) { return _mm256_max_ps(one, x); }
+VYR_INLINE F32x8 minOr(F32x8 one, F32x8 x) { return _mm256_min_ps(one, x); }
+VYR_INLINE F64x4 maxOr(F64x4 one, F64x4 x) { return _mm256_max_pd(one, x); }
+VYR_INLINE F64x4 minOr(F64x4 one, F64x4 x) { return _mm256_min_pd(one, x); }
 
 // Round to the nearest integer, ties to even, whatever the MXCSR mode.
 constexpr int kNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
