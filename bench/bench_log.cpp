@@ -1,19 +1,9 @@
 // The logarithm family (Ln, Log10, Log1p) against glibc's scalar loop,
 // libmvec's AVX and AVX2 entry points and SLEEF's AVX variants (SLEEF has
 // only its 1-ulp log10 and log1p).
-//
-// Self-contained: bench_support.h does not compile at present (two of its
-// declarations parse as function declarations), so the loops it offers are
-// repeated here.
-#include <benchmark/benchmark.h>
-#include <immintrin.h>
 #include <math.h>
-#include <stdint.h>
 
-#include <random>
-#include <vector>
-
-#include "vyrmtk4.h"
+#include "bench_support.h"
 
 #ifdef VYR_HAVE_SLEEF
 #include <sleef.h>
@@ -38,58 +28,7 @@ __m256d _ZGVdN4v_log1p(__m256d);
 
 namespace {
 
-constexpr int64_t kSmall = 1 << 10;
-constexpr int64_t kLarge = 1 << 20;
-
-// Deterministic inputs uniform in [lo, hi], and the timed loop.
-template <class T>
-std::vector<T> logInputs(T lo, T hi, int64_t n) {
-    std::mt19937_64 rng{42};
-    std::uniform_real_distribution<double> dist{double(lo), double(hi)};
-    std::vector<T> v(size_t(n), T(0));
-    for (auto& x : v) x = T(dist(rng));
-    return v;
-}
-
-template <class T, class Body>
-void runLog(benchmark::State& state, T lo, T hi, Body body) {
-    const int64_t n = state.range(0);
-    const std::vector<T> src = logInputs<T>(lo, hi, n);
-    std::vector<T> dst(size_t(n), T(0));
-    for (auto _ : state) {
-        body(src.data(), dst.data(), int32_t(n));
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-}
-
-template <class T, class F>
-void scalarLoop(F f, const T* s, T* d, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) d[i] = f(s[i]);
-}
-
-// A libmvec / SLEEF function of 8 singles or 4 doubles over the array.
-template <class F>
-void vecLoop8(F f, const float* s, float* d, int32_t n) {
-    int32_t i = 0;
-    for (; i + 8 <= n; i += 8) _mm256_storeu_ps(d + i, f(_mm256_loadu_ps(s + i)));
-    for (; i < n; ++i) {
-        alignas(32) float t[8] = {s[i]};
-        _mm256_store_ps(t, f(_mm256_load_ps(t)));
-        d[i] = t[0];
-    }
-}
-template <class F>
-void vecLoop4(F f, const double* s, double* d, int32_t n) {
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4) _mm256_storeu_pd(d + i, f(_mm256_loadu_pd(s + i)));
-    for (; i < n; ++i) {
-        alignas(32) double t[4] = {s[i]};
-        _mm256_store_pd(t, f(_mm256_load_pd(t)));
-        d[i] = t[0];
-    }
-}
+using namespace vyrbench;
 
 // Input ranges: positive numbers over many binades for the logarithms,
 // [-0.5, 10] for log1p (tiny, negative and large arguments).
@@ -100,25 +39,25 @@ constexpr double kLo1p64 = -0.5, kHi1p64 = 10.0;
 
 #define VYR_LOG_LIB(family, impl, T, lo, hi, fn)                                              \
     void family##_##impl(benchmark::State& s) {                                              \
-        runLog<T>(s, lo, hi, [](const T* a, T* d, int32_t n) { fn(a, d, n); });                  \
+        run<T>(s, lo, hi, [](const T* a, T* d, int32_t n) { fn(a, d, n); });                  \
     }                                                                                        \
     BENCHMARK(family##_##impl)->Name(#family "/vyr_" #impl)->Arg(kSmall)->Arg(kLarge);
 
 #define VYR_LOG_SCALAR(family, T, lo, hi, f)                                                  \
     void family##_libm(benchmark::State& s) {                                                \
-        runLog<T>(s, lo, hi, [](const T* a, T* d, int32_t n) { scalarLoop<T>(f, a, d, n); });    \
+        run<T>(s, lo, hi, [](const T* a, T* d, int32_t n) { scalarLoop<T>(f, a, d, n); });    \
     }                                                                                        \
     BENCHMARK(family##_libm)->Name(#family "/libm")->Arg(kSmall)->Arg(kLarge);
 
 #define VYR_LOG_VEC8(family, impl, lo, hi, f)                                                 \
     void family##_##impl(benchmark::State& s) {                                              \
-        runLog<float>(s, lo, hi, [](const float* a, float* d, int32_t n) { vecLoop8(f, a, d, n); }); \
+        run<float>(s, lo, hi, [](const float* a, float* d, int32_t n) { vecLoop8(f, a, d, n); }); \
     }                                                                                        \
     BENCHMARK(family##_##impl)->Name(#family "/" #impl)->Arg(kSmall)->Arg(kLarge);
 
 #define VYR_LOG_VEC4(family, impl, lo, hi, f)                                                 \
     void family##_##impl(benchmark::State& s) {                                              \
-        runLog<double>(s, lo, hi, [](const double* a, double* d, int32_t n) { vecLoop4(f, a, d, n); }); \
+        run<double>(s, lo, hi, [](const double* a, double* d, int32_t n) { vecLoop4(f, a, d, n); }); \
     }                                                                                        \
     BENCHMARK(family##_##impl)->Name(#family "/" #impl)->Arg(kSmall)->Arg(kLarge);
 
