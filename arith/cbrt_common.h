@@ -166,7 +166,15 @@ VYR_INLINE I32x8 mulHiU16(I32x8 a, I32x8 b) {
 }
 VYR_INLINE I32x8 add16(I32x8 a, I32x8 b) { return {_mm_add_epi16(a.lo, b.lo), _mm_add_epi16(a.hi, b.hi)}; }
 VYR_INLINE I32x8 sub16(I32x8 a, I32x8 b) { return {_mm_sub_epi16(a.lo, b.lo), _mm_sub_epi16(a.hi, b.hi)}; }
-VYR_INLINE F32x8 selectI(I32x8 mask, F32x8 b, F32x8 a) { return select(fromBits(mask), b, a); }
+// Lanes of b where the mask lane's sign bit is set, else a.  Written as the
+// instruction itself: under -fsignaling-nans g++ rewrites the intrinsic as
+// a conditional on a float compare and then as per-lane branches.
+VYR_INLINE F32x8 blend(F32x8 mask, F32x8 b, F32x8 a) {
+    __m256 r;
+    __asm__("vblendvps %3, %2, %1, %0" : "=x"(r) : "x"(a.v), "x"(b.v), "x"(mask.v));
+    return r;
+}
+VYR_INLINE F32x8 selectI(I32x8 mask, F32x8 b, F32x8 a) { return blend(fromBits(mask), b, a); }
 VYR_INLINE F32x8 join(__m128 lo, __m128 hi) {
     return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
 }

@@ -40,9 +40,14 @@ namespace {
 VYR_INLINE F32x8 bc(uint32_t b) { return _mm256_castsi256_ps(_mm256_set1_epi32(int32_t(b))); }
 VYR_INLINE I32x8 ibc(uint32_t b) { return I32x8(int32_t(b)); }
 
+// The bit pattern of S below lowBound or above highBound as signed
+// integers.  S is a sum of squares, so it is +0, positive or a NaN, and for
+// those the float compares below flag exactly the same lanes (a NaN of
+// either sign is unordered); they run on all eight lanes at once.
 VYR_INLINE uint32_t screen(F32x8 S, const HypotBlock32& c) {
-    I32x8 s = bits(S);
-    return moveMask(cmpLt(s, ibc(c.lowBound)) | cmpGt(s, ibc(c.highBound)));
+    F32x8 below = _mm256_cmp_ps(S, bc(c.lowBound), _CMP_NGE_UQ);
+    F32x8 above = _mm256_cmp_ps(S, bc(c.highBound), _CMP_NLE_UQ);
+    return moveMask(below | above);
 }
 
 // A11, A21: S = x^2 + y^2; g1 ~ sqrt(S), h1 ~ 1/(2 sqrt(S)) after one
@@ -69,8 +74,8 @@ VYR_INLINE uint32_t split(F32x8 x, F32x8 y, F32x8* r, const HypotBlock32& c) {
     F32x8 abs = bc(c.absMask), cut = bc(c.splitMask);
     F32x8 ax = x & abs, ay = y & abs;
     F32x8 xBigger = cmpNleUQ(ax, ay);
-    F32x8 M = select(xBigger, ax, ay);
-    F32x8 m = select(xBigger, ay, ax);
+    F32x8 M = blend(xBigger, ax, ay);
+    F32x8 m = blend(xBigger, ay, ax);
     F32x8 Mh = M & cut;
     F32x8 Ml = M - Mh;
     I32x8 apart = cmpGt(bits(M) - bits(m), ibc(c.gap));

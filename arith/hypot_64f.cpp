@@ -51,10 +51,16 @@ VYR_INLINE F64x4 widenMask(__m128i m) {
                                                        _mm_unpackhi_epi32(m, m), 1));
 }
 
+// The high word of S below lowBound or above highBound as signed integers,
+// that is S < 2^-67 or S >= 0x4410000100000000 (2^66 (1 + 2^-20)).  S is a
+// sum of squares, so it is +0, positive or a NaN, and for those the double
+// compares below flag exactly the same lanes (a NaN of either sign is
+// unordered).
 VYR_INLINE uint32_t screen(F64x4 S, const HypotBlock64& c) {
-    __m128i h = highWords(S);
-    __m128i out = _mm_or_si128(_mm_cmplt_epi32(h, w32(c.lowBound)), _mm_cmpgt_epi32(h, w32(c.highBound)));
-    return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(out)));
+    F64x4 lo = bc(uint64_t(c.lowBound) << 32), hi = bc((uint64_t(c.highBound) + 1) << 32);
+    F64x4 below = _mm256_cmp_pd(S, lo, _CMP_NGE_UQ);
+    F64x4 above = _mm256_cmp_pd(S, hi, _CMP_NLT_UQ);
+    return moveMask(below | above);
 }
 
 // The estimate of S rounded to single, widened exactly.
@@ -87,8 +93,8 @@ VYR_INLINE uint32_t split(F64x4 x, F64x4 y, F64x4* res, const HypotBlock64& c) {
     F64x4 abs = bc(c.absMask), cut = bc(c.splitMask);
     F64x4 ax = x & abs, ay = y & abs;
     F64x4 xBigger = cmpNleUQ(ax, ay);
-    F64x4 M = select(xBigger, ax, ay);
-    F64x4 m = select(xBigger, ay, ax);
+    F64x4 M = blend(xBigger, ax, ay);
+    F64x4 m = blend(xBigger, ay, ax);
     F64x4 Mh = M & cut;
     F64x4 Ml = M - Mh;
     __m128i apart = _mm_cmpgt_epi32(_mm_sub_epi32(highWords(M), highWords(m)), w32(c.gap));

@@ -31,6 +31,20 @@ struct HypotElemBlock {
             0x3FF0000000000000ull, 0x4000000000000000ull, 0x41A0000002000000ull           \
     }
 
+// Lanes of b where the mask lane's sign bit is set, else a.  Written as the
+// instruction itself: under -fsignaling-nans g++ rewrites the intrinsic as
+// a conditional on a float compare and then as per-lane branches.
+VYR_INLINE F32x8 blend(F32x8 mask, F32x8 b, F32x8 a) {
+    __m256 r;
+    __asm__("vblendvps %3, %2, %1, %0" : "=x"(r) : "x"(a.v), "x"(b.v), "x"(mask.v));
+    return r;
+}
+VYR_INLINE F64x4 blend(F64x4 mask, F64x4 b, F64x4 a) {
+    __m256d r;
+    __asm__("vblendvpd %3, %2, %1, %0" : "=x"(r) : "x"(a.v), "x"(b.v), "x"(mask.v));
+    return r;
+}
+
 VYR_INLINE double pow2(int32_t k) { return f64bits(uint64_t(1023 + k) << 52); }
 VYR_INLINE uint32_t biasedExp(double v) { return uint32_t(bitsOf(v) >> 52) & 0x7FFu; }
 

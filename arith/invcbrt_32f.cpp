@@ -176,7 +176,7 @@ VYR_INLINE F32x8 fixup(F32x8 x, F32x8 R, const InvCbrtFastBlock32& c) {
         resc = fromBits(bits(y) | sigma) * bcast32(c.subUnscale);
     }
     F32x8 v = R;
-    v = select(cmpLtOQ(fromBits(a), bcast32(c.smallestNormal)), resc, v);
+    v = cbrt::blend(cmpLtOQ(fromBits(a), bcast32(c.smallestNormal)), resc, v);
     v = selectI(cmpEq(a, I32x8(0)), bcast32(c.infinity), v);
     v = selectI(cmpEq(a, ibcast32(c.infinity)), F32x8(_mm256_setzero_ps()), v);
     v = selectI(cmpGt(a, ibcast32(c.infinity)), fromBits(a), v);
