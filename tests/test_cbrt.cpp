@@ -418,6 +418,49 @@ TEST(InvCbrt32, FixupKeepsOrdinaryLanes) {
     }
 }
 
+// Every element gets the same value alone (the leftover loop) as in a block,
+// whatever its neighbours: zeros, subnormals, infinities and NaNs included.
+TEST(InvCbrt32, PositionIndependent) {
+    std::vector<float> x = sampleBits(1e-30f, 1e30f, 4000, 71) +
+                           sampleBits(f32(0x00000001), f32(0x007FFFFF), 1000, 72);
+    for (size_t i = 0; i < x.size(); i += 17) x[i] = (i / 17) % 3 == 0 ? 0.0f : (i / 17) % 3 == 1 ? INFINITY : f32(0x7FC00011);
+    for (size_t i = 0; i < x.size(); i += 2) x[i] = -x[i];
+    for (const auto& f : kInv32) {
+        std::vector<float> all = runFn(f.fn, x);
+        size_t bad = 0;
+        for (size_t i = 0; i < x.size(); ++i) {
+            float one;
+            f.fn(&x[i], &one, 1);
+            bad += bits(one) != bits(all[i]);
+        }
+        EXPECT_EQ(bad, 0u) << f.name;
+    }
+}
+
+// The pole's divide-by-zero flag reaches a caller whose MXCSR the guard
+// leaves alone; a caller in another mode gets its MXCSR back, flags included.
+TEST(InvCbrt, PoleFlagAndGuard) {
+    float x = -0.0f, r;
+    double xd = 0.0, rd;
+    {
+        MxcsrScope scope(kDefaultMxcsr);
+        EXPECT_EQ(vyrsInvCbrt_32f_A21(&x, &r, 1), vyrWarnPole);
+        EXPECT_TRUE(mxcsrFlags() & kDivZero);
+        clearMxcsrFlags();
+        EXPECT_EQ(vyrsInvCbrt_64f_A53(&xd, &rd, 1), vyrWarnPole);
+        EXPECT_TRUE(mxcsrFlags() & kDivZero);
+    }
+    {
+        MxcsrScope scope(kDefaultMxcsr | kRoundZero);
+        EXPECT_EQ(vyrsInvCbrt_32f_A11(&x, &r, 1), vyrWarnPole);
+        EXPECT_EQ(mxcsr(), kDefaultMxcsr | kRoundZero);
+        EXPECT_EQ(vyrsInvCbrt_64f_A26(&xd, &rd, 1), vyrWarnPole);
+        EXPECT_EQ(mxcsr(), kDefaultMxcsr | kRoundZero);
+    }
+    EXPECT_EQ(r, -INFINITY);
+    EXPECT_EQ(rd, INFINITY);
+}
+
 TEST(InvCbrt32, ContextPerFunction) {
     float x = 0.0f, r;
     std::vector<void*> ctx;
