@@ -102,8 +102,14 @@ VYR_INLINE I32x8 truncI32(F32x8 a) { return I32x8::fromRaw(_mm256_cvttps_epi32(a
 VYR_INLINE F32x8 rcpEstimate(F32x8 a) { return _mm256_rcp_ps(a); }
 VYR_INLINE F32x8 rsqrtEstimate(F32x8 a) { return _mm256_rsqrt_ps(a); }
 VYR_INLINE F32x8 sqrt(F32x8 a) { return _mm256_sqrt_ps(a); }
-// Lanes of b where the mask lane's sign bit is set, else a.
-VYR_INLINE F32x8 select(F32x8 mask, F32x8 b, F32x8 a) { return _mm256_blendv_ps(a, b, mask); }
+// Lanes of b where the mask lane's sign bit is set, else a.  Written as asm:
+// with constant operands g++ (under -fsignaling-nans) turns the blend
+// intrinsic into a branch per lane.
+VYR_INLINE F32x8 select(F32x8 mask, F32x8 b, F32x8 a) {
+    __m256 r;
+    __asm__("vblendvps %3, %2, %1, %0" : "=x"(r) : "x"(a.v), "xm"(b.v), "x"(mask.v));
+    return r;
+}
 // Quiet (non-signalling) ordered compares, as block screens use them.
 VYR_INLINE F32x8 cmpLtOQ(F32x8 a, F32x8 b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
 VYR_INLINE F32x8 cmpLeOQ(F32x8 a, F32x8 b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
@@ -138,7 +144,11 @@ VYR_INLINE F64x4 andNot(F64x4 notThis, F64x4 b) { return _mm256_andnot_pd(notThi
 VYR_INLINE I64x4 bits(F64x4 a) { return I64x4::fromRaw(_mm256_castpd_si256(a)); }
 VYR_INLINE F64x4 fromBits(I64x4 a) { return _mm256_castsi256_pd(a.raw()); }
 VYR_INLINE F64x4 sqrt(F64x4 a) { return _mm256_sqrt_pd(a); }
-VYR_INLINE F64x4 select(F64x4 mask, F64x4 b, F64x4 a) { return _mm256_blendv_pd(a, b, mask); }
+VYR_INLINE F64x4 select(F64x4 mask, F64x4 b, F64x4 a) {
+    __m256d r;
+    __asm__("vblendvpd %3, %2, %1, %0" : "=x"(r) : "x"(a.v), "xm"(b.v), "x"(mask.v));
+    return r;
+}
 VYR_INLINE F64x4 cmpLtOQ(F64x4 a, F64x4 b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
 VYR_INLINE F64x4 cmpLeOQ(F64x4 a, F64x4 b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
 VYR_INLINE F64x4 cmpGtOQ(F64x4 a, F64x4 b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
