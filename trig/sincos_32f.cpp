@@ -35,9 +35,9 @@ struct Pair {
     F32x8 s, c;
 };
 
-// The single-precision fast path; Parts = 3 (A11) or 4 (A21) pieces of pi,
+// The single-precision fast path; NPieces = 3 (A11) or 4 (A21) pieces of pi,
 // Deg = 2 or 4 coefficients.
-template <int Parts, int Deg>
+template <int NPieces, int Deg>
 struct SingleFast {
     static VYR_INLINE F32x8 poly(F32x8 r, const float* C) {
         const F32x8 z = r * r;
@@ -58,7 +58,7 @@ struct SingleFast {
         const F32x8 m = n + (F32x8(kHalf) | sr);  // n + 1/2 on the side of r2
         F32x8 rs = r2 - n * F32x8(P[2]);
         F32x8 rc = ((x - m * F32x8(P[0])) - m * F32x8(P[1])) - m * F32x8(P[2]);
-        if constexpr (Parts == 4) {
+        if constexpr (NPieces == 4) {
             rs = rs - n * F32x8(P[3]);
             rc = rc - m * F32x8(P[3]);
         }

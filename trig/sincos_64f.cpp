@@ -39,10 +39,10 @@ struct Pair {
 };
 
 // ------------------------------------------------------------------ A26, A50
-// Pi in Parts pieces (23, 21[, 22] significant bits and the rest: m is a
+// Pi in NPieces pieces (23, 21[, 22] significant bits and the rest: m is a
 // multiple of 1/2 below 2^23, so every product but the last is exact) and
 // the odd polynomial r + r^3 q(r^2) with q of Deg coefficients.
-template <int Parts, int Deg>
+template <int NPieces, int Deg>
 VYR_INLINE Pair fastByPi(F64x4 x, const double* P, const double* C) {
     const F64x4 t = x * F64x4(kInvPi) + F64x4(kShifter);
     const F64x4 n = t - F64x4(kShifter);
@@ -52,7 +52,7 @@ VYR_INLINE Pair fastByPi(F64x4 x, const double* P, const double* C) {
     const F64x4 m = n + (F64x4(kHalf) | sr);  // n + 1/2 on the side of r2
     F64x4 rs = r2 - n * F64x4(P[2]);
     F64x4 rc = ((x - m * F64x4(P[0])) - m * F64x4(P[1])) - m * F64x4(P[2]);
-    if constexpr (Parts == 4) {
+    if constexpr (NPieces == 4) {
         rs = rs - n * F64x4(P[3]);
         rc = rc - m * F64x4(P[3]);
     }
