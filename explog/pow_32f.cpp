@@ -46,14 +46,28 @@ VYR_INLINE bool screenInputs(float x, float y) {
     return gt(ibits(x) - kBaseOffset, kBaseLimit - 1) || gt(ibits(y) & kAbsMask, kExpLimit - 1);
 }
 
-// Eight lanes of a single table field.
-VYR_INLINE float field(const powtab::LnRec32* t, W32 j, float powtab::LnRec32::*f) { return t[j.v].*f; }
-VYR_INLINE F32x8 field(const powtab::LnRec32* t, I32x8 j, float powtab::LnRec32::*f) {
-    alignas(32) int32_t k[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(k), j.lo);
-    _mm_store_si128(reinterpret_cast<__m128i*>(k + 4), j.hi);
-    return _mm256_set_ps(t[k[7]].*f, t[k[6]].*f, t[k[5]].*f, t[k[4]].*f, t[k[3]].*f, t[k[2]].*f,
-                         t[k[1]].*f, t[k[0]].*f);
+// The three fields of the records picked by j: one 16-byte load per lane
+// (the table ends with a padding record) and a transpose.
+VYR_INLINE void fields(const powtab::LnRec32* t, W32 j, float& lnHi, float& lnLo, float& rcp) {
+    lnHi = t[j.v].lnHi;
+    lnLo = t[j.v].lnLo;
+    rcp = t[j.v].rcp;
+}
+VYR_INLINE void fields(const powtab::LnRec32* t, I32x8 j, F32x8& lnHi, F32x8& lnLo, F32x8& rcp) {
+    const Idx4 lo = idx(I32x4(j.lo)), hi = idx(I32x4(j.hi));
+    const uint32_t k[8] = {lo.k[0], lo.k[1], lo.k[2], lo.k[3], hi.k[0], hi.k[1], hi.k[2], hi.k[3]};
+    auto rec = [&](int a, int b) {
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(&t[k[a]].lnHi)),
+                                    _mm_loadu_ps(&t[k[b]].lnHi), 1);
+    };
+    const __m256 r04 = rec(0, 4), r15 = rec(1, 5), r26 = rec(2, 6), r37 = rec(3, 7);
+    const __m256 t0 = _mm256_unpacklo_ps(r04, r15);  // h0 h1 l0 l1 | h4 h5 l4 l5
+    const __m256 t1 = _mm256_unpackhi_ps(r04, r15);  // c0 c1 .. .. | c4 c5 .. ..
+    const __m256 t2 = _mm256_unpacklo_ps(r26, r37);
+    const __m256 t3 = _mm256_unpackhi_ps(r26, r37);
+    lnHi = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+    lnLo = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+    rcp = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
 }
 
 // ------------------------------------------------------------ A11
@@ -125,16 +139,14 @@ constexpr uint32_t kD0 = 0x3F800001;       // 1.0000001192092896
 template <class F>
 VYR_INLINE F method(F x, F y, F& P) {
     using I = typename Lane<F>::I;
-    using powtab::LnRec32;
     const I b = ibits(x);
     const auto nearOne = gt(b + I(kNearOffset), I(kNearLimit));
-    const F m = asF((b & I(0x007FFFFF)) | I(0x3F800000));
+    const F m = orBits(andBits(x, 0x007FFFFFu), 0x3F800000u);
     const F k = toF(srl<23>(b) - I(127));
     const I j = srl<17>((b & I(0x007F0000)) + I(0x00010000));  // 0 .. 64
-    const F lnHi = field(powtab::lnTable32, j, &LnRec32::lnHi);
-    const F lnLo = field(powtab::lnTable32, j, &LnRec32::lnLo);
-    const F c = field(powtab::lnTable32, j, &LnRec32::rcp);
-    const F mh = asF(ibits(m) & I(0x7FFFC000));  // nine leading fraction bits
+    F lnHi, lnLo, c;
+    fields(powtab::lnTable32, j, lnHi, lnLo, c);
+    const F mh = andBits(m, 0x7FFFC000u);  // nine leading fraction bits
     const F ml = m - mh;
     const F ra = mh * c - F(1.0f);  // exact: 10-bit by 8-bit product near 1
     const F rb = ml * c;            // exact
@@ -148,7 +160,7 @@ VYR_INLINE F method(F x, F y, F& P) {
     const F L4097 = kf<F>(kSplit) * L;
     const F Lh = (L + L4097) - L4097;
     const F Ll = lo + (hi - Lh);
-    const F yh = asF(ibits(y) & I(int32_t(0xFFFFF000u)));
+    const F yh = andBits(y, 0xFFFFF000u);
     const F yl = y - yh;
     P = Lh * yh;  // exact: two heads of at most 12 bits
     const F Plo = Ll * yh + (Lh * yl + Ll * yl);

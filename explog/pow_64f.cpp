@@ -69,9 +69,10 @@ VYR_INLINE D method(D x, D y, D& P) {
     const D m = orBits(andBits(x, kFracMask), kOne);
     const D mh = andBits(m, kHeadMask);
     const D ml = m - mh;
-    const D R = tab(powtab::log2Rcp1024, i);
+    const auto ik = idx(i);
+    const D R = tab(powtab::log2Rcp1024, ik);
     D Lhi, Llo;
-    tab2(powtab::log2Log1024, i, Lhi, Llo);
+    tab2(powtab::log2Log1024, ik, Lhi, Llo);
     const D mR = m * R;
     const D r = mR + D(kMinusIh);          // exact
     const D err = ml * R + (mh * R - mR);  // mh*R and ml*R are exact

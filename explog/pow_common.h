@@ -109,46 +109,71 @@ template <class D> VYR_INLINE D andBits(D a, uint64_t m) { return asD(u64(a) & k
 template <class D> VYR_INLINE D orBits(D a, uint64_t m) { return asD(u64(a) | ku<D>(m)); }
 VYR_INLINE double andBits(double a, uint64_t m) { return f64bits(bitsOf(a) & m); }
 VYR_INLINE double orBits(double a, uint64_t m) { return f64bits(bitsOf(a) | m); }
+// In the floating-point domain: one instruction on all four lanes.
+VYR_INLINE F64x4 andBits(F64x4 a, uint64_t m) { return _mm256_and_pd(a, _mm256_set1_pd(d64(m))); }
+VYR_INLINE F64x4 orBits(F64x4 a, uint64_t m) { return _mm256_or_pd(a, _mm256_set1_pd(d64(m))); }
+VYR_INLINE float andBits(float a, uint32_t m) { return f32bits(bitsOf(a) & m); }
+VYR_INLINE float orBits(float a, uint32_t m) { return f32bits(bitsOf(a) | m); }
+VYR_INLINE F32x8 andBits(F32x8 a, uint32_t m) { return _mm256_and_ps(a, _mm256_set1_ps(f32c(m))); }
+VYR_INLINE F32x8 orBits(F32x8 a, uint32_t m) { return _mm256_or_ps(a, _mm256_set1_ps(f32c(m))); }
 
 // int32 lanes to doubles (exact).
 VYR_INLINE double toD(W32 i) { return double(i.v); }
 VYR_INLINE F64x4 toD(I32x4 i) { return _mm256_cvtepi32_pd(i); }
 
-// Table reads by lane index.
-VYR_INLINE double tab(const double* t, W32 i) { return t[i.v]; }
-VYR_INLINE F64x4 tab(const double* t, I32x4 i) {
-    alignas(16) int32_t k[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(k), i);
-    return _mm256_set_pd(t[k[3]], t[k[2]], t[k[1]], t[k[0]]);
+// Table reads by lane index.  The four indices are taken out once, as
+// unsigned words (no sign extension), and shared by the tables they pick.
+struct Idx4 {
+    uint32_t k[4];
+};
+VYR_INLINE W32 idx(W32 i) { return i; }
+VYR_INLINE Idx4 idx(I32x4 i) {
+    return {{uint32_t(_mm_cvtsi128_si32(i)), uint32_t(_mm_extract_epi32(i, 1)),
+             uint32_t(_mm_extract_epi32(i, 2)), uint32_t(_mm_extract_epi32(i, 3))}};
 }
-// Both halves of a pair table in one pass over the indices.
+VYR_INLINE double tab(const double* t, W32 i) { return t[i.v]; }
+VYR_INLINE F64x4 tab(const double* t, const Idx4& k) {
+    const __m128d a = _mm_loadh_pd(_mm_load_sd(t + k.k[0]), t + k.k[1]);
+    const __m128d b = _mm_loadh_pd(_mm_load_sd(t + k.k[2]), t + k.k[3]);
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(a), b, 1);
+}
+VYR_INLINE F64x4 tab(const double* t, I32x4 i) { return tab(t, idx(i)); }
+// Both halves of a pair table.
 VYR_INLINE void tab2(const powtab::PairD* t, W32 i, double& hi, double& lo) {
     hi = t[i.v].hi;
     lo = t[i.v].lo;
 }
-VYR_INLINE void tab2(const powtab::PairD* t, I32x4 i, F64x4& hi, F64x4& lo) {
-    alignas(16) int32_t k[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(k), i);
-    const __m128d p0 = _mm_loadu_pd(&t[k[0]].hi), p1 = _mm_loadu_pd(&t[k[1]].hi);
-    const __m128d p2 = _mm_loadu_pd(&t[k[2]].hi), p3 = _mm_loadu_pd(&t[k[3]].hi);
-    const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(p0), p2, 1);  // h0 l0 h2 l2
-    const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(p1), p3, 1);  // h1 l1 h3 l3
+VYR_INLINE void tab2(const powtab::PairD* t, const Idx4& k, F64x4& hi, F64x4& lo) {
+    const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&t[k.k[0]].hi)),
+                                           _mm_loadu_pd(&t[k.k[2]].hi), 1);  // h0 l0 h2 l2
+    const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&t[k.k[1]].hi)),
+                                           _mm_loadu_pd(&t[k.k[3]].hi), 1);  // h1 l1 h3 l3
     hi = _mm256_unpacklo_pd(a, b);
     lo = _mm256_unpackhi_pd(a, b);
 }
+VYR_INLINE void tab2(const powtab::PairD* t, I32x4 i, F64x4& hi, F64x4& lo) { tab2(t, idx(i), hi, lo); }
 VYR_INLINE double tabHi(const powtab::PairD* t, W32 i) { return t[i.v].hi; }
 VYR_INLINE F64x4 tabHi(const powtab::PairD* t, I32x4 i) {
-    alignas(16) int32_t k[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(k), i);
-    return _mm256_set_pd(t[k[3]].hi, t[k[2]].hi, t[k[1]].hi, t[k[0]].hi);
+    const Idx4 k = idx(i);
+    const __m128d a = _mm_loadh_pd(_mm_load_sd(&t[k.k[0]].hi), &t[k.k[1]].hi);
+    const __m128d b = _mm_loadh_pd(_mm_load_sd(&t[k.k[2]].hi), &t[k.k[3]].hi);
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(a), b, 1);
 }
 
 // Lanes of b where m holds, else a.  The vector mask is a compare result.
 VYR_INLINE double sel(bool m, double b, double a) { return m ? b : a; }
-VYR_INLINE F64x4 sel(F64x4 m, F64x4 b, F64x4 a) { return select(m, b, a); }
+VYR_INLINE F64x4 sel(F64x4 m, F64x4 b, F64x4 a) {
+    return _mm256_or_pd(_mm256_and_pd(m, b), _mm256_andnot_pd(m, a));  // m is a compare result
+}
 VYR_INLINE float sel(bool m, float b, float a) { return m ? b : a; }
-VYR_INLINE F32x8 sel(F32x8 m, F32x8 b, F32x8 a) { return select(m, b, a); }
-VYR_INLINE F32x8 sel(I32x8 m, F32x8 b, F32x8 a) { return select(fromBits(m), b, a); }
+VYR_INLINE F32x8 sel(F32x8 m, F32x8 b, F32x8 a) {
+    return _mm256_or_ps(_mm256_and_ps(m, b), _mm256_andnot_ps(m, a));  // m is a compare result
+}
+// A full-lane integer mask: plain bit selection.
+VYR_INLINE F32x8 sel(I32x8 m, F32x8 b, F32x8 a) {
+    const F32x8 mf = fromBits(m);
+    return _mm256_or_ps(_mm256_and_ps(mf, b), _mm256_andnot_ps(mf, a));
+}
 // Quiet a > b.
 VYR_INLINE bool gtD(double a, double b) { return __builtin_isgreater(a, b); }
 VYR_INLINE F64x4 gtD(F64x4 a, F64x4 b) { return cmpGtOQ(a, b); }

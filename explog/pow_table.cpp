@@ -2423,7 +2423,7 @@ alignas(64) const PairD log2Log64[65] = {
     {0.0, 0.0},
 };
 
-alignas(64) const LnRec32 lnTable32[65] = {
+alignas(64) const LnRec32 lnTable32[66] = {
     {-0.0f, 0.0f, 0x1p+0f},
     {0x1.02p-6f, 0x1.59624ep-20f, 0x1.f8p-1f},
     {0x1.04p-5f, 0x1.5d89e8p-17f, 0x1.fp-1f},
@@ -2489,6 +2489,7 @@ alignas(64) const LnRec32 lnTable32[65] = {
     {0x1.5afp-1f, 0x1.0170dap-15f, 0x1.04p-1f},
     {0x1.5ee8p-1f, 0x1.55120cp-20f, 0x1.02p-1f},
     {0x1.62ep-1f, 0x1.0bfbe8p-15f, 0x1p-1f},
+    {0.0f, 0.0f, 0.0f},
 };
 
 alignas(64) const PairD powxLnTable[257] = {

@@ -42,8 +42,10 @@ extern const PairD log2Log1024[1025];
 extern const double log2Rcp64[65];
 extern const PairD log2Log64[65];
 // Single-precision logarithm table: rcp = 1/(1 + j/64) to a multiple of
-// 2^-8, lnHi = -ln(rcp) cut to a multiple of 2^-14, lnLo the rest.
-extern const LnRec32 lnTable32[65];
+// 2^-8, lnHi = -ln(rcp) cut to a multiple of 2^-14, lnLo the rest,
+// j = 0 .. 64, and a zero record so that a 16-byte load of the last one
+// stays inside the table.
+extern const LnRec32 lnTable32[66];
 // (ln c_j, 1/c_j), c_j = 1 + j/256, j = 0 .. 256.
 extern const PairD powxLnTable[257];
 // Singles: hi = 2^(j/128) cut, lo = RN(2^(j/128)/hi - 1).

@@ -150,8 +150,9 @@ VYR_INLINE Reduced<Acc, D> reduce(D t, typename Lane<D>::I a) {
     const D m = orBits(andBits(t, kFracMask), kOne);
     const D mhi = andBits(m, kSplitMask);
     const D mlo = m - mhi;
-    const D R = tab(V::R(), j);
-    tab2(V::L(), j, o.Lhi, o.Llo);
+    const auto jk = idx(j);
+    const D R = tab(V::R(), jk);
+    tab2(V::L(), jk, o.Lhi, o.Llo);
     const D Rm = R * m;
     o.uhi = Rm - D(kR0);                  // exact
     o.ulo = (mhi * R - Rm) + mlo * R;     // mhi*R is exact

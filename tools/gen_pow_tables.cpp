@@ -450,8 +450,10 @@ int main(int argc, char** argv) {
             "extern const double log2Rcp64[65];\n"
             "extern const PairD log2Log64[65];\n"
             "// Single-precision logarithm table: rcp = 1/(1 + j/64) to a multiple of\n"
-            "// 2^-8, lnHi = -ln(rcp) cut to a multiple of 2^-14, lnLo the rest.\n"
-            "extern const LnRec32 lnTable32[65];\n"
+            "// 2^-8, lnHi = -ln(rcp) cut to a multiple of 2^-14, lnLo the rest,\n"
+            "// j = 0 .. 64, and a zero record so that a 16-byte load of the last one\n"
+            "// stays inside the table.\n"
+            "extern const LnRec32 lnTable32[66];\n"
             "// (ln c_j, 1/c_j), c_j = 1 + j/256, j = 0 .. 256.\n"
             "extern const PairD powxLnTable[257];\n"
             "// Singles: hi = 2^(j/128) cut, lo = RN(2^(j/128)/hi - 1).\n"
@@ -485,11 +487,11 @@ int main(int argc, char** argv) {
     emitPairs(f, "alignas(64) const PairD log2Log1024[1025]", l1024);
     emitDoubles(f, "alignas(64) const double log2Rcp64[65]", r64);
     emitPairs(f, "alignas(64) const PairD log2Log64[65]", l64);
-    fprintf(f, "\nalignas(64) const LnRec32 lnTable32[65] = {\n");
+    fprintf(f, "\nalignas(64) const LnRec32 lnTable32[66] = {\n");
     for (const LnRec32& e : ln32)
         fprintf(f, "    {%s, %s, %s},\n", hexFloat(e.lnHi).c_str(), hexFloat(e.lnLo).c_str(),
                 hexFloat(e.rcp).c_str());
-    fprintf(f, "};\n");
+    fprintf(f, "    {0.0f, 0.0f, 0.0f},\n};\n");
     emitPairs(f, "alignas(64) const PairD powxLnTable[257]", pxl);
     fprintf(f, "\nalignas(64) const PairF powxExpTable32[128] = {\n");
     for (const PairF& e : pxe) fprintf(f, "    {%s, %s},\n", hexFloat(e.hi).c_str(), hexFloat(e.lo).c_str());
