@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "arith/div_common.h"
+#include "arith/elementwise_common.h"
 
 namespace vyr::arith_div {
 namespace {
@@ -90,7 +91,7 @@ struct Batch64 : FrameDefaults<Batch64<Acc, IsInv, NoSubnormals>>, CorrectlyRoun
     using TS = double;
     using TD = double;
     static constexpr int NS = IsInv ? 1 : 2, ND = 1, B = 16;
-    using VS = Lanes<F64x4, 4>;
+    using VS = arith::Block<F64x4, 4>;
     using VD = VS;
     using Guard = NoGuard;
     static constexpr Tail tail = Tail::ElementLoop;
@@ -109,7 +110,7 @@ struct Batch64 : FrameDefaults<Batch64<Acc, IsInv, NoSubnormals>>, CorrectlyRoun
         inv[2] = rp * (a * m3);
         inv[3] = rp * (a * m2);
         uint32_t mask = 0;
-        for (int k = 0; k < 4; ++k) {
+        _Pragma("GCC unroll 4") for (int k = 0; k < 4; ++k) {
             const F64x4 q = scale(y[k]) * inv[k];
             if constexpr (IsInv) r[0][k] = q;
             else r[0][k] = q * x[0][k];
@@ -138,14 +139,14 @@ struct Divide64 : FrameDefaults<Divide64<IsInv>>, CorrectlyRounded {
     using TS = double;
     using TD = double;
     static constexpr int NS = IsInv ? 1 : 2, ND = 1, B = 16;
-    using VS = Lanes<F64x4, 4>;
+    using VS = arith::Block<F64x4, 4>;
     using VD = VS;
     using Guard = NoGuard;
     static constexpr Tail tail = Tail::ElementLoop;
 
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         uint32_t mask = 0;
-        for (int k = 0; k < 4; ++k) {
+        _Pragma("GCC unroll 4") for (int k = 0; k < 4; ++k) {
             const F64x4 y = x[NS - 1][k];
             if constexpr (IsInv) r[0][k] = F64x4(divide64::kOne) / y;
             else r[0][k] = x[0][k] / y;

@@ -6,6 +6,7 @@
 // is a normal number; any other block goes element by element.  Computed
 // in round to nearest with flush-to-zero off, forced for the call.
 #include "arith/div_common.h"
+#include "arith/elementwise_common.h"
 
 namespace vyr::arith_div {
 namespace {
@@ -27,7 +28,7 @@ struct Inv64A50 : FrameDefaults<Inv64A50> {
     using TS = double;
     using TD = double;
     static constexpr int NS = 1, ND = 1, B = 8;
-    using VS = Lanes<F64x4, 2>;
+    using VS = arith::Block<F64x4, 2>;
     using VD = VS;
     using Guard = SseGuard;
     static constexpr Tail tail = Tail::ElementLoop;

@@ -4,7 +4,7 @@
 // Newton step, A24 cuts the estimate to 9 bits (so y*y is exact) and
 // corrects it by the cubic Taylor polynomial of (1 + t)^(-1/2) in
 // t = x*y*y - 1.  All run in round to nearest with flush-to-zero off.
-#include "kernel/frame.h"
+#include "arith/elementwise_common.h"
 #include "kernel/frame_groups.h"
 
 namespace vyr::arith_invsqrt {
@@ -78,6 +78,10 @@ struct InvSqrtLanes32 {
 namespace a24 {
 const int32_t kScreenBias = int32_t(0x80800000u);
 const int32_t kScreenBound = int32_t(0xFEFFFFFFu);  // -16777217
+// Under the caller's denormals-are-zero the singles from 2^125 up are
+// flagged too: y*y falls below the smallest normal there, and would be read
+// as zero by the next multiplication.
+const int32_t kScreenBoundDaz = int32_t(0xFD7FFFFFu);  // b from 0x7E000000 up
 const uint32_t kEstMask = 0xFFFF8000u;               // the estimate cut to 9 bits
 const float kC3 = -0x1.4p-2f;  // -0.3125
 const float kOne = 0x1p0f;
@@ -113,7 +117,8 @@ VYR_INLINE __m128 recompute4(__m128 x) {
     return _mm_blendv_ps(r, _mm_setzero_ps(), _mm_cmpeq_ps(x, inf));
 }
 
-struct InvSqrt32A24 : FrameDefaults<InvSqrt32A24> {
+template <bool Daz>
+struct InvSqrt32A24 : FrameDefaults<InvSqrt32A24<Daz>> {
     using TS = float;
     using TD = float;
     static constexpr int NS = 1, ND = 1, B = 8;
@@ -125,14 +130,15 @@ struct InvSqrt32A24 : FrameDefaults<InvSqrt32A24> {
     // frame stores the block buffer again after onMarked, so reading back
     // is what leaves in place a value the hook wrote.
     static constexpr bool readBack = true;
+    static constexpr int32_t kBound = Daz ? a24::kScreenBoundDaz : a24::kScreenBound;
 
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         r[0][0] = formulaA24(x[0][0]);
-        return moveMask(cmpGt(bits(x[0][0]) - I32x8(a24::kScreenBias), I32x8(a24::kScreenBound)));
+        return moveMask(cmpGt(bits(x[0][0]) - I32x8(a24::kScreenBias), I32x8(kBound)));
     }
     VYR_INLINE static bool scalar(const TS* x, TD* r) {
         r[0] = formulaA24(x[0]);
-        return int32_t(bitsOf(x[0]) - uint32_t(a24::kScreenBias)) > a24::kScreenBound;
+        return int32_t(bitsOf(x[0]) - uint32_t(a24::kScreenBias)) > kBound;
     }
     // A flagged leftover element.
     static VyrStatus special(const TS* x, TD* r) {
@@ -171,5 +177,6 @@ VYR_IMPL(InvSqrt_32f_A21)(const float* pSrc, float* pDst, int32_t len) {
     return vyr::runGroupsUnary<InvSqrtLanes32<A21>>(pSrc, pDst, len);
 }
 VYR_IMPL(InvSqrt_32f_A24)(const float* pSrc, float* pDst, int32_t len) {
-    return vyr::runUnary<InvSqrt32A24>(pSrc, pDst, len);
+    return vyr::arith::runUnaryGuardedAgainst<InvSqrt32A24<false>, InvSqrt32A24<true>>(vyr::arith::kMxcsrDaz,
+                                                                                      pSrc, pDst, len);
 }

@@ -6,7 +6,9 @@
 // seeds y ~ 1/sqrt(x); with t = x*y*y - 1 the Taylor polynomial of
 // (1 + t)^(-1/2) - 1 corrects it.  Run in round to nearest with
 // flush-to-zero off.
-#include "kernel/frame.h"
+#include <type_traits>
+
+#include "arith/elementwise_common.h"
 
 namespace vyr::arith_invsqrt {
 namespace {
@@ -42,6 +44,18 @@ const double kTwo54 = 0x1p54;
 const double kTwo27 = 0x1p27;
 const int32_t kScreenBias = int32_t(0x80100000u);
 const int32_t kScreenBound = int32_t(0xFFDFFFFFu);  // -2097153
+// Under the caller's denormals-are-zero the doubles from 2^1021 up are
+// flagged too: y*y falls near or below the smallest normal there and would
+// be read as zero; the element routine takes them as x*2^-54 and scales the
+// result by 2^-27.
+const int32_t kScreenBoundDaz = int32_t(0xFFAFFFFFu);  // high words from 0x7FC00000 up
+const uint32_t kTopBinades = 0x7FC00000u;
+// In A53, the doubles below 2^-970 too: there the low part xl = x - xh can
+// be subnormal; the element routine takes them as x*2^54 (result * 2^27).
+const uint32_t kLowBinades = 0x03500000u;
+const int32_t kScreenLowDaz = int32_t(0x03500000u - 0x80100000u);
+const double kTwoM54 = 0x1p-54;
+const double kTwoM27 = 0x1p-27;
 }  // namespace special64
 
 // y: est(v) to 21 bits with the exponent of 2^-q, low word zero.
@@ -108,12 +122,18 @@ VYR_INLINE bool flagged(double x) {
 // invSqrtSpecialElem_64f: the formula for a positive normal, else the
 // special results in this order: NaN, -Inf, +Inf, zeros, negatives,
 // positive subnormals (lifted by 2^54, result scaled by 2^27).
-template <class Acc>
+template <class Acc, bool Daz>
 VyrStatus invSqrtSpecialElem_64f(const double* px, double* pr) {
+    constexpr bool kA53 = std::is_same<Acc, A53>::value;
     const double x = *px;
     const uint64_t b = bitsOf(x);
     if (!flagged(x)) {
-        *pr = formula(x, Acc{});
+        if (Daz && highWord(x) >= special64::kTopBinades)
+            *pr = formula(x * special64::kTwoM54, Acc{}) * special64::kTwoM27;
+        else if (Daz && kA53 && highWord(x) < special64::kLowBinades)
+            *pr = formula(x * special64::kTwo54, Acc{}) * special64::kTwo27;
+        else
+            *pr = formula(x, Acc{});
         return vyrOk;
     }
     if ((b & special64::kInf) == special64::kInf) {
@@ -140,8 +160,8 @@ VyrStatus invSqrtSpecialElem_64f(const double* px, double* pr) {
     return vyrOk;
 }
 
-template <class Acc>
-struct InvSqrt64 : FrameDefaults<InvSqrt64<Acc>> {
+template <class Acc, bool Daz>
+struct InvSqrt64 : FrameDefaults<InvSqrt64<Acc, Daz>> {
     using TS = double;
     using TD = double;
     static constexpr int NS = 1, ND = 1, B = 4;
@@ -153,29 +173,40 @@ struct InvSqrt64 : FrameDefaults<InvSqrt64<Acc>> {
     // read back; the frame stores the block buffer again after onMarked,
     // so reading back is what leaves in place a value the hook wrote.
     static constexpr bool readBack = true;
+    static constexpr int32_t kBound = Daz ? special64::kScreenBoundDaz : special64::kScreenBound;
+    static constexpr bool kLowToo = Daz && std::is_same<Acc, A53>::value;
 
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         r[0][0] = formula(x[0][0], Acc{});
         const __m128i t = _mm_sub_epi32(highWords(x[0][0]), _mm_set1_epi32(special64::kScreenBias));
-        return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(t, _mm_set1_epi32(special64::kScreenBound)))));
+        __m128i m = _mm_cmpgt_epi32(t, _mm_set1_epi32(kBound));
+        if constexpr (kLowToo) m = _mm_or_si128(m, _mm_cmplt_epi32(t, _mm_set1_epi32(special64::kScreenLowDaz)));
+        return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(m)));
     }
     VYR_INLINE static bool scalar(const TS* x, TD* r) {
         r[0] = formula(x[0], Acc{});
-        return flagged(x[0]);
+        const int32_t t = int32_t(highWord(x[0]) - uint32_t(special64::kScreenBias));
+        return t > kBound || (kLowToo && t < special64::kScreenLowDaz);
     }
-    static VyrStatus special(const TS* x, TD* r) { return invSqrtSpecialElem_64f<Acc>(x, r); }
+    static VyrStatus special(const TS* x, TD* r) { return invSqrtSpecialElem_64f<Acc, Daz>(x, r); }
 
     // A flagged block drops its vector results: all four elements go through
     // the element routine in order, each stored and reported before the next.
     template <class TSx, class TDx, int Bx>
     static void onMarked(Call<InvSqrt64>& c, uint32_t, int32_t start, TSx (*in)[Bx], TDx (*out)[Bx]) {
         for (int k = 0; k < 4; ++k) {
-            const VyrStatus s = invSqrtSpecialElem_64f<Acc>(&in[0][k], &out[0][k]);
+            const VyrStatus s = invSqrtSpecialElem_64f<Acc, Daz>(&in[0][k], &out[0][k]);
             c.dst[0][start + k] = out[0][k];
             if (s != vyrOk) reportStep<InvSqrt64>(c, s, start + k, &out[0][k]);
         }
     }
 };
+
+template <class Acc>
+VyrStatus runInvSqrt64(const double* pSrc, double* pDst, int32_t len) {
+    return arith::runUnaryGuardedAgainst<InvSqrt64<Acc, false>, InvSqrt64<Acc, true>>(arith::kMxcsrDaz, pSrc, pDst,
+                                                                                      len);
+}
 
 }  // namespace
 }  // namespace vyr::arith_invsqrt
@@ -183,11 +214,11 @@ struct InvSqrt64 : FrameDefaults<InvSqrt64<Acc>> {
 using namespace vyr::arith_invsqrt;
 
 VYR_IMPL(InvSqrt_64f_A26)(const double* pSrc, double* pDst, int32_t len) {
-    return vyr::runUnary<InvSqrt64<A26>>(pSrc, pDst, len);
+    return runInvSqrt64<A26>(pSrc, pDst, len);
 }
 VYR_IMPL(InvSqrt_64f_A50)(const double* pSrc, double* pDst, int32_t len) {
-    return vyr::runUnary<InvSqrt64<A50>>(pSrc, pDst, len);
+    return runInvSqrt64<A50>(pSrc, pDst, len);
 }
 VYR_IMPL(InvSqrt_64f_A53)(const double* pSrc, double* pDst, int32_t len) {
-    return vyr::runUnary<InvSqrt64<A53>>(pSrc, pDst, len);
+    return runInvSqrt64<A53>(pSrc, pDst, len);
 }

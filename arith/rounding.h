@@ -12,6 +12,7 @@
 #include <immintrin.h>
 
 #include "kernel/frame.h"
+#include "arith/elementwise_common.h"
 
 namespace vyr::arith_round {
 
@@ -54,13 +55,13 @@ struct RoundWith : FrameDefaults<RoundWith<T, Mode, B_>> {
     static constexpr int NS = 1, ND = 1, B = B_;
     using V = typename Traits<T>::V;
     static constexpr int NV = B / Traits<T>::kPerVector;
-    using VS = Lanes<V, NV>;
+    using VS = arith::Block<V, NV>;
     using VD = VS;
     using Guard = NoGuard;
     static constexpr Tail tail = Tail::ElementLoop;
 
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        for (int k = 0; k < NV; ++k) r[0][k] = roundWith<Mode>(x[0][k]);
+        _Pragma("GCC unroll 4") for (int k = 0; k < NV; ++k) r[0][k] = roundWith<Mode>(x[0][k]);
         return 0;
     }
     VYR_INLINE static bool scalar(const TS* x, TD* r) {

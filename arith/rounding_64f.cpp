@@ -18,7 +18,7 @@ struct Round64 : FrameDefaults<Round64> {
     using TS = double;
     using TD = double;
     static constexpr int NS = 1, ND = 1, B = 8;
-    using VS = Lanes<F64x4, 2>;
+    using VS = arith::Block<F64x4, 2>;
     using VD = VS;
     using Guard = NoGuard;
     static constexpr Tail tail = Tail::ElementLoop;
@@ -26,7 +26,7 @@ struct Round64 : FrameDefaults<Round64> {
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         const F64x4 sign = F64x4::fromBits(round64::kSign), c(round64::kC);
         uint32_t mask = 0;
-        for (int k = 0; k < 2; ++k) {
+        _Pragma("GCC unroll 4") for (int k = 0; k < 2; ++k) {
             const F64x4 a = andNot(sign, x[0][k]);
             const F64x4 s = x[0][k] & sign;
             mask |= moveMask(cmpGtOQ(a, c)) << (4 * k);

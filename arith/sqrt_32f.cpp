@@ -41,8 +41,10 @@ VYR_INLINE V rootFormula(V x, A24) {
     return h1 * d + g1;
 }
 
-template <class Acc>
-struct Sqrt32 : FrameDefaults<Sqrt32<Acc>> {
+// NoSubnormals: the caller flushes subnormals; A24 then also flags the
+// singles whose residual could be flushed (see screen::kLow32NoSubnormals).
+template <class Acc, bool NoSubnormals>
+struct Sqrt32 : FrameDefaults<Sqrt32<Acc, NoSubnormals>> {
     using TS = float;
     using TD = float;
     static constexpr int NS = 1, ND = 1, B = 8;
@@ -53,11 +55,16 @@ struct Sqrt32 : FrameDefaults<Sqrt32<Acc>> {
 
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         r[0][0] = rootFormula(x[0][0], Acc{});
-        return moveMask(cmpGt(bits(x[0][0]) - I32x8(screen::kBias32), I32x8(screen::kBound32)));
+        const I32x8 t = bits(x[0][0]) - I32x8(screen::kBias32);
+        if constexpr (NoSubnormals)
+            return moveMask(cmpGt(t, I32x8(screen::kBound32)) | cmpLt(t, I32x8(screen::kLow32NoSubnormals)));
+        else
+            return moveMask(cmpGt(t, I32x8(screen::kBound32)));
     }
     VYR_INLINE static bool scalar(const TS* x, TD* r) {
         r[0] = rootFormula(x[0], Acc{});
-        return int32_t(bitsOf(x[0]) - uint32_t(screen::kBias32)) > screen::kBound32;
+        const int32_t t = int32_t(bitsOf(x[0]) - uint32_t(screen::kBias32));
+        return t > screen::kBound32 || (NoSubnormals && t < screen::kLow32NoSubnormals);
     }
     static VyrStatus special(const TS* x, TD* r) { return sqrtSpecialElem_32f(x, r); }
 };
@@ -68,11 +75,12 @@ struct Sqrt32 : FrameDefaults<Sqrt32<Acc>> {
 using namespace vyr::arith_sqrt;
 
 VYR_IMPL(Sqrt_32f_A11)(const float* pSrc, float* pDst, int32_t len) {
-    return vyr::runUnary<Sqrt32<A11>>(pSrc, pDst, len);
+    return vyr::runUnary<Sqrt32<A11, false>>(pSrc, pDst, len);
 }
 VYR_IMPL(Sqrt_32f_A21)(const float* pSrc, float* pDst, int32_t len) {
-    return vyr::runUnary<Sqrt32<A21>>(pSrc, pDst, len);
+    return vyr::runUnary<Sqrt32<A21, false>>(pSrc, pDst, len);
 }
 VYR_IMPL(Sqrt_32f_A24)(const float* pSrc, float* pDst, int32_t len) {
-    return vyr::runUnary<Sqrt32<A24>>(pSrc, pDst, len);
+    return vyr::arith::runUnaryGuardedAgainst<Sqrt32<A24, false>, Sqrt32<A24, true>>(
+        vyr::arith::kMxcsrFtz | vyr::arith::kMxcsrDaz, pSrc, pDst, len);
 }

@@ -4,7 +4,10 @@
 // estimate of 1/sqrt(v), scaled by 2^-q, seeds y ~ 1/sqrt(x) to about 12
 // bits; with t = 1 - y^2 x, sqrt(x) = x y (1 - t)^(-1/2) and a short
 // polynomial in t finishes.  No division, no square-root instruction.
+#include <type_traits>
+
 #include "arith/sqrt_common.h"
+#include "arith/elementwise_common.h"
 
 namespace vyr::arith_sqrt {
 namespace {
@@ -96,16 +99,20 @@ VYR_INLINE V rootFormula(V x, A53) {
     return y * xh + (y * xl + x * (q * y));
 }
 
-template <bool NoSubnormals>
+template <class Acc, bool NoSubnormals>
 VYR_INLINE uint32_t screenMask(F64x4 x) {
     const int32_t bound = NoSubnormals ? screen::kBound64NoSubnormals : screen::kBound64;
     const __m128i t = _mm_sub_epi32(highWords(x), _mm_set1_epi32(screen::kBias64));
-    return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(t, _mm_set1_epi32(bound)))));
+    __m128i m = _mm_cmpgt_epi32(t, _mm_set1_epi32(bound));
+    if constexpr (NoSubnormals && std::is_same<Acc, A53>::value)
+        m = _mm_or_si128(m, _mm_cmplt_epi32(t, _mm_set1_epi32(screen::kLow64NoSubnormals)));
+    return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(m)));
 }
-template <bool NoSubnormals>
+template <class Acc, bool NoSubnormals>
 VYR_INLINE bool screenOne(double x) {
     const int32_t bound = NoSubnormals ? screen::kBound64NoSubnormals : screen::kBound64;
-    return int32_t(highWord(x) - uint32_t(screen::kBias64)) > bound;
+    const int32_t t = int32_t(highWord(x) - uint32_t(screen::kBias64));
+    return t > bound || (NoSubnormals && std::is_same<Acc, A53>::value && t < screen::kLow64NoSubnormals);
 }
 
 template <class Acc, bool NoSubnormals>
@@ -113,7 +120,7 @@ struct Sqrt64 : FrameDefaults<Sqrt64<Acc, NoSubnormals>> {
     using TS = double;
     using TD = double;
     static constexpr int NS = 1, ND = 1, B = 8;
-    using VS = Lanes<F64x4, 2>;
+    using VS = arith::Block<F64x4, 2>;
     using VD = VS;
     using Guard = NoGuard;
     static constexpr Tail tail = Tail::ElementLoop;
@@ -121,17 +128,17 @@ struct Sqrt64 : FrameDefaults<Sqrt64<Acc, NoSubnormals>> {
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         r[0][0] = rootFormula(x[0][0], Acc{});
         r[0][1] = rootFormula(x[0][1], Acc{});
-        return screenMask<NoSubnormals>(x[0][0]) | screenMask<NoSubnormals>(x[0][1]) << 4;
+        return screenMask<Acc, NoSubnormals>(x[0][0]) | screenMask<Acc, NoSubnormals>(x[0][1]) << 4;
     }
     VYR_INLINE static bool scalar(const TS* x, TD* r) {
         r[0] = rootFormula(x[0], Acc{});
-        return screenOne<NoSubnormals>(x[0]);
+        return screenOne<Acc, NoSubnormals>(x[0]);
     }
     static VyrStatus special(const TS* x, TD* r) { return sqrtSpecialElem_64f(x, r); }
 };
 
-// Under flush-to-zero or denormals-are-zero the top binades go to the
-// element routine (see screen::kBound64NoSubnormals); the default mode
+// Under flush-to-zero or denormals-are-zero the top binades (and the bottom
+// ones in A53) go to the element routine (see screen); the default mode
 // takes the screen as it is.
 template <class Acc>
 VyrStatus runSqrt64(const double* pSrc, double* pDst, int32_t len) {

@@ -2,7 +2,7 @@
 #ifndef VYR_ARITH_SQRT_COMMON_H
 #define VYR_ARITH_SQRT_COMMON_H
 
-#include "kernel/frame.h"
+#include "arith/elementwise_common.h"
 
 namespace vyr::arith_sqrt {
 
@@ -21,23 +21,22 @@ const int32_t kBias32 = int32_t(0x80800000u);
 const int32_t kBound32 = int32_t(0xFEFFFFFFu);  // -16777217
 const int32_t kBias64 = int32_t(0x80100000u);
 const int32_t kBound64 = int32_t(0xFFDFFFFFu);  // -2097153
-// Also flags high words from 0x7FC00000 up (x >= 2^1021): there y*y of the
-// double seed is at or near the smallest normal and would be lost to
-// flush-to-zero or denormals-are-zero.
+// Under flush-to-zero or denormals-are-zero, where the vector path would
+// lose a subnormal intermediate, these are flagged too:
+//  - doubles with high words from 0x7FC00000 up (x >= 2^1021): y*y of the
+//    seed is at or near the smallest normal;
+//  - doubles below 2^-970 in A53: the low part xl = x - xh can be subnormal;
+//  - singles below 2^-101 in A24: the residual x - g1*g1 can be subnormal
+//    while it still matters to the last bit.
 const int32_t kBound64NoSubnormals = int32_t(0xFFAFFFFFu);  // -5242881
+const int32_t kLow64NoSubnormals = int32_t(0x03500000u - 0x80100000u);  // h below 0x03500000
+const int32_t kLow32NoSubnormals = int32_t(0x0D000000u - 0x80800000u);  // b below 0x0D000000
 }  // namespace screen
 
-// Runs kernel K with the report context word of Owner (see runBatch in
-// the quotient family for the same need).
-template <class K, class Owner>
-VyrStatus runUnaryAs(const typename K::TS* pSrc, typename K::TD* pDst, int32_t len) {
-    if (VyrStatus e = checkArgs(len, pSrc, pDst)) return e;
-    Call<K> c{{pSrc}, {pDst}, vyrOk, ReportContext<Owner>::addr()};
-    return runChecked<K>(c, len);
-}
+using arith::runUnaryAs;
 
 // Flush-to-zero or denormals-are-zero in the caller's MXCSR.
-VYR_INLINE bool subnormalsLost() { return (_mm_getcsr() & 0x8040u) != 0; }
+VYR_INLINE bool subnormalsLost() { return arith::mxcsrHas(arith::kMxcsrFtz | arith::kMxcsrDaz); }
 
 }  // namespace vyr::arith_sqrt
 

@@ -83,18 +83,30 @@ TEST(Sqrt, AccuracyDouble) {
     }
 }
 
-// The largest doubles: y*y of the seed is near or below the smallest
-// normal.  Exact under gradual underflow; under flush-to-zero or
-// denormals-are-zero these elements take the element routine, so no
-// result is lost, and the default mode keeps the vector path.
-TEST(Sqrt, TopBinadesUnderFlushToZero) {
-    const auto xs = sampleBits(0x1p1020, kMaxD, 100000, 7) + std::vector<double>{kMaxD, 0x1p1022, 0x1p1021};
-    for (uint32_t mode : {uint32_t(kDefaultMxcsr), kDefaultMxcsr | kFtz, kDefaultMxcsr | kDaz}) {
+// The vector paths have intermediates at or below the smallest normal near
+// the ends of the range (y*y of the seed for the largest inputs, the low
+// part of the split x in A53, the residual of Sqrt A24 for the smallest).
+// Exact under gradual underflow; under the caller's flush-to-zero (Sqrt) or
+// denormals-are-zero (both) those elements take the element routines, so no
+// result is lost, and the default mode keeps the vector paths.
+TEST(Sqrt, EndsOfTheRangeUnderFlushModes) {
+    const auto xd = sampleBits(0x1p1020, kMaxD, 50000, 7) + sampleBits(0x1p-1022, 0x1p-960, 50000, 8) +
+                    std::vector<double>{kMaxD, 0x1p1022, 0x1p1021, 0x1p-1022, 0x1.fffffffffffffp-971};
+    const auto xf = sampleBits(0x1p124f, kMaxF, 50000, 9) + sampleBits(0x1p-126f, 0x1p-95f, 50000, 10) +
+                    std::vector<float>{kMaxF, 0x1p-126f, 0x1p125f};
+    for (uint32_t mode : {uint32_t(kDefaultMxcsr), kDefaultMxcsr | kFtz, kDefaultMxcsr | kDaz,
+                          kDefaultMxcsr | kFtz | kDaz}) {
         MxcsrScope scope(mode);
+        char what[64];
         for (int v = 0; v < 3; ++v) {
-            char what[64];
             snprintf(what, sizeof what, "%s mxcsr %04X", kSqrtD[v].name, mode);
-            expectWithin(measureUnary(kSqrtD[v].fn, xs, mpfr1(mpfr_sqrt)), kBoundD[v], what);
+            expectWithin(measureUnary(kSqrtD[v].fn, xd, mpfr1(mpfr_sqrt)), kBoundD[v], what);
+            snprintf(what, sizeof what, "%s mxcsr %04X", kRsqD[v].name, mode);
+            expectWithin(measureUnary(kRsqD[v].fn, xd, mpfrRecSqrt), kBoundD[v], what);
+            snprintf(what, sizeof what, "%s mxcsr %04X", kSqrtF[v].name, mode);
+            expectWithin(measureUnary(kSqrtF[v].fn, xf, mpfr1(mpfr_sqrt)), kBoundF[v], what);
+            snprintf(what, sizeof what, "%s mxcsr %04X", kRsqF[v].name, mode);
+            expectWithin(measureUnary(kRsqF[v].fn, xf, mpfrRecSqrt), kBoundF[v], what);
         }
     }
     // The largest double goes through the vector path in the default mode:
@@ -103,7 +115,7 @@ TEST(Sqrt, TopBinadesUnderFlushToZero) {
     for (int v = 0; v < 3; ++v) {
         const auto& f = kSqrtD[v];
         double x[9], r[9], one;
-        for (double& v : x) v = kMaxD;
+        for (double& e : x) e = kMaxD;
         ASSERT_EQ(f.fn(x, r, 9), vyrOk);
         ASSERT_EQ(f.fn(x, &one, 1), vyrOk);
         EXPECT_EQ(bits(r[0]), bits(one)) << f.name;
