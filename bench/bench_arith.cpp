@@ -206,6 +206,43 @@ void invsqrt64_avx(benchmark::State& s) {
         vecLoop4([](__m256d x) { return _mm256_div_pd(_mm256_set1_pd(1.0), _mm256_sqrt_pd(x)); }, a, d, n);
     });
 }
+// The scalar loop with the instruction (sqrtss, sqrtsd; divss, divsd).
+void sqrt32_loop(benchmark::State& s) {
+    run<float>(s, 1e-3f, 1e6f, [](const float* a, float* d, int32_t n) {
+        for (int32_t i = 0; i < n; ++i) d[i] = _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(a[i])));
+    });
+}
+void sqrt64_loop(benchmark::State& s) {
+    run<double>(s, 1e-3, 1e6, [](const double* a, double* d, int32_t n) {
+        for (int32_t i = 0; i < n; ++i) d[i] = _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(a[i])));
+    });
+}
+void invsqrt32_loop(benchmark::State& s) {
+    run<float>(s, 1e-3f, 1e6f, [](const float* a, float* d, int32_t n) {
+        for (int32_t i = 0; i < n; ++i) d[i] = 1.0f / _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(a[i])));
+    });
+}
+void invsqrt64_loop(benchmark::State& s) {
+    run<double>(s, 1e-3, 1e6, [](const double* a, double* d, int32_t n) {
+        for (int32_t i = 0; i < n; ++i) d[i] = 1.0 / _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(a[i])));
+    });
+}
+void inv32_loop(benchmark::State& s) {
+    run<float>(s, 0.5f, 1e3f, [](const float* a, float* d, int32_t n) {
+        for (int32_t i = 0; i < n; ++i) d[i] = 1.0f / a[i];
+    });
+}
+void inv64_loop(benchmark::State& s) {
+    run<double>(s, 0.5, 1e3, [](const double* a, double* d, int32_t n) {
+        for (int32_t i = 0; i < n; ++i) d[i] = 1.0 / a[i];
+    });
+}
+VYR_BENCH(sqrt32_loop)->Name("sqrt32/loop");
+VYR_BENCH(sqrt64_loop)->Name("sqrt64/loop");
+VYR_BENCH(invsqrt32_loop)->Name("invsqrt32/loop");
+VYR_BENCH(invsqrt64_loop)->Name("invsqrt64/loop");
+VYR_BENCH(inv32_loop)->Name("inv32/loop");
+VYR_BENCH(inv64_loop)->Name("inv64/loop");
 VYR_BENCH(sqrt32_libm)->Name("sqrt32/libm");
 VYR_BENCH(sqrt32_avx)->Name("sqrt32/avx");
 VYR_BENCH(sqrt64_libm)->Name("sqrt64/libm");

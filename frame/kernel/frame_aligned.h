@@ -64,8 +64,12 @@ VYR_INLINE uintptr_t addressDistance(const void* a, const void* b) {
 
 // Runs the variant over arrays that passed the checks.
 template <class K>
-VyrStatus runAlignedChecked(const typename K::T* const* src, typename K::T* dst, int32_t len) {
+VyrStatus runAlignedChecked(const typename K::T* const* srcIn, typename K::T* dst, int32_t len) {
     using T = typename K::T;
+    // A local copy, so that stores to the destination cannot be taken to
+    // change the source pointers (they stay in registers in the loops).
+    const T* src[K::NS];
+    for (int k = 0; k < K::NS; ++k) src[k] = srcIn[k];
     const uintptr_t n = uintptr_t(len);  // len >= 1 here
     const uintptr_t bytes = n * sizeof(T);
 
