@@ -1,0 +1,196 @@
+// erf(x) for double-precision arrays, three accuracies, one table of 46
+// intervals of |x| with a polynomial of degree 10 in t = |x| - m on each.
+//
+//   A26, A50  (one method, two names) Horner in double, the sign of x ORed
+//             into the result.
+//   A53       the same coefficients; the constant and linear terms summed
+//             in two parts (c1 and t split at 21 bits so that c1hi thi is
+//             exact, the leading sum's error by the two-sum).
+//
+// Infinities, NaN, zeros, subnormals and |x| < 2^-512 go to
+// erfSpecialElem_64f.  No mode guard; nothing is reported.  Blocks of 8
+// (two vectors of four), the leftovers one by one by the same operations.
+#include "special/special_common.h"
+
+namespace vyr {
+namespace special {
+namespace erf64 {
+
+constexpr uint64_t kSign = 0x8000000000000000ull;
+constexpr uint64_t kAbs = 0x7FFFFFFFFFFFFFFFull;
+constexpr uint64_t kHalfMask = 0xFFFFFFFF00000000ull;
+constexpr int32_t kIndexMask = 0x7FFE0000;
+constexpr int32_t kIndexBase = 0x3FBE0000;   // high word of 0.1171875
+constexpr int32_t kIndexClamp = 0x005A0000;  // record 45
+constexpr int32_t kHuge = 0x7FEFFFFF;
+constexpr int32_t kTiny = 0x1FF00000;        // high word of 2^-512
+
+// ------------------------------------------------------------ special elements
+constexpr double kC = f64c(0x3FF20DD750429B6D);    // 2/sqrt(pi) = 1.1283791670955126
+constexpr double kChi = f64c(0x3FF20DD750000000);  // its 25 leading bits, 1.1283791661262512
+constexpr double kClo = f64c(0x3E10A6DB446B8EA4);  // the rest, 9.6926135319303384e-10
+constexpr double kUp = f64c(0x4C70000000000000);   // 2^200
+constexpr double kDown = f64c(0x3370000000000000); // 2^-200
+constexpr uint64_t kDeep = 0x0000010000000000ull;  // bits of 2^-1034
+constexpr uint64_t kNormalFrom = 0x000E2DFC48DA77B5ull;  // 1.971920364530142e-308
+
+// erf of the flagged elements: +-1 for infinities, x + x for NaN, signed
+// zeros, and 2/sqrt(pi) x for tiny x, scaled up by 2^200 and split so that
+// the product is formed in two parts and rounded once.
+template <int Copy>
+VyrStatus erfSpecialElem_64f(const double* px, double* r) {
+    const double x = *px;
+    const uint64_t b = bitsOf(x);
+    const uint64_t a = b & kAbs;
+    const int s = int(b >> 63);
+    if ((a >> 52) == 0x7FF) {
+        static const double one[2] = {1.0, -1.0};
+        *r = a == 0x7FF0000000000000ull ? one[s] : addD(x, x);
+        return vyrOk;
+    }
+    if (a == 0) {
+        static const double zero[2] = {0.0, -0.0};
+        *r = zero[s];
+        return vyrOk;
+    }
+    if (a < kDeep) {
+        *r = x * kC;
+        return vyrOk;
+    }
+    double ahi, alo;
+    veltkamp(x * kUp, ahi, alo);
+    if (a < kNormalFrom) {
+        double slo = (ahi * kClo + alo * kClo) + kChi * alo;
+        double p = ahi * kChi;
+        double phi, plo;
+        veltkamp(p, phi, plo);
+        *r = phi * kDown + (plo + slo) * kDown;
+    } else {
+        *r = ((((ahi * kClo + alo * kClo) + kChi * alo) + kChi * ahi)) * kDown;
+    }
+    return vyrOk;
+}
+
+// ------------------------------------------------------------ table path
+// Screen and record index of four lanes from their high words.
+VYR_INLINE uint32_t indexAndScreen(F64x4 x, int32_t k[4]) {
+    __m128i h = _mm_and_si128(highWords(x), _mm_set1_epi32(kIndexMask));
+    uint32_t mask = maskOf(_mm_or_si128(_mm_cmpgt_epi32(h, _mm_set1_epi32(kHuge)),
+                                        _mm_cmplt_epi32(h, _mm_set1_epi32(kTiny))));
+    __m128i d = _mm_sub_epi32(h, _mm_set1_epi32(kIndexBase));
+    d = _mm_min_epi32(_mm_max_epi32(d, _mm_setzero_si128()), _mm_set1_epi32(kIndexClamp));
+    storeIdx(_mm_srli_epi32(d, 17), k);
+    return mask;
+}
+VYR_INLINE bool indexAndScreen(double x, int32_t& k) {
+    int32_t h = int32_t(highWord(x) & uint32_t(kIndexMask));
+    int32_t d = h - kIndexBase;
+    d = d < 0 ? 0 : (d > kIndexClamp ? kIndexClamp : d);
+    k = d >> 17;
+    return h > kHuge || h < kTiny;
+}
+
+template <const double (*Table)[16]>
+struct Plain {
+    VYR_INLINE static F64x4 method(F64x4 x, uint32_t& mask) {
+        alignas(16) int32_t k[4];
+        mask = indexAndScreen(x, k);
+        F64x4 c[16];
+        gatherFields<13>(&Table[0][0], 16, 0, k, c);
+        F64x4 t = withBits(x, kAbs) + c[12];
+        F64x4 p = c[11];
+        for (int j = 10; j >= 1; --j) p = p * t + c[j];
+        return p | withBits(x, kSign);
+    }
+    VYR_INLINE static double method(double x, bool& flagged) {
+        int32_t k;
+        flagged = indexAndScreen(x, k);
+        const double* c = Table[k];
+        double t = withBits(x, kAbs) + c[12];
+        double p = c[11];
+        for (int j = 10; j >= 1; --j) p = p * t + c[j];
+        return f64bits(bitsOf(p) | (bitsOf(x) & kSign));
+    }
+};
+
+template <const double (*Table)[16]>
+struct Compensated {
+    // Fields: 0 c0lo, 1 c0, 2 c1, ..., 11 c10, 12 -m.
+    template <class V>
+    VYR_INLINE static V sum(V t, const V* c) {
+        V Q = c[11];
+        for (int j = 10; j >= 3; --j) Q = Q * t + c[j];
+        V q2 = (Q * t) * t;
+        V c1hi = withBits(c[2], kHalfMask);
+        V c1lo = c[2] - c1hi;
+        V thi = withBits(t, kHalfMask);
+        V tlo = t - thi;
+        V p = c1hi * thi;
+        V S = p + c[1];
+        V a = p - S;
+        V e = (c[1] + a) + (p - (S + a));
+        V low = c1lo * thi + (c1hi * tlo + c1lo * tlo);
+        low = low + q2;
+        low = low + c[0];
+        low = low + e;
+        return S + low;
+    }
+    VYR_INLINE static F64x4 method(F64x4 x, uint32_t& mask) {
+        alignas(16) int32_t k[4];
+        mask = indexAndScreen(x, k);
+        F64x4 c[16];
+        gatherFields<13>(&Table[0][0], 16, 0, k, c);
+        F64x4 t = withBits(x, kAbs) + c[12];
+        return sum(t, c) | withBits(x, kSign);
+    }
+    VYR_INLINE static double method(double x, bool& flagged) {
+        int32_t k;
+        flagged = indexAndScreen(x, k);
+        const double* c = Table[k];
+        double t = withBits(x, kAbs) + c[12];
+        double r = sum(t, c);
+        return f64bits(bitsOf(r) | (bitsOf(x) & kSign));
+    }
+};
+
+template <class Self, class M, int Copy>
+struct ErfKernel : FrameDefaults<Self> {
+    using TS = double;
+    using TD = double;
+    static constexpr int NS = 1, ND = 1, B = 8;
+    using VS = Lanes<F64x4, 2>;
+    using VD = Lanes<F64x4, 2>;
+    using Guard = NoGuard;
+    static constexpr Tail tail = Tail::ElementLoop;
+
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
+        uint32_t m0, m1;
+        r[0][0] = M::method(x[0][0], m0);
+        r[0][1] = M::method(x[0][1], m1);
+        return m0 | m1 << 4;
+    }
+    VYR_INLINE static bool scalar(const double* x, double* r) {
+        bool flagged;
+        *r = M::method(*x, flagged);
+        return flagged;
+    }
+    static VyrStatus special(const double* x, double* r) { return erfSpecialElem_64f<Copy>(x, r); }
+};
+
+struct ErfA26 : ErfKernel<ErfA26, Plain<erfPieceTable_64f_A26>, 0> {};
+struct ErfA50 : ErfKernel<ErfA50, Plain<erfPieceTable_64f_A50>, 1> {};
+struct ErfA53 : ErfKernel<ErfA53, Compensated<erfPieceTable_64f_A53>, 2> {};
+
+}  // namespace erf64
+}  // namespace special
+}  // namespace vyr
+
+VYR_IMPL(Erf_64f_A26)(const double* pSrc, double* pDst, int32_t len) {
+    return vyr::runUnary<vyr::special::erf64::ErfA26>(pSrc, pDst, len);
+}
+VYR_IMPL(Erf_64f_A50)(const double* pSrc, double* pDst, int32_t len) {
+    return vyr::runUnary<vyr::special::erf64::ErfA50>(pSrc, pDst, len);
+}
+VYR_IMPL(Erf_64f_A53)(const double* pSrc, double* pDst, int32_t len) {
+    return vyr::runUnary<vyr::special::erf64::ErfA53>(pSrc, pDst, len);
+}

@@ -1,0 +1,185 @@
+// Helpers of the special functions: constants from bit patterns, record
+// reads with transposition (AVX has no gather), exact splits, and the
+// operations that produce special results together with their flags.
+#ifndef VYR_SPECIAL_SPECIAL_COMMON_H
+#define VYR_SPECIAL_SPECIAL_COMMON_H
+
+#include <stdint.h>
+
+#include "kernel/frame.h"
+#include "special/special_tables.h"
+
+namespace vyr {
+namespace special {
+
+constexpr float f32c(uint32_t b) { return __builtin_bit_cast(float, b); }
+constexpr double f64c(uint64_t b) { return __builtin_bit_cast(double, b); }
+
+// ------------------------------------------------------------ lanes
+VYR_INLINE void storeIdx(I32x8 v, int32_t out[8]) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v.lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), v.hi);
+}
+VYR_INLINE void storeIdx(__m128i v, int32_t out[4]) { _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v); }
+
+// Mask bits of 32-bit integer lanes (all ones where true).
+VYR_INLINE uint32_t maskOf(__m128i v) { return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(v))); }
+
+// Four doubles whose high words are `hi` and whose low words are zero.
+VYR_INLINE F64x4 doublesFromHigh(__m128i hi) {
+    __m128i z = _mm_setzero_si128();
+    return fromBits(I64x4(_mm_unpacklo_epi32(z, hi), _mm_unpackhi_epi32(z, hi)));
+}
+// Four int32 lanes widened to int64 (sign-extended).
+VYR_INLINE I64x4 widen64(__m128i v) {
+    return I64x4(_mm_cvtepi32_epi64(v), _mm_cvtepi32_epi64(_mm_unpackhi_epi64(v, v)));
+}
+// The 64-bit lanes of a mask of four 32-bit lanes.
+VYR_INLINE F64x4 maskToF64(__m128i m) { return fromBits(widen64(m)); }
+
+// ------------------------------------------------------------ record reads
+// Fields f0 .. f0+3 of the four records row(idx[k]) (stride doubles per
+// record), transposed into out[0..3] (one vector per field).
+VYR_INLINE void gather4x4(const double* base, int stride, int f0, const int32_t idx[4], F64x4 out[4]) {
+    __m256d r0 = _mm256_loadu_pd(base + idx[0] * stride + f0);
+    __m256d r1 = _mm256_loadu_pd(base + idx[1] * stride + f0);
+    __m256d r2 = _mm256_loadu_pd(base + idx[2] * stride + f0);
+    __m256d r3 = _mm256_loadu_pd(base + idx[3] * stride + f0);
+    __m256d t0 = _mm256_unpacklo_pd(r0, r1);  // a0 b0 a2 b2
+    __m256d t1 = _mm256_unpackhi_pd(r0, r1);  // a1 b1 a3 b3
+    __m256d t2 = _mm256_unpacklo_pd(r2, r3);
+    __m256d t3 = _mm256_unpackhi_pd(r2, r3);
+    out[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+    out[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+    out[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+    out[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+// Fields f0 .. f0+n-1 (n <= 16) of four records, one vector per field.
+template <int N>
+VYR_INLINE void gatherFields(const double* base, int stride, int f0, const int32_t idx[4], F64x4 out[N]) {
+    for (int q = 0; q + 4 <= N; q += 4) gather4x4(base, stride, f0 + q, idx, out + q);
+    if constexpr (N % 4 != 0) {
+        constexpr int q = N - N % 4;
+        for (int k = 0; k < N % 4; ++k)
+            out[q + k] = _mm256_setr_pd(base[idx[0] * stride + f0 + q + k], base[idx[1] * stride + f0 + q + k],
+                                        base[idx[2] * stride + f0 + q + k], base[idx[3] * stride + f0 + q + k]);
+    }
+}
+// One double per lane.
+VYR_INLINE F64x4 gather1(const double* base, const int32_t idx[4]) {
+    return _mm256_setr_pd(base[idx[0]], base[idx[1]], base[idx[2]], base[idx[3]]);
+}
+// Eight records of eight singles (32 bytes each), transposed.
+VYR_INLINE void gather8x8(const float* base, int stride, const int32_t idx[8], F32x8 out[8]) {
+    __m256 r[8];
+    for (int k = 0; k < 8; ++k) r[k] = _mm256_loadu_ps(base + idx[k] * stride);
+    __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
+    __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+    __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
+    __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
+    __m256 u0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+    __m256 u1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+    __m256 u2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    __m256 u3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+    __m256 u4 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(1, 0, 1, 0));
+    __m256 u5 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(3, 2, 3, 2));
+    __m256 u6 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(1, 0, 1, 0));
+    __m256 u7 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(3, 2, 3, 2));
+    out[0] = _mm256_permute2f128_ps(u0, u4, 0x20);
+    out[1] = _mm256_permute2f128_ps(u1, u5, 0x20);
+    out[2] = _mm256_permute2f128_ps(u2, u6, 0x20);
+    out[3] = _mm256_permute2f128_ps(u3, u7, 0x20);
+    out[4] = _mm256_permute2f128_ps(u0, u4, 0x31);
+    out[5] = _mm256_permute2f128_ps(u1, u5, 0x31);
+    out[6] = _mm256_permute2f128_ps(u2, u6, 0x31);
+    out[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
+}
+// Eight records of four singles (16 bytes each), transposed.
+VYR_INLINE void gather8x4(const float* base, int stride, const int32_t idx[8], F32x8 out[4]) {
+    auto row = [&](int k) { return _mm_loadu_ps(base + idx[k] * stride); };
+    __m256 r0 = _mm256_insertf128_ps(_mm256_castps128_ps256(row(0)), row(4), 1);
+    __m256 r1 = _mm256_insertf128_ps(_mm256_castps128_ps256(row(1)), row(5), 1);
+    __m256 r2 = _mm256_insertf128_ps(_mm256_castps128_ps256(row(2)), row(6), 1);
+    __m256 r3 = _mm256_insertf128_ps(_mm256_castps128_ps256(row(3)), row(7), 1);
+    __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
+    __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
+    out[0] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+    out[1] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+    out[2] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    out[3] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+}
+// Eight records of two singles (8 bytes each), transposed.
+VYR_INLINE void gather8x2(const float* base, const int32_t idx[8], F32x8& a, F32x8& b) {
+    auto e = [&](int k) { return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(base + 2 * idx[k]))); };
+    __m128 e01 = _mm_movelh_ps(e(0), e(1)), e23 = _mm_movelh_ps(e(2), e(3));
+    __m128 e45 = _mm_movelh_ps(e(4), e(5)), e67 = _mm_movelh_ps(e(6), e(7));
+    __m256 x = _mm256_insertf128_ps(_mm256_castps128_ps256(e01), e45, 1);
+    __m256 y = _mm256_insertf128_ps(_mm256_castps128_ps256(e23), e67, 1);
+    a = _mm256_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0));
+    b = _mm256_shuffle_ps(x, y, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+// ------------------------------------------------------------ bit steps
+VYR_INLINE double withBits(double d, uint64_t andMask) { return f64bits(bitsOf(d) & andMask); }
+VYR_INLINE float withBits(float f, uint32_t andMask) { return f32bits(bitsOf(f) & andMask); }
+VYR_INLINE F64x4 withBits(F64x4 d, uint64_t andMask) { return d & F64x4::fromBits(andMask); }
+VYR_INLINE F32x8 withBits(F32x8 f, uint32_t andMask) { return f & F32x8::fromBits(andMask); }
+
+// The exact split of a into hi + lo, hi of at most 17 significant bits:
+// a * (1.5*2^36 + 1) - a * 1.5*2^36 rounds a at bit 36 of the larger
+// product, leaving 17 bits.
+constexpr double kSplit17a = f64c(0x4238000000010000);  // 103079215105
+constexpr double kSplit17b = f64c(0x4238000000000000);  // 103079215104
+VYR_INLINE double split17hi(double a) { return a * kSplit17a - a * kSplit17b; }
+
+// Veltkamp's split by 2^27 + 1: hi of at most 26 significant bits.
+constexpr double kVeltkamp = f64c(0x41A0000002000000);  // 134217729
+VYR_INLINE void veltkamp(double v, double& hi, double& lo) {
+    double p = v * kVeltkamp;
+    hi = p - (p - v);
+    lo = v - hi;
+}
+
+// ------------------------------------------------------------ special results
+// The IEEE operations that define the special results; asm so that they
+// are evaluated at run time and raise their own flags.
+VYR_INLINE double divD(double a, double b) {
+    __asm__("vdivsd %2, %1, %0" : "=x"(a) : "x"(a), "x"(b));
+    return a;
+}
+VYR_INLINE float divF(float a, float b) {
+    __asm__("vdivss %2, %1, %0" : "=x"(a) : "x"(a), "x"(b));
+    return a;
+}
+VYR_INLINE double mulD(double a, double b) {
+    __asm__("vmulsd %2, %1, %0" : "=x"(a) : "x"(a), "x"(b));
+    return a;
+}
+VYR_INLINE float mulF(float a, float b) {
+    __asm__("vmulss %2, %1, %0" : "=x"(a) : "x"(a), "x"(b));
+    return a;
+}
+VYR_INLINE double addD(double a, double b) {
+    __asm__("vaddsd %2, %1, %0" : "=x"(a) : "x"(a), "x"(b));
+    return a;
+}
+VYR_INLINE float addF(float a, float b) {
+    __asm__("vaddss %2, %1, %0" : "=x"(a) : "x"(a), "x"(b));
+    return a;
+}
+VYR_INLINE double kInfD() { return f64c(0x7FF0000000000000); }
+VYR_INLINE float kInfF() { return f32c(0x7F800000); }
+// +Inf * 0.0: the default NaN, raising invalid.
+VYR_INLINE double domainNaND() { return mulD(kInfD(), 0.0); }
+VYR_INLINE float domainNaNF() { return mulF(kInfF(), 0.0f); }
+// The smallest normal double plus one unit, squared: +0 with underflow and
+// inexact raised.
+VYR_INLINE double underflowZeroD() {
+    const double t = f64c(0x0010000000000001);  // 2.2250738585072019e-308
+    return mulD(t, t);
+}
+
+}  // namespace special
+}  // namespace vyr
+
+#endif
