@@ -43,11 +43,13 @@ struct Lanes {
     V v[N];
     VYR_INLINE static Lanes load(const void* p) {
         Lanes l;
-        for (int k = 0; k < N; ++k) l.v[k] = loadOne(static_cast<const char*>(p) + 32 * k);
+        // Unrolled so the block stays in registers rather than going through
+        // the stack in pieces.
+        _Pragma("GCC unroll 16") for (int k = 0; k < N; ++k) l.v[k] = loadOne(static_cast<const char*>(p) + 32 * k);
         return l;
     }
     VYR_INLINE void store(void* p) const {
-        for (int k = 0; k < N; ++k) storeOne(static_cast<char*>(p) + 32 * k, v[k]);
+        _Pragma("GCC unroll 16") for (int k = 0; k < N; ++k) storeOne(static_cast<char*>(p) + 32 * k, v[k]);
     }
     VYR_INLINE V& operator[](int k) { return v[k]; }
     VYR_INLINE const V& operator[](int k) const { return v[k]; }
