@@ -12,53 +12,22 @@ using namespace vyrtest;
 
 namespace {
 
-struct Fn32 {
-    const char* name;
-    UnaryFn<float> fn;
-    double maxUlp;  // 0: bounded in relative error instead
-    double maxRel;
-};
-struct Fn64 {
-    const char* name;
-    UnaryFn<double> fn;
-    double maxUlp;
-    double maxRel;
-};
-
 // A11 and A26 are bounded by their correct bits (relative error below 2^-11
-// and 2^-26 over their fast paths; the large-argument path is far better).
-const Fn32 kCos32[] = {
+// and 2^-26 over their fast paths; the large-argument path is far better):
+// no ulp bound (0), their relative bound instead.
+const UnaryVariant<float> kCos32[] = {
     {"A11", vyrsCos_32f_A11, 0.0, 0x1p-11},
     {"A21", vyrsCos_32f_A21, 4.0, 0},
     {"A24", vyrsCos_32f_A24, 1.0, 0},
 };
-const Fn64 kCos64[] = {
+const UnaryVariant<double> kCos64[] = {
     {"A26", vyrsCos_64f_A26, 0.0, 0x1p-26},
     {"A50", vyrsCos_64f_A50, 4.0, 0},
     {"A53", vyrsCos_64f_A53, 1.0, 0},
 };
 
-const float kNan32 = f32(0xFFC00000);
-const double kNan64 = f64(0xFFF8000000000000ull);
-
 // The correctly rounded cosine.
-double mpfrCos(double x) {
-    mpfr_t r, xx;
-    mpfr_inits2(256, r, xx, (mpfr_ptr)0);
-    mpfr_set_d(xx, x, MPFR_RNDN);
-    mpfr_cos(r, xx, MPFR_RNDN);
-    double v = mpfr_get_d(r, MPFR_RNDN);
-    mpfr_clears(r, xx, (mpfr_ptr)0);
-    return v;
-}
-
-template <class T>
-std::vector<T> run(UnaryFn<T> fn, std::vector<T> xs, VyrStatus* st = nullptr) {
-    std::vector<T> out(xs.size());
-    VyrStatus s = fn(xs.data(), out.data(), int32_t(xs.size()));
-    if (st) *st = s;
-    return out;
-}
+double mpfrCos(double x) { return correctlyRounded(mpfr1(mpfr_cos), x); }
 
 }  // namespace
 
@@ -152,7 +121,7 @@ TEST(Cos64, A53AboveTwoToTheSixteenIsAccurate) {
     for (size_t i = 0; i < 2000; ++i) {
         double got;
         vyrsCos_64f_A53(&xs[i], &got, 1);
-        ASSERT_EQ(bits(got), bits(run(vyrsCos_64f_A53, std::vector<double>(8, xs[i]))[0])) << hex(xs[i]);
+        ASSERT_EQ(bits(got), bits(evaluate(vyrsCos_64f_A53, std::vector<double>(8, xs[i]))[0])) << hex(xs[i]);
     }
 }
 
@@ -168,7 +137,7 @@ TEST(Cos32, LargeElementSendsItsWholeBlockThroughTheLargePath) {
         xs[7] = -0.0f;
         xs[9] = f32(0x461C4001);  // flags block 0
         xs[33] = 20000.0f;        // a tail element: only itself goes the large way
-        const std::vector<float> out = run(f.fn, xs);
+        const std::vector<float> out = evaluate(f.fn, xs);
         EXPECT_EQ(bits(out[3]), 0x3F0A5140u) << hex(out[3]);
         EXPECT_EQ(bits(out[6]), 0x3F800000u);
         EXPECT_EQ(bits(out[7]), 0x3F800000u);
@@ -194,8 +163,8 @@ TEST(Cos32, LargeElementSendsItsWholeBlockThroughTheLargePath) {
     for (size_t i = 0; i < 4096; ++i) {
         mixed.push_back(i % 16 == 0 ? xs[i] : float(i) * 0.37f);
     }
-    const std::vector<float> a = run(vyrsCos_32f_A11, mixed), b = run(vyrsCos_32f_A21, mixed),
-                             c = run(vyrsCos_32f_A24, mixed);
+    const std::vector<float> a = evaluate(vyrsCos_32f_A11, mixed), b = evaluate(vyrsCos_32f_A21, mixed),
+                             c = evaluate(vyrsCos_32f_A24, mixed);
     for (size_t i = 0; i < mixed.size(); ++i) {
         ASSERT_EQ(bits(a[i]), bits(b[i])) << hex(mixed[i]);
         ASSERT_EQ(bits(a[i]), bits(c[i])) << hex(mixed[i]);
@@ -208,7 +177,7 @@ TEST(Cos64, LargeElementHandOver) {
         std::vector<double> xs(20, 1.0);
         xs[6] = 0x1p-20;
         xs[7] = 1e22;
-        const std::vector<double> out = run(fn, xs);
+        const std::vector<double> out = evaluate(fn, xs);
         EXPECT_EQ(bits(out[0]), 0x3FE14A280FB5068Cull);
         EXPECT_EQ(bits(out[6]), 0x3FEFFFFFFFFFF000ull);
         EXPECT_EQ(bits(out[7]), 0x3FE0BE2CEF01C8F4ull);
@@ -217,22 +186,22 @@ TEST(Cos64, LargeElementHandOver) {
     {
         std::vector<double> xs(16, 1.0);
         xs[15] = nextafter(f64(0x415FFFFF9B7812AFull), INFINITY);
-        EXPECT_EQ(bits(run(vyrsCos_64f_A50, xs)[0]), 0x3FE14A280FB5068Cull);
+        EXPECT_EQ(bits(evaluate(vyrsCos_64f_A50, xs)[0]), 0x3FE14A280FB5068Cull);
         xs[15] = f64(0x415FFFFF9B7812AFull);
-        EXPECT_EQ(bits(run(vyrsCos_64f_A50, xs)[0]), 0x3FE14A280FB5068Bull);
+        EXPECT_EQ(bits(evaluate(vyrsCos_64f_A50, xs)[0]), 0x3FE14A280FB5068Bull);
     }
     // The large path is one method in A50 and A53 (every block of 8 here
     // holds a large element).
     std::vector<double> mixed;
     const std::vector<double> big = sampleBits(1e5, DBL_MAX, 512, 5);
     for (size_t i = 0; i < 4096; ++i) mixed.push_back(i % 8 == 3 ? big[i / 8 % big.size()] : double(i) * 0.37);
-    const std::vector<double> a = run(vyrsCos_64f_A50, mixed), b = run(vyrsCos_64f_A53, mixed);
+    const std::vector<double> a = evaluate(vyrsCos_64f_A50, mixed), b = evaluate(vyrsCos_64f_A53, mixed);
     for (size_t i = 0; i < mixed.size(); ++i) ASSERT_EQ(bits(a[i]), bits(b[i])) << hex(mixed[i]);
     // A26 recomputes only the flagged lanes: the 1.0 beside 1e22 keeps its
     // fast value.
     std::vector<double> xs(16, 1.0);
     xs[4] = 1e22;
-    const std::vector<double> out = run(vyrsCos_64f_A26, xs);
+    const std::vector<double> out = evaluate(vyrsCos_64f_A26, xs);
     EXPECT_EQ(bits(out[0]), 0x3FE14A2810FD8EA0ull);
     EXPECT_EQ(bits(out[4]), 0x3FE0BE2CEF01C8F3ull);
 }
@@ -255,7 +224,7 @@ void checkNanPassing(Fn fn, const char* name, T qnan, T snan, T qOfS, bool large
                 xs[size_t(pos)] = in;
                 ReportRecorder rec;
                 VyrStatus st;
-                std::vector<T> out = run<T>(fn, xs, &st);
+                std::vector<T> out = evaluate<T>(fn, xs, &st);
                 EXPECT_EQ(st, 0);
                 EXPECT_TRUE(rec.reports().empty());
                 // A quiet NaN with the input's payload (its sign may change
@@ -281,12 +250,12 @@ TEST(CosSpecial, NaNsPassWithoutReport) {
     for (const auto& f : kCos32) {
         std::vector<float> xs(16, 3e38f);
         xs[2] = f32(0xFFC12345);
-        EXPECT_EQ(bits(run(f.fn, xs)[2]), 0xFFC12345u) << f.name;
+        EXPECT_EQ(bits(evaluate(f.fn, xs)[2]), 0xFFC12345u) << f.name;
     }
     for (auto fn : {vyrsCos_64f_A50, vyrsCos_64f_A53}) {
         std::vector<double> xs(16, 1e300);
         xs[2] = f64(0xFFF8000000012345ull);
-        EXPECT_EQ(bits(run(fn, xs)[2]), 0xFFF8000000012345ull);
+        EXPECT_EQ(bits(evaluate(fn, xs)[2]), 0xFFF8000000012345ull);
     }
 }
 
@@ -319,7 +288,7 @@ void checkReports(UnaryFn<T> fn, const char* name, int len, std::vector<int> whe
     SCOPED_TRACE(std::string(name) + " len " + std::to_string(len));
     std::vector<T> xs(size_t(len), fill), out(size_t(len), T(-7));
     for (size_t k = 0; k < where.size(); ++k) xs[size_t(where[k])] = k % 2 ? T(-INFINITY) : T(INFINITY);
-    const T dnan = sizeof(T) == 4 ? T(f32(0xFFC00000)) : T(f64(0xFFF8000000000000ull));
+    const T dnan = sizeof(T) == 4 ? T(kNan32) : T(kNan64);
     ReportRecorder rec;
     std::vector<bool> sawNan, laterUnwritten;
     rec.onReport = [&](const Report& r) {
@@ -371,7 +340,7 @@ TEST(CosSpecial, InPlaceAndArgumentChecks) {
     for (const auto& f : kCos32) {
         std::vector<float> xs = sampleUniform(-2e4f, 2e4f, 37, 9);
         xs[4] = INFINITY;
-        const std::vector<float> want = run(f.fn, xs);
+        const std::vector<float> want = evaluate(f.fn, xs);
         std::vector<float> io = xs;
         EXPECT_EQ(f.fn(io.data(), io.data(), 37), vyrWarnDomain);
         for (size_t i = 0; i < xs.size(); ++i) EXPECT_EQ(bits(io[i]), bits(want[i])) << i;
@@ -386,7 +355,7 @@ TEST(CosSpecial, InPlaceAndArgumentChecks) {
         std::vector<double> xs = sampleUniform(-1e7, 1e7, 37, 9);
         xs[4] = -INFINITY;
         xs[20] = 1e200;
-        const std::vector<double> want = run(f.fn, xs);
+        const std::vector<double> want = evaluate(f.fn, xs);
         std::vector<double> io = xs;
         EXPECT_EQ(f.fn(io.data(), io.data(), 37), vyrWarnDomain);
         for (size_t i = 0; i < xs.size(); ++i) EXPECT_EQ(bits(io[i]), bits(want[i])) << i;

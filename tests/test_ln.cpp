@@ -13,37 +13,21 @@ namespace tab = vyr::logtab;
 
 namespace {
 
-struct Fn32 {
-    const char* name;
-    UnaryFn<float> fn;
-    double maxUlp;
-};
-struct Fn64 {
-    const char* name;
-    UnaryFn<double> fn;
-    double maxUlp;
-};
-
 // "Within about 2^13 ulp" for A11: its worst results (relative error about
 // 2^-10.5) sit just below a power of two, where the unit halves, and reach
 // a little over 2^13 there.
-const Fn32 kLn32[] = {
+const UnaryVariant<float> kLn32[] = {
     {"A11", vyrsLn_32f_A11, 1.05 * 8192.0},
     {"A21", vyrsLn_32f_A21, 4.0},
     {"A24", vyrsLn_32f_A24, 1.0},
 };
 // A26 is bounded in relative error (below 2^-26) instead; A50 is "about
 // 1.5 ulp" (1.52 seen).
-const Fn64 kLn64[] = {
+const UnaryVariant<double> kLn64[] = {
     {"A26", vyrsLn_64f_A26, 0.0},
     {"A50", vyrsLn_64f_A50, 1.6},
     {"A53", vyrsLn_64f_A53, 1.0},
 };
-
-const float kNan32 = f32(0xFFC00000);
-const double kNan64 = f64(0xFFF8000000000000);
-const float kNegInf32 = f32(0xFF800000);
-const double kNegInf64 = f64(0xFFF0000000000000);
 
 // ------------------------------------------------------------ tables
 TEST(LnTables, SampleRows) {
@@ -201,25 +185,6 @@ TEST(Ln, DenormalsAreZeroMakesSubnormalsPoles) {
 }
 
 // ------------------------------------------------------------ reports
-template <class T, class F>
-void expectReports(F fn, std::vector<T> src, const std::vector<std::pair<int32_t, int32_t>>& want,
-                   VyrStatus wantStatus, const char* name) {
-    std::vector<T> dst(src.size());
-    ReportRecorder rec;
-    VyrStatus st = fn(src.data(), dst.data(), int32_t(src.size()));
-    EXPECT_EQ(st, wantStatus) << name;
-    ASSERT_EQ(rec.reports().size(), want.size()) << name;
-    for (size_t i = 0; i < want.size(); ++i) {
-        const Report& r = rec.reports()[i];
-        EXPECT_EQ(r.status, want[i].first) << name << " report " << i;
-        EXPECT_EQ(r.index, want[i].second) << name << " report " << i;
-        EXPECT_EQ(r.src1, src.data()) << name;
-        EXPECT_EQ(r.src2, src.data()) << name;
-        EXPECT_EQ(r.dst1, dst.data()) << name;
-        EXPECT_EQ(r.dst2, dst.data()) << name;
-    }
-}
-
 TEST(Ln32, ReportOrderWithinABlockAndTail) {
     for (const auto& f : kLn32) {
         std::vector<float> a(16, 3.0f);

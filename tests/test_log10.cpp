@@ -12,34 +12,19 @@ namespace tab = vyr::logtab;
 
 namespace {
 
-struct Fn32 {
-    const char* name;
-    UnaryFn<float> fn;
-    double maxUlp;
-};
-struct Fn64 {
-    const char* name;
-    UnaryFn<double> fn;
-    double maxUlp;  // 0: bounded in relative error by 2^-26 instead
-};
-
 // A11 carries about 11 correct bits (its worst results sit just below a
 // power of two, where the unit halves); A21 a few units.
-const Fn32 kLog10_32[] = {
+const UnaryVariant<float> kLog10_32[] = {
     {"A11", vyrsLog10_32f_A11, 4096.0},
     {"A21", vyrsLog10_32f_A21, 4.0},
     {"A24", vyrsLog10_32f_A24, 1.0},
 };
-const Fn64 kLog10_64[] = {
+// A26: no ulp bound (0), bounded in relative error by 2^-26 instead.
+const UnaryVariant<double> kLog10_64[] = {
     {"A26", vyrsLog10_64f_A26, 0.0},
     {"A50", vyrsLog10_64f_A50, 2.0},
     {"A53", vyrsLog10_64f_A53, 1.0},
 };
-
-const float kNan32 = f32(0xFFC00000);
-const double kNan64 = f64(0xFFF8000000000000);
-const float kNegInf32 = f32(0xFF800000);
-const double kNegInf64 = f64(0xFFF0000000000000);
 
 // ------------------------------------------------------------ tables
 TEST(Log10Tables, SampleRows) {
@@ -189,24 +174,6 @@ TEST(Log10, DenormalsAreZeroMakesSubnormalsPoles) {
 }
 
 // ------------------------------------------------------------ reports
-template <class T, class F>
-void expectReports(F fn, std::vector<T> src, const std::vector<std::pair<int32_t, int32_t>>& want,
-                   VyrStatus wantStatus, const char* name) {
-    std::vector<T> dst(src.size(), T(0));
-    ReportRecorder rec;
-    EXPECT_EQ(fn(src.data(), dst.data(), int32_t(src.size())), wantStatus) << name;
-    ASSERT_EQ(rec.reports().size(), want.size()) << name;
-    for (size_t i = 0; i < want.size(); ++i) {
-        const Report& r = rec.reports()[i];
-        EXPECT_EQ(r.status, want[i].first) << name << " report " << i;
-        EXPECT_EQ(r.index, want[i].second) << name << " report " << i;
-        EXPECT_EQ(r.src1, src.data()) << name;
-        EXPECT_EQ(r.src2, src.data()) << name;
-        EXPECT_EQ(r.dst1, dst.data()) << name;
-        EXPECT_EQ(r.dst2, dst.data()) << name;
-    }
-}
-
 TEST(Log10, ReportsInOrderWithReadBack) {
     std::vector<void*> ctx;
     for (const auto& f : kLog10_32) {

@@ -64,6 +64,16 @@ std::vector<float> sampleUniform(float lo, float hi, size_t n, uint64_t seed) {
 std::vector<double> sampleUniform(double lo, double hi, size_t n, uint64_t seed) {
     return sampleUniformImpl<double>(lo, hi, n, seed);
 }
+std::vector<float> sampleWide32(uint64_t seed) {
+    return sampleBits(f32(0x00800000), f32(0x7F7FFFFF), 300000, seed) +
+           sampleBits(f32(0x00000001), f32(0x007FFFFF), 20000, seed + 1) +
+           sampleUniform(1.0f, 8.0f, 100000, seed + 2);
+}
+std::vector<double> sampleWide64(uint64_t seed) {
+    return sampleBits(f64(0x0010000000000000ull), f64(0x7FEFFFFFFFFFFFFFull), 200000, seed) +
+           sampleBits(f64(0x0000000000000001ull), f64(0x000FFFFFFFFFFFFFull), 20000, seed + 1) +
+           sampleUniform(1.0, 8.0, 100000, seed + 2);
+}
 std::vector<float> allFloats(uint32_t loBits, uint32_t hiBits, uint32_t step) {
     std::vector<float> out;
     out.reserve((uint64_t(hiBits) - loBits) / step + 1);
@@ -228,6 +238,34 @@ UlpReport measureWithImpl(const std::function<void(const T*, T*, int32_t)>& fn,
 
 double ulpError(float got, const mpfr_t exact) { return ulpErrorImpl(got, exact); }
 double ulpError(double got, const mpfr_t exact) { return ulpErrorImpl(got, exact); }
+
+namespace {
+
+inline float nearest(const mpfr_t v, float) { return mpfr_get_flt(v, MPFR_RNDN); }
+inline double nearest(const mpfr_t v, double) { return mpfr_get_d(v, MPFR_RNDN); }
+
+template <class T>
+T correctlyRoundedImpl(const Ref1& ref, T x) {
+    Mp a, r;
+    setFrom(a.v, x);
+    ref(r.v, a.v);
+    return nearest(r.v, T());
+}
+template <class T>
+T correctlyRoundedImpl(const Ref2& ref, T x, T y) {
+    Mp a, b, r;
+    setFrom(a.v, x);
+    setFrom(b.v, y);
+    ref(r.v, a.v, b.v);
+    return nearest(r.v, T());
+}
+
+}  // namespace
+
+float correctlyRounded(const Ref1& ref, float x) { return correctlyRoundedImpl(ref, x); }
+double correctlyRounded(const Ref1& ref, double x) { return correctlyRoundedImpl(ref, x); }
+float correctlyRounded(const Ref2& ref, float x, float y) { return correctlyRoundedImpl(ref, x, y); }
+double correctlyRounded(const Ref2& ref, double x, double y) { return correctlyRoundedImpl(ref, x, y); }
 
 UlpReport measureUnary(UnaryFn<float> fn, const std::vector<float>& xs, const Ref1& ref,
                        const std::function<bool(float)>& skip) {

@@ -1,8 +1,10 @@
 // Test support shared by every family's tests:
 //  - bit helpers,
 //  - the MPFR ulp checker (measureUnary / measureBinary / measureTwoOut),
-//  - samplers over ranges,
+//  - special values, samplers over ranges,
+//  - tables of a family's exports, calls over whole vectors,
 //  - case tables of bit patterns run in a block, in the tail and in place,
+//  - the order and operands of reports,
 //  - MXCSR and x87 control-word fixtures,
 //  - the report recorder (support/report_recorder.h).
 #ifndef VYRTEST_H
@@ -30,6 +32,15 @@ inline uint32_t bits(float f) { uint32_t b; memcpy(&b, &f, 4); return b; }
 inline uint64_t bits(double d) { uint64_t b; memcpy(&b, &d, 8); return b; }
 std::string hex(float f);   // "0x3F800000 (1)"
 std::string hex(double d);  // "0x3FF0000000000000 (1)"
+
+// The default NaN (what the processor gives for an invalid operation, sign
+// set) and the infinities.
+inline const float kNan32 = f32(0xFFC00000);
+inline const double kNan64 = f64(0xFFF8000000000000ull);
+inline const float kInf32 = f32(0x7F800000);
+inline const double kInf64 = f64(0x7FF0000000000000ull);
+inline const float kNegInf32 = f32(0xFF800000);
+inline const double kNegInf64 = f64(0xFFF0000000000000ull);
 
 // ------------------------------------------------------------ fp state
 inline uint32_t mxcsr() { uint32_t v; __asm__ volatile("stmxcsr %0" : "=m"(v)); return v; }
@@ -78,11 +89,28 @@ std::vector<float> sampleUniform(float lo, float hi, size_t n, uint64_t seed = 1
 std::vector<double> sampleUniform(double lo, double hi, size_t n, uint64_t seed = 1);
 // Every single whose bit pattern lies in [loBits, hiBits], stepping by `step`.
 std::vector<float> allFloats(uint32_t loBits, uint32_t hiBits, uint32_t step = 1);
+// Samples over the whole range of one sign: normal magnitudes by bit
+// pattern (300000 singles, 200000 doubles), 20000 subnormals, and 100000
+// values uniform in [1, 8] (three binades in value).
+std::vector<float> sampleWide32(uint64_t seed);
+std::vector<double> sampleWide64(uint64_t seed);
 // Concatenation helper.
 template <class T>
 std::vector<T> operator+(std::vector<T> a, const std::vector<T>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+// v with every element negated.
+template <class T>
+std::vector<T> negated(std::vector<T> v) {
+    for (auto& x : v) x = -x;
+    return v;
+}
+// v with every other element (the odd positions) negated.
+template <class T>
+std::vector<T> bothSigns(std::vector<T> v) {
+    for (size_t i = 1; i < v.size(); i += 2) v[i] = -v[i];
+    return v;
 }
 
 // ------------------------------------------------------------ ulp checker
@@ -101,6 +129,13 @@ Ref2 mpfr2(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t));
 double ulpError(float got, const mpfr_t exact);
 double ulpError(double got, const mpfr_t exact);
 
+// The reference's value at x (or x, y), computed at 256 bits and rounded to
+// nearest.
+float correctlyRounded(const Ref1& ref, float x);
+double correctlyRounded(const Ref1& ref, double x);
+float correctlyRounded(const Ref2& ref, float x, float y);
+double correctlyRounded(const Ref2& ref, double x, double y);
+
 struct UlpReport {
     double maxUlp = 0;      // worst error found
     double maxRel = 0;      // worst relative error |got - exact| / |exact|
@@ -115,6 +150,56 @@ template <class T>
 using BinaryFn = VyrStatus (*)(const T*, const T*, T*, int32_t);
 template <class T>
 using TwoOutFn = VyrStatus (*)(const T*, T*, T*, int32_t);
+
+// One export of a family under test, for tables of the accuracies: its
+// name ("A24"), the function, and the bounds its accuracy test holds it to
+// (what 0 means is the test's to say: usually "bounded the other way").
+template <class Fn>
+struct Variant {
+    const char* name;
+    Fn fn;
+    double maxUlp = 0;
+    double maxRel = 0;
+};
+template <class T>
+using UnaryVariant = Variant<UnaryFn<T>>;
+template <class T>
+using BinaryVariant = Variant<BinaryFn<T>>;
+template <class T>
+using TwoOutVariant = Variant<TwoOutFn<T>>;
+
+// Runs fn over xs (and ys) in one call and returns the results; the call's
+// status goes to *status when asked for.
+template <class T>
+std::vector<T> evaluate(UnaryFn<T> fn, const std::vector<T>& xs, VyrStatus* status = nullptr) {
+    std::vector<T> r(xs.size());
+    const VyrStatus s = fn(xs.data(), r.data(), int32_t(xs.size()));
+    if (status) *status = s;
+    return r;
+}
+template <class T>
+std::vector<T> evaluate(BinaryFn<T> fn, const std::vector<T>& xs, const std::vector<T>& ys,
+                        VyrStatus* status = nullptr) {
+    std::vector<T> r(xs.size());
+    const VyrStatus s = fn(xs.data(), ys.data(), r.data(), int32_t(xs.size()));
+    if (status) *status = s;
+    return r;
+}
+// The same, expecting the call to return vyrOk.
+template <class T>
+std::vector<T> evaluateOk(UnaryFn<T> fn, const std::vector<T>& xs) {
+    VyrStatus s;
+    std::vector<T> r = evaluate(fn, xs, &s);
+    EXPECT_EQ(s, vyrOk);
+    return r;
+}
+template <class T>
+std::vector<T> evaluateOk(BinaryFn<T> fn, const std::vector<T>& xs, const std::vector<T>& ys) {
+    VyrStatus s;
+    std::vector<T> r = evaluate(fn, xs, ys, &s);
+    EXPECT_EQ(s, vyrOk);
+    return r;
+}
 
 // Runs fn over xs in one call (blocks and tail), compares each result with
 // the reference.  Elements whose exact result is not finite, or for which
@@ -181,6 +266,28 @@ void checkCasesTwoOut(TwoOutFn<float> fn, const std::vector<CaseTwoOut<float>>& 
                       float filler = 1.0f);
 void checkCasesTwoOut(TwoOutFn<double> fn, const std::vector<CaseTwoOut<double>>& cases,
                       double filler = 1.0);
+
+// ------------------------------------------------------------ reports
+// Runs fn over src and expects the call status `wantStatus` and exactly the
+// reports `want` ({status, index}, in order), each naming src as both
+// sources and the destination as both destinations.
+template <class T, class F>
+void expectReports(F fn, std::vector<T> src, const std::vector<std::pair<int32_t, int32_t>>& want,
+                   VyrStatus wantStatus, const char* name) {
+    std::vector<T> dst(src.size(), T(0));
+    ReportRecorder rec;
+    EXPECT_EQ(fn(src.data(), dst.data(), int32_t(src.size())), wantStatus) << name;
+    ASSERT_EQ(rec.reports().size(), want.size()) << name;
+    for (size_t i = 0; i < want.size(); ++i) {
+        const Report& r = rec.reports()[i];
+        EXPECT_EQ(r.status, want[i].first) << name << " report " << i;
+        EXPECT_EQ(r.index, want[i].second) << name << " report " << i;
+        EXPECT_EQ(r.src1, src.data()) << name;
+        EXPECT_EQ(r.src2, src.data()) << name;
+        EXPECT_EQ(r.dst1, dst.data()) << name;
+        EXPECT_EQ(r.dst2, dst.data()) << name;
+    }
+}
 
 // Same-bits comparison for use in EXPECT_PRED / EXPECT_TRUE with messages.
 inline bool sameBits(float a, float b) { return bits(a) == bits(b); }
