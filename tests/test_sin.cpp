@@ -10,36 +10,19 @@ using namespace vyrtest;
 
 namespace {
 
-struct Export32 {
-    const char* name;
-    UnaryFn<float> fn;
-    double maxUlp;
-};
-struct Export64 {
-    const char* name;
-    UnaryFn<double> fn;
-    double maxUlp;
-};
-
 // Bounds: 24 and 53 bits within 1 ulp, 21 and 50 within 4 ulp; 11 bits is
 // 2^13 ulp of a single and 26 bits 2^27 ulp of a double (relative error
 // 2^-11 and 2^-26 as well, checked apart).
-const Export32 k32[] = {
+const UnaryVariant<float> k32[] = {
     {"A11", vyrsSin_32f_A11, 8192},
     {"A21", vyrsSin_32f_A21, 4},
     {"A24", vyrsSin_32f_A24, 1},
 };
-const Export64 k64[] = {
+const UnaryVariant<double> k64[] = {
     {"A26", vyrsSin_64f_A26, 134217728.0},
     {"A50", vyrsSin_64f_A50, 4},
     {"A53", vyrsSin_64f_A53, 1},
 };
-
-template <class T>
-std::vector<T> bothSigns(std::vector<T> v) {
-    for (size_t i = 1; i < v.size(); i += 2) v[i] = -v[i];
-    return v;
-}
 
 // ------------------------------------------------------------------ accuracy
 TEST(SinAccuracy, Singles) {

@@ -10,34 +10,17 @@ using namespace vyrtest;
 
 namespace {
 
-struct Export32 {
-    const char* name;
-    TwoOutFn<float> fn;
-    double maxUlp;
-};
-struct Export64 {
-    const char* name;
-    TwoOutFn<double> fn;
-    double maxUlp;
-};
-
 // 11 bits: 2^13 ulp of a single; 26 bits: 2^27 ulp of a double.
-const Export32 k32[] = {
+const TwoOutVariant<float> k32[] = {
     {"A11", vyrsSinCos_32f_A11, 8192},
     {"A21", vyrsSinCos_32f_A21, 4},
     {"A24", vyrsSinCos_32f_A24, 1},
 };
-const Export64 k64[] = {
+const TwoOutVariant<double> k64[] = {
     {"A26", vyrsSinCos_64f_A26, 134217728.0},
     {"A50", vyrsSinCos_64f_A50, 4},
     {"A53", vyrsSinCos_64f_A53, 1},
 };
-
-template <class T>
-std::vector<T> bothSigns(std::vector<T> v) {
-    for (size_t i = 1; i < v.size(); i += 2) v[i] = -v[i];
-    return v;
-}
 
 // ------------------------------------------------------------------ accuracy
 TEST(SinCosAccuracy, Singles) {

@@ -12,20 +12,9 @@ using namespace vyrtest;
 
 namespace {
 
-struct Export32 {
-    const char* name;
-    UnaryFn<float> fn;
-    double maxUlp;
-};
-struct Export64 {
-    const char* name;
-    UnaryFn<double> fn;
-    double maxUlp;
-};
-
 // 11 bits: 2^13 ulp of a single; 26 bits: 2^27 ulp of a double (and the
 // relative errors 2^-11 and 2^-26, checked apart).
-const Export32 k32[] = {
+const UnaryVariant<float> k32[] = {
     {"A11", vyrsTan_32f_A11, 8192},
     {"A21", vyrsTan_32f_A21, 4},
     {"A24", vyrsTan_32f_A24, 1},
@@ -34,17 +23,11 @@ const Export32 k32[] = {
 // offset, no low parts of the pole distance and of c0): its error reaches
 // just over 4 ulp in rare cases (4.04 seen) while staying below 2^-50
 // relative, which is checked apart.
-const Export64 k64[] = {
+const UnaryVariant<double> k64[] = {
     {"A26", vyrsTan_64f_A26, 134217728.0},
     {"A50", vyrsTan_64f_A50, 4.25},
     {"A53", vyrsTan_64f_A53, 1},
 };
-
-template <class T>
-std::vector<T> bothSigns(std::vector<T> v) {
-    for (size_t i = 1; i < v.size(); i += 2) v[i] = -v[i];
-    return v;
-}
 
 // Arguments beside odd multiples of pi/2: the doubles (or singles) nearest
 // (2m+1) pi/2 for m spread over the range up to `top`, and their neighbours
