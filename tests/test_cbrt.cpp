@@ -11,21 +11,10 @@ namespace {
 using F32 = UnaryFn<float>;
 using F64 = UnaryFn<double>;
 
-struct Named32 { const char* name; F32 fn; };
-struct Named64 { const char* name; F64 fn; };
-
-const Named32 kCbrt32[] = {{"A11", vyrsCbrt_32f_A11}, {"A21", vyrsCbrt_32f_A21}, {"A24", vyrsCbrt_32f_A24}};
-const Named64 kCbrt64[] = {{"A26", vyrsCbrt_64f_A26}, {"A50", vyrsCbrt_64f_A50}, {"A53", vyrsCbrt_64f_A53}};
-const Named32 kInv32[] = {{"A11", vyrsInvCbrt_32f_A11}, {"A21", vyrsInvCbrt_32f_A21}, {"A24", vyrsInvCbrt_32f_A24}};
-const Named64 kInv64[] = {{"A26", vyrsInvCbrt_64f_A26}, {"A50", vyrsInvCbrt_64f_A50}, {"A53", vyrsInvCbrt_64f_A53}};
-
-template <class T>
-std::vector<T> runFn(UnaryFn<T> fn, const std::vector<T>& x, VyrStatus* st = nullptr) {
-    std::vector<T> r(x.size());
-    VyrStatus s = fn(x.data(), r.data(), int32_t(x.size()));
-    if (st) *st = s;
-    return r;
-}
+const UnaryVariant<float> kCbrt32[] = {{"A11", vyrsCbrt_32f_A11}, {"A21", vyrsCbrt_32f_A21}, {"A24", vyrsCbrt_32f_A24}};
+const UnaryVariant<double> kCbrt64[] = {{"A26", vyrsCbrt_64f_A26}, {"A50", vyrsCbrt_64f_A50}, {"A53", vyrsCbrt_64f_A53}};
+const UnaryVariant<float> kInv32[] = {{"A11", vyrsInvCbrt_32f_A11}, {"A21", vyrsInvCbrt_32f_A21}, {"A24", vyrsInvCbrt_32f_A24}};
+const UnaryVariant<double> kInv64[] = {{"A26", vyrsInvCbrt_64f_A26}, {"A50", vyrsInvCbrt_64f_A50}, {"A53", vyrsInvCbrt_64f_A53}};
 
 void refCbrt(mpfr_t r, const mpfr_t x) { mpfr_cbrt(r, x, MPFR_RNDN); }
 void refInvCbrt(mpfr_t r, const mpfr_t x) { mpfr_rootn_si(r, x, -3, MPFR_RNDN); }
@@ -34,33 +23,6 @@ void refInvCbrt(mpfr_t r, const mpfr_t x) { mpfr_rootn_si(r, x, -3, MPFR_RNDN); 
 const float kMinSub32 = f32(0x00000001);
 const double kMinSub64 = f64(0x0000000000000001ull);
 
-float rounded32(const Ref1& ref, float x) {
-    mpfr_t a, r;
-    mpfr_inits2(256, a, r, (mpfr_ptr)0);
-    mpfr_set_flt(a, x, MPFR_RNDN);
-    ref(r, a);
-    float v = mpfr_get_flt(r, MPFR_RNDN);
-    mpfr_clears(a, r, (mpfr_ptr)0);
-    return v;
-}
-
-// Samples over the whole range of one sign: normal magnitudes by bit
-// pattern, plus subnormals.
-std::vector<float> wide32(uint64_t seed) {
-    return sampleBits(f32(0x00800000), f32(0x7F7FFFFF), 300000, seed) +
-           sampleBits(f32(0x00000001), f32(0x007FFFFF), 20000, seed + 1) +
-           sampleUniform(1.0f, 8.0f, 100000, seed + 2);
-}
-std::vector<double> wide64(uint64_t seed) {
-    return sampleBits(f64(0x0010000000000000ull), f64(0x7FEFFFFFFFFFFFFFull), 200000, seed) +
-           sampleBits(f64(0x0000000000000001ull), f64(0x000FFFFFFFFFFFFFull), 20000, seed + 1) +
-           sampleUniform(1.0, 8.0, 100000, seed + 2);
-}
-template <class T>
-std::vector<T> negated(std::vector<T> v) {
-    for (auto& x : v) x = -x;
-    return v;
-}
 
 // ------------------------------------------------------------ tables
 
@@ -159,7 +121,7 @@ TEST(CbrtFamily, ArgumentChecks) {
 
 TEST(Cbrt32, SpecialValues) {
     const float nan = f32(0x7FC12345), negNan = f32(0xFFC00001), sNan = f32(0x7F800123);
-    float sub = rounded32(refCbrt, kMinSub32);
+    float sub = correctlyRounded(refCbrt, kMinSub32);
     for (const auto& f : kCbrt32) {
         SCOPED_TRACE(f.name);
         checkCasesUnary(f.fn, {
@@ -192,22 +154,22 @@ TEST(Cbrt32, BlockWithSpecialUsesCarefulFormula) {
     const float fast1 = 1.0f + 425 * 0x1p-23f;
     std::vector<float> x(11, 1.0f);
     x[3] = 0.0f;
-    std::vector<float> r = runFn(vyrsCbrt_32f_A11, x);
+    std::vector<float> r = evaluate(vyrsCbrt_32f_A11, x);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(bits(r[i]), bits(i == 3 ? 0.0f : 1.0f)) << i;
     for (int i = 8; i < 11; ++i) EXPECT_EQ(r[i], fast1) << i;
     // A21: every element of a special block equals the A24 (careful) result.
     std::vector<float> y = sampleUniform(0.5f, 100.0f, 16, 9);
     y[12] = f32(0x00000400);
-    std::vector<float> a = runFn(vyrsCbrt_32f_A21, y), c = runFn(vyrsCbrt_32f_A24, y);
+    std::vector<float> a = evaluate(vyrsCbrt_32f_A21, y), c = evaluate(vyrsCbrt_32f_A24, y);
     for (int i = 8; i < 16; ++i) EXPECT_EQ(bits(a[i]), bits(c[i])) << i;
 }
 
 TEST(Cbrt32, OddSymmetryAndInPlace) {
-    std::vector<float> x = wide32(3);
+    std::vector<float> x = sampleWide32(3);
     x.resize(100003);
     for (const auto& f : kCbrt32) {
         SCOPED_TRACE(f.name);
-        std::vector<float> p = runFn(f.fn, x), n = runFn(f.fn, negated(x));
+        std::vector<float> p = evaluate(f.fn, x), n = evaluate(f.fn, negated(x));
         size_t bad = 0;
         for (size_t i = 0; i < x.size(); ++i) bad += bits(n[i]) != (bits(p[i]) ^ 0x80000000u);
         EXPECT_EQ(bad, 0u);
@@ -218,7 +180,7 @@ TEST(Cbrt32, OddSymmetryAndInPlace) {
 }
 
 TEST(Cbrt32, Accuracy) {
-    std::vector<float> x = wide32(11);
+    std::vector<float> x = sampleWide32(11);
     x = x + negated(sampleBits(1e-30f, 1e30f, 50000, 12));
     UlpReport a11 = measureUnary(vyrsCbrt_32f_A11, x, refCbrt);
     EXPECT_LE(a11.maxRel, 0x1p-11) << a11;
@@ -234,10 +196,10 @@ TEST(Cbrt32, GuardedAgainstCallerModes) {
     std::vector<float> x = sampleUniform(0.1f, 1000.0f, 37, 5) + std::vector<float>{f32(0x00000007)};
     for (const auto& f : kCbrt32) {
         SCOPED_TRACE(f.name);
-        std::vector<float> want = runFn(f.fn, x);
+        std::vector<float> want = evaluate(f.fn, x);
         for (uint32_t mode : {kRoundZero | kDefaultMxcsr, kFtz | kDefaultMxcsr | kRoundUp}) {
             MxcsrScope scope(mode);
-            std::vector<float> got = runFn(f.fn, x);
+            std::vector<float> got = evaluate(f.fn, x);
             EXPECT_EQ(mxcsr(), mode);
             EXPECT_EQ(memcmp(got.data(), want.data(), 4 * x.size()), 0) << std::hex << mode;
         }
@@ -270,13 +232,13 @@ TEST(Cbrt64, PerfectCubes) {
 }
 
 TEST(Cbrt64, PositionIndependentAndOdd) {
-    std::vector<double> x = wide64(4);
+    std::vector<double> x = sampleWide64(4);
     x.resize(50001);
     x[7] = 0.0;  // a special element among ordinary ones
     x[50000] = 3.0;
     for (const auto& f : kCbrt64) {
         SCOPED_TRACE(f.name);
-        std::vector<double> all = runFn(f.fn, x), n = runFn(f.fn, negated(x));
+        std::vector<double> all = evaluate(f.fn, x), n = evaluate(f.fn, negated(x));
         size_t bad = 0;
         for (size_t i = 0; i < x.size(); i += 97) {
             double one;
@@ -289,11 +251,11 @@ TEST(Cbrt64, PositionIndependentAndOdd) {
         f.fn(in.data(), in.data(), int32_t(in.size()));
         EXPECT_EQ(memcmp(in.data(), all.data(), 8 * in.size()), 0);
     }
-    EXPECT_EQ(memcmp(runFn(vyrsCbrt_64f_A26, x).data(), runFn(vyrsCbrt_64f_A50, x).data(), 8 * x.size()), 0);
+    EXPECT_EQ(memcmp(evaluate(vyrsCbrt_64f_A26, x).data(), evaluate(vyrsCbrt_64f_A50, x).data(), 8 * x.size()), 0);
 }
 
 TEST(Cbrt64, Accuracy) {
-    std::vector<double> x = wide64(21) + negated(sampleBits(1e-300, 1e300, 50000, 22));
+    std::vector<double> x = sampleWide64(21) + negated(sampleBits(1e-300, 1e300, 50000, 22));
     UlpReport a26 = measureUnary(vyrsCbrt_64f_A26, x, refCbrt);
     EXPECT_LE(a26.maxRel, 0x1p-26) << a26;
     UlpReport a50 = measureUnary(vyrsCbrt_64f_A50, x, refCbrt);
@@ -339,7 +301,7 @@ TEST(InvCbrt32, ExactValuesAndSubnormals) {
 }
 
 TEST(InvCbrt32, Accuracy) {
-    std::vector<float> x = wide32(41) + negated(sampleBits(1e-30f, 1e30f, 50000, 42));
+    std::vector<float> x = sampleWide32(41) + negated(sampleBits(1e-30f, 1e30f, 50000, 42));
     UlpReport a11 = measureUnary(vyrsInvCbrt_32f_A11, x, refInvCbrt);
     EXPECT_LE(a11.maxRel, 0x1p-11) << a11;
     UlpReport a21 = measureUnary(vyrsInvCbrt_32f_A21, x, refInvCbrt);
@@ -408,11 +370,11 @@ TEST(InvCbrt32, ReportsZerosInOrder) {
 TEST(InvCbrt32, FixupKeepsOrdinaryLanes) {
     std::vector<float> x = sampleUniform(0.01f, 1000.0f, 8, 51);
     for (const auto& f : kInv32) {
-        std::vector<float> plain = runFn(f.fn, x);
+        std::vector<float> plain = evaluate(f.fn, x);
         std::vector<float> y = x;
         y[5] = f32(0x00012345);
         y[1] = -0.0f;
-        std::vector<float> mixed = runFn(f.fn, y);
+        std::vector<float> mixed = evaluate(f.fn, y);
         for (int i = 0; i < 8; ++i)
             if (i != 5 && i != 1) EXPECT_EQ(bits(mixed[i]), bits(plain[i])) << f.name << " " << i;
     }
@@ -426,7 +388,7 @@ TEST(InvCbrt32, PositionIndependent) {
     for (size_t i = 0; i < x.size(); i += 17) x[i] = (i / 17) % 3 == 0 ? 0.0f : (i / 17) % 3 == 1 ? INFINITY : f32(0x7FC00011);
     for (size_t i = 0; i < x.size(); i += 2) x[i] = -x[i];
     for (const auto& f : kInv32) {
-        std::vector<float> all = runFn(f.fn, x);
+        std::vector<float> all = evaluate(f.fn, x);
         size_t bad = 0;
         for (size_t i = 0; i < x.size(); ++i) {
             float one;
@@ -521,16 +483,16 @@ TEST(InvCbrt64, ReportAndReadBack) {
 }
 
 TEST(InvCbrt64, AccuracyAndEqualVariants) {
-    std::vector<double> x = wide64(61) + negated(sampleBits(1e-300, 1e300, 50000, 62));
+    std::vector<double> x = sampleWide64(61) + negated(sampleBits(1e-300, 1e300, 50000, 62));
     UlpReport a53 = measureUnary(vyrsInvCbrt_64f_A53, x, refInvCbrt);
     EXPECT_LE(a53.maxUlp, 1.0) << a53;
     printf("InvCbrt_64f A26/A50/A53 %.3f ulp\n", a53.maxUlp);
-    std::vector<double> a = runFn(vyrsInvCbrt_64f_A26, x), b = runFn(vyrsInvCbrt_64f_A50, x),
-                        c = runFn(vyrsInvCbrt_64f_A53, x);
+    std::vector<double> a = evaluate(vyrsInvCbrt_64f_A26, x), b = evaluate(vyrsInvCbrt_64f_A50, x),
+                        c = evaluate(vyrsInvCbrt_64f_A53, x);
     EXPECT_EQ(memcmp(a.data(), c.data(), 8 * x.size()), 0);
     EXPECT_EQ(memcmp(b.data(), c.data(), 8 * x.size()), 0);
     // Odd symmetry, and the element routine alone gives the block's value.
-    std::vector<double> n = runFn(vyrsInvCbrt_64f_A53, negated(x));
+    std::vector<double> n = evaluate(vyrsInvCbrt_64f_A53, negated(x));
     size_t bad = 0;
     for (size_t i = 0; i < x.size(); ++i) bad += bits(n[i]) != (bits(c[i]) ^ (1ull << 63));
     for (size_t i = 0; i < x.size(); i += 101) {

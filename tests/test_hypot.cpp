@@ -11,30 +11,13 @@ namespace {
 
 using F32 = BinaryFn<float>;
 using F64 = BinaryFn<double>;
-struct Named32 { const char* name; F32 fn; };
-struct Named64 { const char* name; F64 fn; };
-const Named32 kHyp32[] = {{"A11", vyrsHypot_32f_A11}, {"A21", vyrsHypot_32f_A21}, {"A24", vyrsHypot_32f_A24}};
-const Named64 kHyp64[] = {{"A26", vyrsHypot_64f_A26}, {"A50", vyrsHypot_64f_A50}, {"A53", vyrsHypot_64f_A53}};
-
-template <class T>
-std::vector<T> runFn(BinaryFn<T> fn, const std::vector<T>& x, const std::vector<T>& y) {
-    std::vector<T> r(x.size());
-    EXPECT_EQ(fn(x.data(), y.data(), r.data(), int32_t(x.size())), vyrOk);
-    return r;
-}
+const BinaryVariant<float> kHyp32[] = {{"A11", vyrsHypot_32f_A11}, {"A21", vyrsHypot_32f_A21}, {"A24", vyrsHypot_32f_A24}};
+const BinaryVariant<double> kHyp64[] = {{"A26", vyrsHypot_64f_A26}, {"A50", vyrsHypot_64f_A50}, {"A53", vyrsHypot_64f_A53}};
 
 void refHypot(mpfr_t r, const mpfr_t x, const mpfr_t y) { mpfr_hypot(r, x, y, MPFR_RNDN); }
 
-float hyp32(float x, float y) {
-    mpfr_t a, b;
-    mpfr_inits2(200, a, b, (mpfr_ptr)0);
-    mpfr_set_flt(a, x, MPFR_RNDN);
-    mpfr_set_flt(b, y, MPFR_RNDN);
-    mpfr_hypot(a, a, b, MPFR_RNDN);
-    float v = mpfr_get_flt(a, MPFR_RNDN);
-    mpfr_clears(a, b, (mpfr_ptr)0);
-    return v;
-}
+// The correctly rounded hypotenuse.
+float hyp32(float x, float y) { return correctlyRounded(refHypot, x, y); }
 
 // Pairs with random signs over the given magnitude ranges; every few pairs
 // the second magnitude is taken near the first, far below it, or zero.
@@ -128,7 +111,7 @@ TEST(Hypot_32f, ScreenBoundary) {
     std::vector<float> y(8, 0.0f);
     y[2] = 1.0f;
     for (const auto& h : kHyp32) {
-        std::vector<float> r = runFn(h.fn, x, y);
+        std::vector<float> r = evaluateOk(h.fn, x, y);
         EXPECT_EQ(r[1], 1.125f * 0x1p33f) << h.name;
         for (int i = 0; i < 8; ++i) EXPECT_LE(fabs(r[i] - hyp32(x[i], y[i])), hyp32(x[i], y[i]) * 0x1p-21) << i;
     }
@@ -138,7 +121,7 @@ TEST(Hypot, TailAndInPlace) {
     std::vector<float> fx, fy;
     pairs<float>(&fx, &fy, 1e-25f, 1e25f, 2005, 3);
     for (const auto& h : kHyp32) {
-        std::vector<float> all = runFn(h.fn, fx, fy);
+        std::vector<float> all = evaluateOk(h.fn, fx, fy);
         size_t bad = 0;
         for (size_t i = 0; i < fx.size(); i += 13) {
             float one;
@@ -155,7 +138,7 @@ TEST(Hypot, TailAndInPlace) {
     std::vector<double> dx, dy;
     pairs<double>(&dx, &dy, 1e-200, 1e200, 2005, 4);
     for (const auto& h : kHyp64) {
-        std::vector<double> all = runFn(h.fn, dx, dy);
+        std::vector<double> all = evaluateOk(h.fn, dx, dy);
         size_t bad = 0;
         for (size_t i = 0; i < dx.size(); i += 13) {
             double one;
@@ -172,7 +155,7 @@ TEST(Hypot, TailAndInPlace) {
 TEST(Hypot_32f, A11AndA21Identical) {
     std::vector<float> x, y;
     pairs<float>(&x, &y, f32(0x00000001), f32(0x7F7FFFFF), 100000, 5);
-    std::vector<float> a = runFn(vyrsHypot_32f_A11, x, y), b = runFn(vyrsHypot_32f_A21, x, y);
+    std::vector<float> a = evaluateOk(vyrsHypot_32f_A11, x, y), b = evaluateOk(vyrsHypot_32f_A21, x, y);
     EXPECT_EQ(memcmp(a.data(), b.data(), 4 * a.size()), 0);
 }
 
@@ -206,10 +189,10 @@ TEST(Hypot_64f, Accuracy) {
 // one under round to nearest.
 TEST(Hypot, RunsUnderCallerMode) {
     std::vector<double> x = sampleUniform(1.0, 100.0, 64, 10), y = sampleUniform(1.0, 100.0, 64, 11);
-    std::vector<double> nearest = runFn(vyrsHypot_64f_A53, x, y);
+    std::vector<double> nearest = evaluateOk(vyrsHypot_64f_A53, x, y);
     {
         MxcsrScope scope(kDefaultMxcsr | kRoundZero);
-        std::vector<double> down = runFn(vyrsHypot_64f_A53, x, y);
+        std::vector<double> down = evaluateOk(vyrsHypot_64f_A53, x, y);
         EXPECT_EQ(mxcsr() & ~kAllFlags, kDefaultMxcsr | kRoundZero);
         EXPECT_TRUE(mxcsrFlags() & kInexact);
         size_t above = 0, differ = 0;

@@ -10,37 +10,12 @@ namespace {
 using F32 = UnaryFn<float>;
 using F64 = UnaryFn<double>;
 
-struct Named32 { const char* name; F32 fn; };
-struct Named64 { const char* name; F64 fn; };
-const Named32 kPow32[] = {{"A11", vyrsPow2o3_32f_A11}, {"A21", vyrsPow2o3_32f_A21}, {"A24", vyrsPow2o3_32f_A24}};
-const Named64 kPow64[] = {{"A26", vyrsPow2o3_64f_A26}, {"A50", vyrsPow2o3_64f_A50}, {"A53", vyrsPow2o3_64f_A53}};
-
-template <class T>
-std::vector<T> runFn(UnaryFn<T> fn, const std::vector<T>& x) {
-    std::vector<T> r(x.size());
-    EXPECT_EQ(fn(x.data(), r.data(), int32_t(x.size())), vyrOk);
-    return r;
-}
-template <class T>
-std::vector<T> negated(std::vector<T> v) {
-    for (auto& x : v) x = -x;
-    return v;
-}
+const UnaryVariant<float> kPow32[] = {{"A11", vyrsPow2o3_32f_A11}, {"A21", vyrsPow2o3_32f_A21}, {"A24", vyrsPow2o3_32f_A24}};
+const UnaryVariant<double> kPow64[] = {{"A26", vyrsPow2o3_64f_A26}, {"A50", vyrsPow2o3_64f_A50}, {"A53", vyrsPow2o3_64f_A53}};
 
 void refPow2o3(mpfr_t r, const mpfr_t x) {
     mpfr_cbrt(r, x, MPFR_RNDN);
     mpfr_sqr(r, r, MPFR_RNDN);
-}
-
-std::vector<float> wide32(uint64_t seed) {
-    return sampleBits(f32(0x00800000), f32(0x7F7FFFFF), 300000, seed) +
-           sampleBits(f32(0x00000001), f32(0x007FFFFF), 20000, seed + 1) +
-           sampleUniform(1.0f, 8.0f, 100000, seed + 2);
-}
-std::vector<double> wide64(uint64_t seed) {
-    return sampleBits(f64(0x0010000000000000ull), f64(0x7FEFFFFFFFFFFFFFull), 200000, seed) +
-           sampleBits(f64(0x0000000000000001ull), f64(0x000FFFFFFFFFFFFFull), 20000, seed + 1) +
-           sampleUniform(1.0, 8.0, 100000, seed + 2);
 }
 
 TEST(Pow2o3, ArgumentChecks) {
@@ -113,7 +88,7 @@ TEST(Pow2o3_32f, SquareOfTheCubeRoot) {
     const std::pair<F32, F32> pairs[] = {{vyrsPow2o3_32f_A11, vyrsCbrt_32f_A11},
                                          {vyrsPow2o3_32f_A21, vyrsCbrt_32f_A21}};
     for (const auto& p : pairs) {
-        std::vector<float> pw = runFn(p.first, x), rt = runFn(p.second, x);
+        std::vector<float> pw = evaluateOk(p.first, x), rt = evaluateOk(p.second, x);
         size_t bad = 0;
         for (size_t i = 0; i < x.size(); ++i) bad += bits(pw[i]) != bits(rt[i] * rt[i]);
         EXPECT_EQ(bad, 0u);
@@ -121,11 +96,11 @@ TEST(Pow2o3_32f, SquareOfTheCubeRoot) {
 }
 
 TEST(Pow2o3_32f, EvenAndInPlace) {
-    std::vector<float> x = wide32(13);
+    std::vector<float> x = sampleWide32(13);
     x.resize(80005);
     for (const auto& f : kPow32) {
         SCOPED_TRACE(f.name);
-        std::vector<float> p = runFn(f.fn, x), n = runFn(f.fn, negated(x));
+        std::vector<float> p = evaluateOk(f.fn, x), n = evaluateOk(f.fn, negated(x));
         EXPECT_EQ(memcmp(p.data(), n.data(), 4 * x.size()), 0);
         std::vector<float> in = x;
         f.fn(in.data(), in.data(), int32_t(in.size()));
@@ -134,7 +109,7 @@ TEST(Pow2o3_32f, EvenAndInPlace) {
 }
 
 TEST(Pow2o3_32f, Accuracy) {
-    std::vector<float> x = wide32(17) + negated(sampleBits(1e-30f, 1e30f, 50000, 18));
+    std::vector<float> x = sampleWide32(17) + negated(sampleBits(1e-30f, 1e30f, 50000, 18));
     UlpReport a11 = measureUnary(vyrsPow2o3_32f_A11, x, refPow2o3);
     EXPECT_LE(a11.maxRel, 0x1p-11) << a11;
     // The square of the A21 root doubles its relative error: 21 correct
@@ -151,9 +126,9 @@ TEST(Pow2o3_32f, Accuracy) {
 TEST(Pow2o3_32f, GuardedAgainstCallerModes) {
     std::vector<float> x = sampleUniform(0.1f, 1000.0f, 21, 5) + std::vector<float>{f32(0x00000009)};
     for (const auto& f : kPow32) {
-        std::vector<float> want = runFn(f.fn, x);
+        std::vector<float> want = evaluateOk(f.fn, x);
         MxcsrScope scope(kDefaultMxcsr | kRoundDown | kFtz);
-        std::vector<float> got = runFn(f.fn, x);
+        std::vector<float> got = evaluateOk(f.fn, x);
         EXPECT_EQ(mxcsr(), kDefaultMxcsr | kRoundDown | kFtz);
         EXPECT_EQ(memcmp(got.data(), want.data(), 4 * x.size()), 0) << f.name;
     }
@@ -186,15 +161,15 @@ TEST(Pow2o3_64f, PerfectCubes) {
 // A26 is the A26 cube root squared; every element's value is independent
 // of its position (pairs, special pairs, an odd last element).
 TEST(Pow2o3_64f, SquareAndPositionIndependence) {
-    std::vector<double> x = wide64(23);
+    std::vector<double> x = sampleWide64(23);
     x.resize(20001);
     for (size_t i = 0; i < x.size(); i += 31) x[i] = i % 2 ? f64(0x0000000012345678ull) : -0.0;
-    std::vector<double> pw = runFn(vyrsPow2o3_64f_A26, x), rt = runFn(vyrsCbrt_64f_A26, x);
+    std::vector<double> pw = evaluateOk(vyrsPow2o3_64f_A26, x), rt = evaluateOk(vyrsCbrt_64f_A26, x);
     size_t bad = 0;
     for (size_t i = 0; i < x.size(); ++i) bad += bits(pw[i]) != bits(rt[i] * rt[i]);
     EXPECT_EQ(bad, 0u);
     for (const auto& f : kPow64) {
-        std::vector<double> all = runFn(f.fn, x), n = runFn(f.fn, negated(x));
+        std::vector<double> all = evaluateOk(f.fn, x), n = evaluateOk(f.fn, negated(x));
         size_t diff = memcmp(all.data(), n.data(), 8 * x.size()) != 0;
         for (size_t i = 0; i < x.size(); i += 89) {
             double one;
@@ -203,12 +178,12 @@ TEST(Pow2o3_64f, SquareAndPositionIndependence) {
         }
         EXPECT_EQ(diff, 0u) << f.name;
     }
-    EXPECT_EQ(memcmp(runFn(vyrsPow2o3_64f_A50, x).data(), runFn(vyrsPow2o3_64f_A53, x).data(), 8 * x.size()),
+    EXPECT_EQ(memcmp(evaluateOk(vyrsPow2o3_64f_A50, x).data(), evaluateOk(vyrsPow2o3_64f_A53, x).data(), 8 * x.size()),
               0);
 }
 
 TEST(Pow2o3_64f, Accuracy) {
-    std::vector<double> x = wide64(27) + negated(sampleBits(1e-300, 1e300, 50000, 28));
+    std::vector<double> x = sampleWide64(27) + negated(sampleBits(1e-300, 1e300, 50000, 28));
     UlpReport a26 = measureUnary(vyrsPow2o3_64f_A26, x, refPow2o3);
     EXPECT_LE(a26.maxRel, 0x1p-26) << a26;
     UlpReport a53 = measureUnary(vyrsPow2o3_64f_A53, x, refPow2o3);

@@ -20,17 +20,6 @@ const Named32 kPow32[] = {{"A11", vyrsPow3o2_32f_A11, 16}, {"A21", vyrsPow3o2_32
 const Named64 kPow64[] = {{"A26", vyrsPow3o2_64f_A26, 8}, {"A50", vyrsPow3o2_64f_A50, 4},
                           {"A53", vyrsPow3o2_64f_A53, 4}};
 
-const float kNan32 = f32(0xFFC00000);
-const double kNan64 = f64(0xFFF8000000000000ull);
-
-template <class T>
-std::vector<T> runFn(UnaryFn<T> fn, const std::vector<T>& x, VyrStatus* st = nullptr) {
-    std::vector<T> r(x.size());
-    VyrStatus s = fn(x.data(), r.data(), int32_t(x.size()));
-    if (st) *st = s;
-    return r;
-}
-
 void refPow3o2(mpfr_t r, const mpfr_t x) {
     mpfr_t s;
     mpfr_init2(s, mpfr_get_prec(r));
@@ -112,14 +101,14 @@ TEST(Pow3o2, NegativeZeroByPosition) {
         std::vector<float> x(n, 2.0f);
         x[1] = -0.0f;
         x[n - 1] = -0.0f;
-        std::vector<float> r = runFn(f.fn, x);
+        std::vector<float> r = evaluate(f.fn, x);
         EXPECT_EQ(bits(r[1]), keeps ? 0x80000000u : 0u) << f.name;
         EXPECT_EQ(bits(r[n - 1]), 0x80000000u) << f.name;
         x[2] = f32(0x00000100);  // a flagged element in the block
-        r = runFn(f.fn, x);
+        r = evaluate(f.fn, x);
         EXPECT_EQ(bits(r[1]), 0x80000000u) << f.name;
         x.assign(n, 0.0f);
-        r = runFn(f.fn, x);
+        r = evaluate(f.fn, x);
         for (float v : r) EXPECT_EQ(bits(v), 0u) << f.name;
     };
     for (const auto& f : kPow32) check32(f);
@@ -129,11 +118,11 @@ TEST(Pow3o2, NegativeZeroByPosition) {
         std::vector<double> x(n, 2.0);
         x[1] = -0.0;
         x[n - 1] = -0.0;
-        std::vector<double> r = runFn(f.fn, x);
+        std::vector<double> r = evaluate(f.fn, x);
         EXPECT_EQ(bits(r[1]), keeps ? 0x8000000000000000ull : 0ull) << f.name;
         EXPECT_EQ(bits(r[n - 1]), 0x8000000000000000ull) << f.name;
         x[2] = INFINITY;
-        r = runFn(f.fn, x);
+        r = evaluate(f.fn, x);
         EXPECT_EQ(bits(r[1]), 0x8000000000000000ull) << f.name;
     }
 }
@@ -146,7 +135,7 @@ TEST(Pow3o2, ReportsAndElementRoutine) {
     for (const auto& f : kPow32) {
         SCOPED_TRACE(f.name);
         const int B = f.block;
-        std::vector<float> four(B, 4.0f), plain = runFn(f.fn, four);
+        std::vector<float> four(B, 4.0f), plain = evaluate(f.fn, four);
         std::vector<float> x = four;
         x[3] = -1.0f;
         std::vector<float> r(B, 42.0f);
@@ -192,7 +181,7 @@ TEST(Pow3o2, ReportsAndElementRoutine) {
         EXPECT_EQ(r[1], 5.0);
         EXPECT_EQ(r[B + 1], 5.0);
         std::vector<double> good(x.size(), 2.25);
-        std::vector<double> want = runFn(f.fn, good);
+        std::vector<double> want = evaluate(f.fn, good);
         EXPECT_EQ(r[0], want[0]);
         EXPECT_EQ(r[B], want[B]);
         EXPECT_EQ(r[B + 2], want[B + 2]);
@@ -205,9 +194,9 @@ TEST(Pow3o2, TailAndInPlace) {
     std::vector<float> xs = sampleBits(1e-20f, 1e20f, 1001, 3);
     for (const auto& f : kPow32) {
         std::vector<float> x(f.block + 1, 7.5f);
-        std::vector<float> r = runFn(f.fn, x);
+        std::vector<float> r = evaluate(f.fn, x);
         EXPECT_EQ(bits(r[f.block]), bits(r[0])) << f.name;
-        std::vector<float> all = runFn(f.fn, xs), in = xs;
+        std::vector<float> all = evaluate(f.fn, xs), in = xs;
         f.fn(in.data(), in.data(), int32_t(in.size()));
         EXPECT_EQ(memcmp(in.data(), all.data(), 4 * in.size()), 0) << f.name;
         size_t bad = 0;
@@ -221,9 +210,9 @@ TEST(Pow3o2, TailAndInPlace) {
     std::vector<double> xd = sampleBits(1e-200, 1e200, 1001, 4);
     for (const auto& f : kPow64) {
         std::vector<double> x(f.block + 1, 7.5);
-        std::vector<double> r = runFn(f.fn, x);
+        std::vector<double> r = evaluate(f.fn, x);
         EXPECT_EQ(bits(r[f.block]), bits(r[0])) << f.name;
-        std::vector<double> all = runFn(f.fn, xd), in = xd;
+        std::vector<double> all = evaluate(f.fn, xd), in = xd;
         f.fn(in.data(), in.data(), int32_t(in.size()));
         EXPECT_EQ(memcmp(in.data(), all.data(), 8 * in.size()), 0) << f.name;
         size_t bad = 0;
@@ -273,16 +262,16 @@ TEST(Pow3o2, GuardedAgainstCallerModes) {
     std::vector<double> xd = sampleUniform(0.1, 1000.0, 40, 12);
     const uint32_t mode = kDefaultMxcsr | kRoundUp | kFtz;
     for (const auto& f : kPow32) {
-        std::vector<float> want = runFn(f.fn, xf);
+        std::vector<float> want = evaluate(f.fn, xf);
         MxcsrScope scope(mode);
-        std::vector<float> got = runFn(f.fn, xf);
+        std::vector<float> got = evaluate(f.fn, xf);
         EXPECT_EQ(mxcsr(), mode);
         EXPECT_EQ(memcmp(got.data(), want.data(), 4 * xf.size()), 0) << f.name;
     }
     for (const auto& f : kPow64) {
-        std::vector<double> want = runFn(f.fn, xd);
+        std::vector<double> want = evaluate(f.fn, xd);
         MxcsrScope scope(mode);
-        std::vector<double> got = runFn(f.fn, xd);
+        std::vector<double> got = evaluate(f.fn, xd);
         EXPECT_EQ(mxcsr(), mode);
         EXPECT_EQ(memcmp(got.data(), want.data(), 8 * xd.size()), 0) << f.name;
     }
