@@ -13,9 +13,6 @@ namespace {
 using F32Fn = UnaryFn<float>;
 using F64Fn = UnaryFn<double>;
 
-const float kInfF = f32(0x7F800000);
-const double kInfD = f64(0x7FF0000000000000);
-
 // ------------------------------------------------------------ tables
 TEST(ExpTables, SampleRows) {
     using namespace vyr::exp;
@@ -131,15 +128,15 @@ std::vector<Case1<float>> commonF() {
     return {
         {f32(0x42AF0000), f32(0x7E96BAB3), 0},     // 87.5: marked, normal
         {f32(0x42B17217), f32(0x7F7FFF84), 0},     // largest finite result
-        {f32(0x42B17218), kInfF, 12},              // overflow
-        {f32(0x7149F2CA), kInfF, 12},              // 1e30
+        {f32(0x42B17218), kInf32, 12},              // overflow
+        {f32(0x7149F2CA), kInf32, 12},              // 1e30
         {f32(0xC2AEAC50), f32(0x007FFFE6), 17},    // first marked below
         {f32(0xC2B40000), f32(0x0008EC28), 17},    // -90
         {f32(0xC2CFF1B4), f32(0x00000001), 17},
         {f32(0xC2CFF1B5), 0.0f, 17},
         {f32(0xF149F2CA), 0.0f, 17},               // -1e30
-        {kInfF, kInfF, 0},
-        {-kInfF, 0.0f, 0},
+        {kInf32, kInf32, 0},
+        {-kInf32, 0.0f, 0},
         {f32(0x7FC00000), f32(0x7FC00000), 0, true},
         {f32(0xFFC12345), f32(0x7FC00000), 0, true},
     };
@@ -170,16 +167,16 @@ TEST(Exp32f, Cases) {
 std::vector<Case1<double>> commonD() {
     return {
         {f64(0x40862E42FEFA39EF), f64(0x7FEFFFFFFFFFFF2A), 0},
-        {f64(0x40862E42FEFA39F0), kInfD, 12},
-        {1e300, kInfD, 12},
+        {f64(0x40862E42FEFA39F0), kInf64, 12},
+        {1e300, kInf64, 12},
         {f64(0xC086232BDD7ABCD2), f64(0x001000000000007C), 0},
         {f64(0xC086232BDD7ABCD3), f64(0x000FFFFFFFFFFE7C), 17},
         {-720.0, f64(0x0000000993B4DC95), 17},
         {f64(0xC0874910D52D3051), f64(0x0000000000000001), 17},
         {f64(0xC0874910D52D3052), 0.0, 17},
         {-1000.0, 0.0, 17},
-        {kInfD, kInfD, 0},
-        {-kInfD, 0.0, 0},
+        {kInf64, kInf64, 0},
+        {-kInf64, 0.0, 0},
         {f64(0x7FF8000000000000), f64(0x7FF8000000000000), 0, true},
         {f64(0xFFF0000000000001), f64(0x7FF8000000000000), 0, true},
     };
@@ -263,7 +260,7 @@ TEST(ExpReports, OrderAndLastStatus) {
         // Within a block, lane order whatever the status; a later element with
         // status 0 (+inf) keeps the earlier warning.
         std::vector<float> b(16, 1.0f);
-        b[1] = -200; b[2] = 200; b[9] = -150; b[12] = kInfF;
+        b[1] = -200; b[2] = 200; b[9] = -150; b[12] = kInf32;
         expectReports(fn, b, {{17, 1}, {12, 2}, {17, 9}}, 17);
     }
     for (F64Fn fn : {vyrsExp_64f_A26, vyrsExp_64f_A50, vyrsExp_64f_A53}) {

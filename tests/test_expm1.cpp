@@ -14,9 +14,6 @@ namespace {
 using F32Fn = UnaryFn<float>;
 using F64Fn = UnaryFn<double>;
 
-const float kInfF = f32(0x7F800000);
-const double kInfD = f64(0x7FF0000000000000);
-
 const F32Fn kSingle[] = {vyrsExpm1_32f_A11, vyrsExpm1_32f_A21, vyrsExpm1_32f_A24};
 const F64Fn kBlocked[] = {vyrsExpm1_64f_A26, vyrsExpm1_64f_A50};
 
@@ -91,14 +88,14 @@ TEST(Expm1_32f, Cases) {
         {f32(0x00000001), f32(0x00000001), 0},
         {0.001f, f32(0x3A832337), 0},
         {-0.001f, f32(0xBA8301A9), 0},
-        {100.0f, kInfF, 0},  // too large for single, no warning
-        {f32(0x42B17218), kInfF, 0},
-        {1000.0f, kInfF, 12},
-        {3e38f, kInfF, 12},
+        {100.0f, kInf32, 0},  // too large for single, no warning
+        {f32(0x42B17218), kInf32, 0},
+        {1000.0f, kInf32, 12},
+        {3e38f, kInf32, 12},
         {-100.0f, -1.0f, 0},
         {-3e38f, -1.0f, 0},
-        {kInfF, kInfF, 0},
-        {-kInfF, -1.0f, 0},
+        {kInf32, kInf32, 0},
+        {-kInf32, -1.0f, 0},
         {f32(0x7FC00000), f32(0x7FC00000), 0, true},
     };
     for (F32Fn fn : kSingle) {
@@ -147,7 +144,7 @@ TEST(Expm1_64f, VectorPathCases) {
         // marked
         {f64(0x40862E4200000000), f64(0x7FEFFC045693009D), 0},
         {f64(0x40862E42FEFA39EF), f64(0x7FEFFFFFFFFFFF2A), 0},
-        {f64(0x40862E42FEFA39F0), kInfD, 12},
+        {f64(0x40862E42FEFA39F0), kInf64, 12},
         {0.1, f64(0x3FBAEC7B35A00D3A), 0},
         {-0.1, f64(0xBFB85C933156A62C), 0},
         {1e-310, 1e-310, 0},
@@ -155,8 +152,8 @@ TEST(Expm1_64f, VectorPathCases) {
         {-0.0, -0.0, 0},
         {f64(0xC0862E4200000000), -1.0, 0},
         {-1e308, -1.0, 0},
-        {kInfD, kInfD, 0},
-        {-kInfD, -1.0, 0},
+        {kInf64, kInf64, 0},
+        {-kInf64, -1.0, 0},
         {f64(0x7FF8000000000000), f64(0x7FF8000000000000), 0, true},
     };
     for (F64Fn fn : kBlocked) checkCasesUnary(fn, cases, 1.0);

@@ -20,19 +20,8 @@ namespace {
 using Fn32 = BinaryFn<float>;
 using Fn64 = BinaryFn<double>;
 
-const float kInfF = std::numeric_limits<float>::infinity();
-const double kInf = std::numeric_limits<double>::infinity();
-
-struct Named32 {
-    const char* name;
-    Fn32 fn;
-};
-struct Named64 {
-    const char* name;
-    Fn64 fn;
-};
-const Named32 kAll32[] = {{"A11", vyrsPow_32f_A11}, {"A21", vyrsPow_32f_A21}, {"A24", vyrsPow_32f_A24}};
-const Named64 kAll64[] = {{"A26", vyrsPow_64f_A26}, {"A50", vyrsPow_64f_A50}, {"A53", vyrsPow_64f_A53}};
+const BinaryVariant<float> kAll32[] = {{"A11", vyrsPow_32f_A11}, {"A21", vyrsPow_32f_A21}, {"A24", vyrsPow_32f_A24}};
+const BinaryVariant<double> kAll64[] = {{"A26", vyrsPow_64f_A26}, {"A50", vyrsPow_64f_A50}, {"A53", vyrsPow_64f_A53}};
 
 // ------------------------------------------------------------ C99 special values
 // The rows of C99 F.9.4.4 (plus the NaN choice), for one element type.
@@ -52,7 +41,7 @@ std::vector<Case2<T>> c99Cases() {
         nqnan = f64(0xFFF8000000000456ull), qsnan = f64(0x7FF8000000000123ull);
         qnan2 = f64(0x7FF8000000000777ull);
     }
-    const T dnan = sizeof(T) == 4 ? T(f32(0xFFC00000)) : T(f64(0xFFF8000000000000ull));
+    const T dnan = sizeof(T) == 4 ? T(kNan32) : T(kNan64);
     return {
         // pow(+-0, y), y < 0 odd integer: +-inf, domain
         {z, T(-3), inf, D}, {nz, T(-3), -inf, D}, {nz, T(-1), -inf, D},
@@ -130,8 +119,8 @@ TEST(Pow, VectorMethodValues32) {
     const std::vector<Case2<float>> a21 = {{2.0f, 1.0f, f32(0x40000001), 0}, {2.0f, 0.0f, 1.0f, 0},
                                            {1.0f, -7.0f, 1.0f, 0}};
     const std::vector<Case2<float>> a24 = {{2.0f, 0.0f, 1.0f, 0}, {1.0f, 3.0f, 1.0f, 0}, {2.0f, 1.0f, 2.0f, 0},
-                                           {2.0f, 127.0f, f32(0x7F000000), 0}, {2.0f, 128.0f, kInfF, 0},
-                                           {10.0f, 39.0f, kInfF, 0}};
+                                           {2.0f, 127.0f, f32(0x7F000000), 0}, {2.0f, 128.0f, kInf32, 0},
+                                           {10.0f, 39.0f, kInf32, 0}};
     checkCasesBinary(vyrsPow_32f_A11, a11, 3.0f, 0.25f);
     checkCasesBinary(vyrsPow_32f_A21, a21, 3.0f, 0.25f);
     checkCasesBinary(vyrsPow_32f_A24, a24, 3.0f, 0.25f);
@@ -159,10 +148,10 @@ TEST(Pow, VectorMethodValues64) {
 TEST(Pow, FlaggedEdgeCases) {
     const float maxF = f32(0x7F7FFFFF);
     const std::vector<Case2<float>> c32 = {
-        {maxF, 1.0f, maxF, 0},          {2.0f, -149.0f, f32(0x00000001), 0}, {10.0f, 39.0f, kInfF, 0},
-        {2.0f, 128.0f, kInfF, 0},       {2.0f, 127.0f, f32(0x7F000000), 0}, {-1.5f, 0.5f, f32(0xFFC00000), 19},
-        {1.0f, f32(0x7FC00000), 1.0f, 0}, {0.5f, kInfF, 0.0f, 0},          {f32(0x00000001), 0.5f, f32(0x1A3504F3), 0},
-        {-0.0f, -1.0f, -kInfF, 19},
+        {maxF, 1.0f, maxF, 0},          {2.0f, -149.0f, f32(0x00000001), 0}, {10.0f, 39.0f, kInf32, 0},
+        {2.0f, 128.0f, kInf32, 0},       {2.0f, 127.0f, f32(0x7F000000), 0}, {-1.5f, 0.5f, f32(0xFFC00000), 19},
+        {1.0f, f32(0x7FC00000), 1.0f, 0}, {0.5f, kInf32, 0.0f, 0},          {f32(0x00000001), 0.5f, f32(0x1A3504F3), 0},
+        {-0.0f, -1.0f, -kInf32, 19},
     };
     for (const auto& f : kAll32) {
         SCOPED_TRACE(f.name);
@@ -171,12 +160,12 @@ TEST(Pow, FlaggedEdgeCases) {
     const double tiny = f64(1);
     const std::vector<Case2<double>> c64 = {
         {1.0, 2e306, 1.0, 0},               {2.0, 1023.0, f64(0x7FE0000000000000ull), 0},
-        {2.0, 1024.0, kInf, 0},             {10.0, 400.0, kInf, 0},
+        {2.0, 1024.0, kInf64, 0},             {10.0, 400.0, kInf64, 0},
         {2.0, -1074.0, tiny, 0},            {2.0, -1080.0, 0.0, 0},
         {2.0, -1022.0, f64(0x0010000000000000ull), 0}, {tiny, 0.5, f64(0x1E60000000000000ull), 0},
         {-2.0, 3.0, -8.0, 0},
         {-1.0, f64(0x43B0000000000000ull), 1.0, 0},    {-8.0, 1.0 / 3.0, f64(0xFFF8000000000000ull), 19},
-        {0.0, -1.0, kInf, 19},              {-2.0, 0.5, f64(0xFFF8000000000000ull), 19},
+        {0.0, -1.0, kInf64, 19},              {-2.0, 0.5, f64(0xFFF8000000000000ull), 19},
         {2.0, -1070.0, f64(0x0000000000000010ull), 0},
     };
     for (const auto& f : kAll64) {
@@ -239,7 +228,7 @@ TEST(Pow, ReportsAndReadBack) {
         EXPECT_EQ(rec.reports()[0].index, 3);
         EXPECT_EQ(rec.reports()[1].index, 9);
         EXPECT_TRUE(std::isnan(r[3]));
-        EXPECT_EQ(r[9], -kInf);
+        EXPECT_EQ(r[9], -kInf64);
     }
 }
 
@@ -254,7 +243,7 @@ TEST(Pow, FlagsStaySet) {
     double dx[1] = {2.0}, dy[1] = {1024.0}, dr[1];
     clearMxcsrFlags();
     EXPECT_EQ(vyrsPow_64f_A53(dx, dy, dr, 1), vyrOk);
-    EXPECT_EQ(dr[0], kInf);
+    EXPECT_EQ(dr[0], kInf64);
     EXPECT_TRUE(mxcsrFlags() & kOverflow);
 }
 

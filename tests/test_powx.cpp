@@ -29,9 +29,6 @@ const Export<float> kAll32[] = {
 const Export<double> kAll64[] = {
     {"A26", vyrsPowx_64f_A26, true}, {"A50", vyrsPowx_64f_A50, true}, {"A53", vyrsPowx_64f_A53, false}};
 
-const float kInfF = std::numeric_limits<float>::infinity();
-const double kInf = std::numeric_limits<double>::infinity();
-
 template <class T>
 struct XCase {
     T x, val, want;
@@ -144,7 +141,7 @@ TEST(Powx, FastPaths) {
         checkCases<float>(e.fn, {{-3.0f, 2.0f, 9.0f, 0},
                                  {-0.0f, 2.0f, 0.0f, 0},
                                  {f32(0x7F800123), 2.0f, f32(0x7FC00123), 0},
-                                 {1e20f, 2.0f, kInfF, 0},
+                                 {1e20f, 2.0f, kInf32, 0},
                                  {f32(0x1F800000), 2.0f, f32(0x00200000), 0}});  // 2^-128, subnormal
         if (e.fast34) {
             checkCases<float>(e.fn, {{0.0f, 3.0f, 0.0f, 0},
@@ -152,13 +149,13 @@ TEST(Powx, FastPaths) {
                                      {f32(0x7F800123), 3.0f, f32(0x7FC00123), 0},
                                      {-2.0f, 3.0f, -8.0f, 0},
                                      {1.1f, 4.0f, (1.1f * 1.1f) * (1.1f * 1.1f), 0},
-                                     {1e30f, 3.0f, kInfF, 0}});
+                                     {1e30f, 3.0f, kInf32, 0}});
         } else {
             // the general path: a signalling NaN stays signalling
             checkCases<float>(e.fn, {{-2.0f, 3.0f, -8.0f, 0},
                                      {0.0f, 3.0f, 0.0f, 0},
                                      {f32(0x7F800123), 3.0f, f32(0x7F800123), 0},
-                                     {1e30f, 3.0f, kInfF, 0}});
+                                     {1e30f, 3.0f, kInf32, 0}});
         }
     }
     for (const auto& e : kAll64) {
@@ -166,8 +163,8 @@ TEST(Powx, FastPaths) {
         checkCases<double>(e.fn, {{-3.0, 2.0, 9.0, 0},
                                   {-0.0, 2.0, 0.0, 0},
                                   {f64(0x7FF0000000000123ull), 2.0, f64(0x7FF8000000000123ull), 0},
-                                  {kInf, 2.0, kInf, 0},
-                                  {-kInf, 3.0, -kInf, 0}});
+                                  {kInf64, 2.0, kInf64, 0},
+                                  {-kInf64, 3.0, -kInf64, 0}});
         const double sn = f64(0x7FF0000000000123ull);
         checkCases<double>(e.fn, {{sn, 3.0, e.fast34 ? f64(0x7FF8000000000123ull) : sn, 0},
                                   {sn, 4.0, e.fast34 ? f64(0x7FF8000000000123ull) : sn, 0}});
@@ -191,13 +188,13 @@ TEST(Powx, ElementRoutineCases32) {
     const float maxF = f32(0x7F7FFFFF);
     const std::vector<XCase<float>> cases = {
         {-2.0f, 2.5f + 0.5f, -8.0f, 0},          {-0.5f, -3.0f, -8.0f, 0},
-        {-1.0f, 8388609.0f, -1.0f, 0},           {-2.0f, 16777218.0f, kInfF, 0},
+        {-1.0f, 8388609.0f, -1.0f, 0},           {-2.0f, 16777218.0f, kInf32, 0},
         {-0.5f, 16777218.0f, 0.0f, 0},           {f32(0x00000001), 0.5f, f32(0x1A3504F3), 0},
-        {f32(0x00000001), 10.0f, 0.0f, 0},       {maxF, 10.0f, kInfF, 0},
-        {-maxF, 11.0f, -kInfF, 0},               {-maxF, -11.0f, -0.0f, 0},
-        {3.0f, 100.0f, kInfF, 0},                {3.0f, -100.0f, 0.0f, 0},
+        {f32(0x00000001), 10.0f, 0.0f, 0},       {maxF, 10.0f, kInf32, 0},
+        {-maxF, 11.0f, -kInf32, 0},               {-maxF, -11.0f, -0.0f, 0},
+        {3.0f, 100.0f, kInf32, 0},                {3.0f, -100.0f, 0.0f, 0},
         {f32(0x80000001), 1.0f, f32(0x80000001), 0}, {-2.0f, -2.0f, 0.25f, 0},
-        {-0.0f, 3.0f, -0.0f, 0},                 {0.0f, -3.0f, kInfF, vyrWarnDomain},
+        {-0.0f, 3.0f, -0.0f, 0},                 {0.0f, -3.0f, kInf32, vyrWarnDomain},
     };
     for (const auto& e : kAll32) {
         SCOPED_TRACE(e.name);
@@ -214,24 +211,24 @@ TEST(Powx, ElementRoutineCases64) {
     const std::vector<XCase<double>> cases = {
         {2.0, 10.0, 1024.0, 0},
         {2.0, 1023.0, f64(0x7FE0000000000000ull), 0},
-        {2.0, 1024.0, kInf, 0},
+        {2.0, 1024.0, kInf64, 0},
         {2.0, -1070.0, f64(0x10), 0},
         {2.0, -1074.0, tiny, 0},
         {2.0, -1075.0, 0.0, 0},
         {-2.0, 3.0, -8.0, 0},
         {-2.0, -3.0, -0.125, 0},
         {-2.0, 1023.0, f64(0xFFE0000000000000ull), 0},
-        {-2.0, f64(0x4330000000000001ull), -kInf, 0},  // 2^52 + 1, odd
-        {-2.0, f64(0x4340000000000000ull), kInf, 0},   // 2^53, even
-        {10.0, 400.0, kInf, 0},
+        {-2.0, f64(0x4330000000000001ull), -kInf64, 0},  // 2^52 + 1, odd
+        {-2.0, f64(0x4340000000000000ull), kInf64, 0},   // 2^53, even
+        {10.0, 400.0, kInf64, 0},
         {10.0, -400.0, 0.0, 0},
-        {-10.0, 401.0, -kInf, 0},
+        {-10.0, 401.0, -kInf64, 0},
         {-10.0, -401.0, -0.0, 0},
         {tiny, 0.5, f64(0x1E60000000000000ull), 0},  // 2^-537
-        {tiny, -1.0, kInf, 0},
+        {tiny, -1.0, kInf64, 0},
         {-tiny, 1.0, -tiny, 0},
         {1.0, 1e300, 1.0, 0},
-        {f64(0x3FF0000000000001ull), 1e300, kInf, 0},
+        {f64(0x3FF0000000000001ull), 1e300, kInf64, 0},
     };
     for (const auto& e : kAll64) {
         SCOPED_TRACE(e.name);
@@ -271,8 +268,8 @@ TEST(Powx, ReportsAndHandOver32) {
             EXPECT_EQ(rp.dst1, r.data());
             EXPECT_EQ(rp.dst2, r.data());
         }
-        EXPECT_EQ(r[5], kInfF);
-        EXPECT_EQ(r[10], kInfF);
+        EXPECT_EQ(r[5], kInf32);
+        EXPECT_EQ(r[10], kInf32);
         for (int i = 0; i < 8; ++i)
             if (i != 5) EXPECT_TRUE(sameBits(r[size_t(i)], one[size_t(i)])) << i;
         for (int i = 8; i < 13; ++i)
@@ -298,9 +295,9 @@ TEST(Powx, ReportsInOrder64) {
             EXPECT_EQ(rec.reports()[size_t(k)].src1, x.data());
             EXPECT_EQ(rec.reports()[size_t(k)].dst2, r.data());
         }
-        EXPECT_EQ(r[1], kInf);
+        EXPECT_EQ(r[1], kInf64);
         EXPECT_EQ(bits(r[3]), 0xFFF8000000000000ull);
-        EXPECT_EQ(r[8], kInf);
+        EXPECT_EQ(r[8], kInf64);
         EXPECT_EQ(bits(r[10]), 0xFFF8000000000000ull);
         EXPECT_NEAR(r[0], 1.0 / std::sqrt(1.5), 1e-7);
     }
