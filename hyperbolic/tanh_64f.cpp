@@ -1,0 +1,114 @@
+// Hyperbolic tangent of doubles: vyrsTanh_64f_A26, _A50 (one method) and
+// vyrsTanh_64f_A53.
+//
+// 60 intervals selected by the high word of |x| (8 per binade from 0.125
+// to 16, then [16, 18) and [18, 20)); on each a polynomial of degree 10 in
+// t = |x| - centre (t is exact: |x| and the centre are within a factor of
+// two).  The last record is exactly 1 (|x| >= 20).
+//
+//   A26, A50  plain Horner from d10 down to d0.
+//   A53       Horner down to d2, then the constant and linear terms in two
+//             parts: d1 and t split at 32 bits (the high product exact),
+//             S = hh + d0 with its rounding error, and the record's low part
+//             tlo of the constant.
+//
+// Blocks of 8, no mode guard.  Special elements (|x| < 2^-512, |x| >=
+// 1.125 2^1023, infinities, NaN) are replaced after the block: x (1 + x)
+// for the tiny ones, +-1 for the huge ones and the infinities, the quiet
+// NaN of x.  Nothing is reported.
+#include "hyperbolic/hyp_common.h"
+#include "hyperbolic/hyp_tables.h"
+#include "kernel/frame.h"
+
+namespace vyr {
+namespace tanh64 {
+
+template <bool Compensated, const double (&T)[60][16]>
+struct Kernel : FrameDefaults<Kernel<Compensated, T>> {
+    using TS = double;
+    using TD = double;
+    static constexpr int NS = 1, ND = 1, B = 8;
+    using VS = Lanes<F64x4, 2>;
+    using VD = Lanes<F64x4, 2>;
+    using Guard = NoGuard;
+    static constexpr Tail tail = Tail::ElementLoop;
+
+    VYR_INLINE static F64x4 method(F64x4 x, uint32_t* marked) {
+        const __m128i h = highWords(x);
+        const __m128i m = _mm_and_si128(h, _mm_set1_epi32(0x7FFE0000));  // exponent, three fraction bits
+        const __m128i special = _mm_or_si128(_mm_cmplt_epi32(m, _mm_set1_epi32(0x1FF00000)),
+                                             _mm_cmpgt_epi32(m, _mm_set1_epi32(0x7FE00000)));
+        *marked = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(special)));
+        __m128i d = _mm_sub_epi32(m, _mm_set1_epi32(0x3FBE0000));  // the high word of 0.1171875
+        d = _mm_min_epi32(_mm_max_epi32(d, _mm_setzero_si128()), _mm_set1_epi32(0x00760000));
+        const __m128i k = _mm_srli_epi32(d, 17);
+        alignas(16) int32_t i[4];
+        hyp::storeIdx(i, k);
+        const double* row[4] = {T[i[0]], T[i[1]], T[i[2]], T[i[3]]};
+        F64x4 f[16];
+        for (int q = 0; q < 4; ++q) hyp::gatherQuad(row, 4 * q, f + 4 * q);
+        // f[0] tlo, f[1] d0, f[2 + n] d_n (n = 1 .. 10), f[12] -centre.
+        const F64x4 signMask = F64x4::fromBits(0x8000000000000000);
+        const F64x4 a = andNot(signMask, x);
+        const F64x4 t = a + f[12];
+        F64x4 y;
+        if constexpr (!Compensated) {
+            F64x4 p = f[11];
+            for (int n = 9; n >= 0; --n) p = p * t + f[n + 1];
+            y = p;
+        } else {
+            F64x4 q = f[11];
+            for (int n = 9; n >= 2; --n) q = q * t + f[n + 1];
+            const F64x4 P = (q * t) * t;
+            const F64x4 split = F64x4::fromBits(0xFFFFFFFF00000000);
+            const F64x4 d1 = f[2], d0 = f[1];
+            const F64x4 d1h = d1 & split, d1l = d1 - d1h;
+            const F64x4 th = t & split, tl = t - th;
+            const F64x4 hh = d1h * th;  // 21 by 21 bits: exact
+            const F64x4 cross = d1l * th + (d1h * tl + d1l * tl);
+            const F64x4 S = hh + d0;
+            const F64x4 err = (d0 + (hh - S)) + (hh - (S + (hh - S)));
+            y = S + (((cross + P) + f[0]) + err);
+        }
+        return y | (x & signMask);
+    }
+
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
+        uint32_t lo, hi;
+        r[0][0] = method(x[0][0], &lo);
+        r[0][1] = method(x[0][1], &hi);
+        return lo | hi << 4;
+    }
+
+    VYR_INLINE static bool scalar(const double* x, double* r) {
+        uint32_t marked;
+        *r = hyp::lane0(method(F64x4(*x), &marked));
+        return marked & 1u;
+    }
+
+    // By the exponent field e of x: an infinity or e = 0x7FE gives +-1, a
+    // NaN its quiet NaN, a tiny magnitude x (1 + x).
+    static VyrStatus special(const double* px, double* r) {
+        const double x = *px;
+        const uint64_t b = bitsOf(x);
+        const uint32_t e = uint32_t(b >> 52) & 0x7FFu;
+        const double one = f64bits((b & 0x8000000000000000ull) | 0x3FF0000000000000ull);
+        if (e == 0x7FFu) *r = (b & 0x000FFFFFFFFFFFFFull) == 0 ? one : x + x;
+        else if (e == 0x7FEu) *r = one;
+        else *r = x * (1.0 + x);
+        return vyrOk;
+    }
+};
+
+using TanhA26 = Kernel<false, hyptab::tanhPieceTable_64f_A26>;
+using TanhA50 = Kernel<false, hyptab::tanhPieceTable_64f_A50>;
+using TanhA53 = Kernel<true, hyptab::tanhPieceTable_64f_A53>;
+
+}  // namespace tanh64
+}  // namespace vyr
+
+using namespace vyr::tanh64;
+
+VYR_IMPL(Tanh_64f_A26)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnary<TanhA26>(pSrc, pDst, len); }
+VYR_IMPL(Tanh_64f_A50)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnary<TanhA50>(pSrc, pDst, len); }
+VYR_IMPL(Tanh_64f_A53)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnary<TanhA53>(pSrc, pDst, len); }

@@ -1,0 +1,479 @@
+// Hyperbolic sine and cosine, single and double, every accuracy: tables,
+// special values and overflow thresholds, report order and read-back, the
+// caller's MXCSR, and accuracy against MPFR.
+#include <math.h>
+
+#include <iostream>
+
+#include "hyperbolic/hyp_tables.h"
+#include "support/vyrtest.h"
+
+using namespace vyrtest;
+namespace tab = vyr::hyptab;
+
+namespace {
+
+struct Fn32 {
+    const char* name;
+    UnaryFn<float> fn;
+    double maxUlp;  // 0: bounded by the relative error of its bits instead
+    double maxRel;
+};
+struct Fn64 {
+    const char* name;
+    UnaryFn<double> fn;
+    double maxUlp;
+    double maxRel;
+};
+
+const Fn32 kSinh32[] = {
+    {"Sinh A11", vyrsSinh_32f_A11, 0, ldexp(1.0, -11)},
+    {"Sinh A21", vyrsSinh_32f_A21, 4.0, 0},
+    {"Sinh A24", vyrsSinh_32f_A24, 1.0, 0},
+};
+const Fn32 kCosh32[] = {
+    {"Cosh A11", vyrsCosh_32f_A11, 0, ldexp(1.0, -11)},
+    {"Cosh A21", vyrsCosh_32f_A21, 4.0, 0},
+    {"Cosh A24", vyrsCosh_32f_A24, 1.0, 0},
+};
+const Fn64 kSinh64[] = {
+    {"Sinh A26", vyrsSinh_64f_A26, 0, ldexp(1.0, -26)},
+    {"Sinh A50", vyrsSinh_64f_A50, 4.0, 0},
+    {"Sinh A53", vyrsSinh_64f_A53, 1.0, 0},
+};
+const Fn64 kCosh64[] = {
+    {"Cosh A26", vyrsCosh_64f_A26, 0, ldexp(1.0, -26)},
+    {"Cosh A50", vyrsCosh_64f_A50, 4.0, 0},
+    {"Cosh A53", vyrsCosh_64f_A53, 1.0, 0},
+};
+
+const float kInf32 = f32(0x7F800000);
+const double kInf64 = f64(0x7FF0000000000000);
+
+// The correctly rounded value of an MPFR function.
+float nearest32(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), float x) {
+    mpfr_t a, r;
+    mpfr_inits2(256, a, r, (mpfr_ptr)0);
+    mpfr_set_flt(a, x, MPFR_RNDN);
+    f(r, a, MPFR_RNDN);
+    float v = mpfr_get_flt(r, MPFR_RNDN);
+    mpfr_clears(a, r, (mpfr_ptr)0);
+    return v;
+}
+double nearest64(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), double x) {
+    mpfr_t a, r;
+    mpfr_inits2(256, a, r, (mpfr_ptr)0);
+    mpfr_set_d(a, x, MPFR_RNDN);
+    f(r, a, MPFR_RNDN);
+    double v = mpfr_get_d(r, MPFR_RNDN);
+    mpfr_clears(a, r, (mpfr_ptr)0);
+    return v;
+}
+
+// ------------------------------------------------------------ tables
+TEST(SinhCoshTables, FormulaTables) {
+    const double(*exp2[])[2] = {tab::exp2Table64_64f_Sinh32A11, tab::exp2Table64_64f_Sinh32A21,
+                                tab::exp2Table64_64f_Sinh32A24, tab::exp2Table64_64f_Cosh32A11,
+                                tab::exp2Table64_64f_Cosh32A21, tab::exp2Table64_64f_Cosh32A24,
+                                tab::exp2Table64_64f_Sinh64A26, tab::exp2Table64_64f_Sinh64A50,
+                                tab::exp2Table64_64f_Sinh64A53, tab::exp2Table64_64f_Cosh64A26,
+                                tab::exp2Table64_64f_Cosh64A50, tab::exp2Table64_64f_Cosh64A53};
+    for (size_t c = 0; c < 12; ++c) {
+        EXPECT_EQ(exp2[c][0][0], 1.0);
+        EXPECT_EQ(exp2[c][0][1], 0.0);
+        EXPECT_EQ(exp2[c][64][0], 2.0);
+        EXPECT_EQ(exp2[c][64][1], 0.0);
+        EXPECT_EQ(exp2[c][32][0], sqrt(2.0));
+        for (size_t d = 0; d < c; ++d) EXPECT_NE(exp2[c], exp2[d]);  // own copies
+        EXPECT_EQ(memcmp(exp2[c], exp2[0], sizeof(double[65][2])), 0);
+    }
+    // sinh(j ln2/128) and 2^(-j/128)/2: j = 0 and j = 64.
+    EXPECT_EQ(tab::sinhSplitTable_64f_A26[0][0], 0.0);
+    EXPECT_EQ(tab::sinhSplitTable_64f_A26[0][1], 0.5);
+    // sinh(ln2/2) = 2^-1.5 = 2^(-64/128)/2 = sqrt(1/8), correctly rounded by sqrt.
+    EXPECT_EQ(tab::sinhSplitTable_64f_A26[64][1], sqrt(0.125));
+    EXPECT_EQ(tab::sinhSplitTable_64f_A26[64][0], sqrt(0.125));
+    EXPECT_NE(tab::sinhSplitTable_64f_A26, tab::sinhSplitTable_64f_A50);
+    EXPECT_EQ(memcmp(tab::sinhSplitTable_64f_A26, tab::sinhSplitTable_64f_A50, sizeof(double[128][2])), 0);
+    EXPECT_EQ(tab::coshHalfExpTable_64f_A26[0], 0.5);
+    EXPECT_EQ(tab::coshHalfExpTable_64f_A26[128], sqrt(2.0) / 2);
+    EXPECT_EQ(tab::coshHalfExpTable_64f_A26[256], 1.0);
+    EXPECT_EQ(memcmp(tab::coshHalfExpTable_64f_A26, tab::coshHalfExpTable_64f_A50, sizeof(double[257])), 0);
+    EXPECT_EQ(tab::coshExpTable_64f[0][0], 0.5);
+    EXPECT_EQ(tab::coshExpTable_64f[0][1], 0.0);
+    EXPECT_EQ(tab::coshExpTable_64f[0][2], 0.5);
+    EXPECT_EQ(tab::coshExpTable_64f[64][0], sqrt(2.0) / 2);
+    EXPECT_EQ(tab::coshExpTable_64f[64][2], sqrt(0.125));
+    // R0 + R1 is 2^(j/128)/2 beyond double precision: R1 within half an ulp of R0.
+    for (int j = 0; j < 128; ++j)
+        EXPECT_LE(fabs(tab::coshExpTable_64f[j][1]), ldexp(tab::coshExpTable_64f[j][0], -53)) << j;
+}
+
+// The fitted rows: the exact fields as given, and the rows given for the
+// tables as functions close to ours (each row is a fit of its own).
+TEST(SinhCoshTables, FittedRowsAgreeWithTheGivenOnes) {
+    // Values exactly determined by a row's point.
+    EXPECT_EQ(tab::sinhPieceTable_32f[0][0], 0.0f);
+    EXPECT_EQ(tab::sinhPieceTable_32f[32][1], 2.125f);   // cosh(2 ln2)
+    EXPECT_EQ(tab::sinhPieceTable_32f[240][1], 16384.0f);
+    EXPECT_EQ(tab::coshPieceTable_32f[32][1], 1.875f);   // sinh(2 ln2)
+    struct Row32 {
+        int j;
+        bool sinh;
+        uint32_t f[4];
+    };
+    const Row32 rows32[] = {
+        {0, true, {0x00000000, 0x2900542E, 0xADC1203E, 0x3E2AAB2E}},
+        {1, true, {0x37635DB6, 0x3A760862, 0x3CB181AA, 0x3E2ACD5A}},
+        {32, true, {0xB899C128, 0x40080000, 0x3F700267, 0x3EB5560B}},
+        {240, true, {0xBF24023B, 0x46800000, 0x46000148, 0x452AABF5}},
+        {0, false, {0x384CFFEC, 0x33E35AA1, 0x3EFFFCCC, 0x3AEC9983}},
+        {32, false, {0xB8AE014D, 0x3FF00000, 0x3F88015C, 0x3EA0009E}},
+        {255, false, {0xBF9CFBA1, 0x46F5257D, 0x467527F1, 0x45A37219}},
+    };
+    const double h = log(2.0) / 32;
+    for (const Row32& r : rows32) {
+        const float* ours = r.sinh ? tab::sinhPieceTable_32f[r.j] : tab::coshPieceTable_32f[r.j];
+        for (int i = r.j == 0 ? 0 : -8; i <= 8; ++i) {  // row 0 serves r >= 0
+            const double x = h * i / 8;
+            auto eval = [&](const float* f) {
+                double p = ((double(f[3]) * x + f[2]) * x + f[1]) * x + f[0];
+                return r.sinh && r.j < 32 ? p : p + 2.0 * f[2];
+            };
+            const float given[4] = {f32(r.f[0]), f32(r.f[1]), f32(r.f[2]), f32(r.f[3])};
+            const double aj = r.j * log(2.0) / 16 + x;
+            const double scale = r.sinh ? fabs(sinh(aj)) : cosh(aj);
+            EXPECT_LE(fabs(eval(ours) - eval(given)), 2e-8 * scale) << r.j << " " << r.sinh << " " << x;
+        }
+    }
+    // sinhPieceTable_64f: rows 0 and 1 hold 0, 1, 1/6; row 8 sinh(ln2), cosh(ln2).
+    for (int j : {0, 1}) {
+        EXPECT_EQ(tab::sinhPieceTable_64f[j][1], 1.0);
+        EXPECT_EQ(tab::sinhPieceTable_64f[j][2], 1.0 / 6);
+        EXPECT_LE(fabs(tab::sinhPieceTable_64f[j][0]), 1e-21);
+    }
+    EXPECT_EQ(tab::sinhPieceTable_64f[8][0], 0.75);
+    EXPECT_EQ(tab::sinhPieceTable_64f[8][1], 1.25);
+    EXPECT_EQ(tab::sinhPieceTable_64f[248][0], 1073741824.0);
+    EXPECT_EQ(tab::sinhPieceTable_64f[248][1], 1073741824.0);
+    const uint64_t row8[8] = {0x3FE8000000000000, 0x3FF4000000000000, 0x3FD800000000019F, 0x3FCAAAAAAAAAA78D,
+                              0x3F9FFFFFFEBBF632, 0x3F855555563EEB8E, 0x3F51115958C0B333, 0x3F3040FC45CDD907};
+    const uint64_t row248[8] = {0x41D0000000000000, 0x41D0000000000000, 0x41C000000000010C, 0x41A55555555552DD,
+                                0x41855555547F987E, 0x4161111111CD829C, 0x4136C1CC1EA05232, 0x410A0192A844AE5D};
+    for (auto [j, given] : {std::pair<int, const uint64_t*>{8, row8}, {248, row248}}) {
+        for (int i = -8; i <= 8; ++i) {
+            const double r = log(2.0) / 16 * i / 8;
+            double a = 0, b = 0;
+            for (int k = 7; k >= 0; --k) {
+                a = a * r + tab::sinhPieceTable_64f[j][k];
+                b = b * r + f64(given[k]);
+            }
+            EXPECT_LE(fabs(a - b), 4e-16 * fabs(b)) << j << " " << r;
+        }
+    }
+}
+
+// ------------------------------------------------------------ special values
+TEST(SinhCosh32, Cases) {
+    const float big = f32(0x42B2D4FD);   // 89.4159927: the first single whose results overflow
+    const float below = f32(0x42B2D4FC); // 89.4159851
+    const std::vector<Case1<float>> sinhCases = {
+        {0.0f, 0.0f, vyrOk},
+        {-0.0f, -0.0f, vyrOk},
+        {kInf32, kInf32, vyrOk},
+        {-kInf32, -kInf32, vyrOk},
+        {f32(0x7FC12345), f32(0x7FC12345), vyrOk},
+        {f32(0x7F812345), f32(0x7FC12345), vyrOk},  // signalling NaN quieted
+        {f32(0xFFC00001), f32(0xFFC00001), vyrOk},
+        {big, kInf32, vyrWarnOverflow},
+        {-big, -kInf32, vyrWarnOverflow},
+        {-89.5f, -kInf32, vyrWarnOverflow},
+        {f32(0x7F7FFFFF), kInf32, vyrWarnOverflow},
+        {below, nearest32(mpfr_sinh, below), vyrOk},
+        {-below, -nearest32(mpfr_sinh, below), vyrOk},
+    };
+    const std::vector<Case1<float>> coshCases = {
+        {0.0f, 1.0f, vyrOk},
+        {-0.0f, 1.0f, vyrOk},
+        {kInf32, kInf32, vyrOk},
+        {-kInf32, kInf32, vyrOk},
+        {f32(0x7FC12345), f32(0x7FC12345), vyrOk},
+        {f32(0xFF812345), f32(0xFFC12345), vyrOk},
+        {big, kInf32, vyrWarnOverflow},
+        {-89.5f, kInf32, vyrWarnOverflow},
+        {below, nearest32(mpfr_cosh, below), vyrOk},
+        {-below, nearest32(mpfr_cosh, below), vyrOk},
+    };
+    for (const auto& f : kSinh32) {
+        SCOPED_TRACE(f.name);
+        checkCasesUnary(f.fn, sinhCases);
+    }
+    for (const auto& f : kCosh32) {
+        SCOPED_TRACE(f.name);
+        checkCasesUnary(f.fn, coshCases);
+    }
+    // The 11-bit sine scales tiny arguments by its leading coefficient;
+    // the others return them unchanged.
+    const float tiny = 1e-30f;
+    checkCasesUnary(vyrsSinh_32f_A11, {{tiny, tiny * f32(0x3F7FFBC9), vyrOk}});
+    checkCasesUnary(vyrsSinh_32f_A21, {{tiny, tiny, vyrOk}, {f32(0x80000001), f32(0x80000001), vyrOk}});
+    checkCasesUnary(vyrsSinh_32f_A24, {{tiny, tiny, vyrOk}, {f32(0x00000001), f32(0x00000001), vyrOk}});
+}
+
+TEST(SinhCosh64, Cases) {
+    const double top = f64(0x408633CE8FB9F87E);     // 710.47586007394398: the first overflow
+    const double below = f64(0x408633CE8FB9F87D);   // 710.47586007394386
+    const std::vector<Case1<double>> sinhCases = {
+        {0.0, 0.0, vyrOk},
+        {-0.0, -0.0, vyrOk},
+        {f64(1), f64(1), vyrOk},                          // 5e-324
+        {f64(0x8000000000000001), f64(0x8000000000000001), vyrOk},
+        {kInf64, kInf64, vyrOk},
+        {-kInf64, -kInf64, vyrOk},
+        {f64(0x7FF8000000012345), f64(0x7FF8000000012345), vyrOk},
+        {f64(0x7FF0000000012345), f64(0x7FF8000000012345), vyrOk},
+        {f64(0xFFF8000000000001), f64(0xFFF8000000000001), vyrOk},
+        {top, kInf64, vyrWarnOverflow},
+        {-top, -kInf64, vyrWarnOverflow},
+        {f64(0x7FEFFFFFFFFFFFFF), kInf64, vyrWarnOverflow},
+        {below, nearest64(mpfr_sinh, below), vyrOk},  // 1.7976931348621744e308
+        {-below, -nearest64(mpfr_sinh, below), vyrOk},
+    };
+    const std::vector<Case1<double>> coshCases = {
+        {0.0, 1.0, vyrOk},
+        {-0.0, 1.0, vyrOk},
+        {f64(1), 1.0, vyrOk},
+        {kInf64, kInf64, vyrOk},
+        {-kInf64, kInf64, vyrOk},
+        {f64(0x7FF0000000012345), f64(0x7FF8000000012345), vyrOk},
+        {f64(0xFFF8000000000001), f64(0xFFF8000000000001), vyrOk},
+        {top, kInf64, vyrWarnOverflow},
+        {-top, kInf64, vyrWarnOverflow},
+        {below, nearest64(mpfr_cosh, below), vyrOk},
+    };
+    for (const auto& f : kSinh64) {
+        SCOPED_TRACE(f.name);
+        checkCasesUnary(f.fn, sinhCases);
+    }
+    for (const auto& f : kCosh64) {
+        SCOPED_TRACE(f.name);
+        checkCasesUnary(f.fn, coshCases);
+    }
+}
+
+// Both sides of every screen bound and of the doubled-scale case: finite,
+// accurate, no report.
+TEST(SinhCosh, ScreenBoundsAndDoubledScale) {
+    const float s32[] = {f32(0x42AEAC4D), f32(0x42AEAC4E), f32(0x42AEAC4F), f32(0x42B166FF),
+                         f32(0x42B16700), f32(0x42B16701), 88.0f, 89.0f};
+    for (float x : s32)
+        for (float sx : {x, -x}) {
+            for (const auto& f : kSinh32) {
+                float r;
+                std::vector<float> a(20, sx), d(20);
+                EXPECT_EQ(f.fn(a.data(), d.data(), 20), vyrOk) << f.name << " " << hex(sx);
+                EXPECT_EQ(f.fn(&sx, &r, 1), vyrOk) << f.name;
+                const float want = nearest32(mpfr_sinh, sx);
+                EXPECT_LE(fabs(double(r) - want), 8 * fabs(double(want)) * ldexp(1.0, -24)) << f.name << hex(sx);
+                EXPECT_EQ(bits(d[3]), bits(r)) << f.name;
+            }
+            for (const auto& f : kCosh32) {
+                float r;
+                EXPECT_EQ(f.fn(&sx, &r, 1), vyrOk) << f.name;
+                const float want = nearest32(mpfr_cosh, sx);
+                EXPECT_LE(fabs(double(r) - want), 8 * double(want) * ldexp(1.0, -24)) << f.name << hex(sx);
+            }
+        }
+    const double s64[] = {f64(0x40861D98FFFFFFFF), 707.7001953125, f64(0x40862DE8FFFFFFFF),
+                          709.7392578125, 710.4705, 710.0};
+    for (double x : s64)
+        for (double sx : {x, -x}) {
+            for (const auto& f : kSinh64) {
+                double r;
+                EXPECT_EQ(f.fn(&sx, &r, 1), vyrOk) << f.name << " " << hex(sx);
+                const double want = nearest64(mpfr_sinh, sx);
+                EXPECT_LE(fabs(r - want), 8 * fabs(want) * ldexp(1.0, -53)) << f.name << hex(sx);
+            }
+            for (const auto& f : kCosh64) {
+                double r;
+                EXPECT_EQ(f.fn(&sx, &r, 1), vyrOk) << f.name << " " << hex(sx);
+                const double want = nearest64(mpfr_cosh, sx);
+                EXPECT_LE(fabs(r - want), 8 * want * ldexp(1.0, -53)) << f.name << hex(sx);
+            }
+        }
+}
+
+// ------------------------------------------------------------ reports
+template <class T, class F>
+void expectReports(F fn, std::vector<T> src, const std::vector<int32_t>& want, const char* name) {
+    std::vector<T> dst(src.size());
+    ReportRecorder rec;
+    VyrStatus st = fn(src.data(), dst.data(), int32_t(src.size()));
+    EXPECT_EQ(st, want.empty() ? vyrOk : vyrWarnOverflow) << name;
+    ASSERT_EQ(rec.reports().size(), want.size()) << name;
+    for (size_t i = 0; i < want.size(); ++i) {
+        const Report& r = rec.reports()[i];
+        EXPECT_EQ(r.status, vyrWarnOverflow) << name;
+        EXPECT_EQ(r.index, want[i]) << name;
+        EXPECT_EQ(r.src1, src.data()) << name;
+        EXPECT_EQ(r.src2, src.data()) << name;
+        EXPECT_EQ(r.dst1, dst.data()) << name;
+        EXPECT_EQ(r.dst2, dst.data()) << name;
+        EXPECT_TRUE(isinf(dst[size_t(want[i])])) << name;
+    }
+}
+
+TEST(SinhCosh, ReportOrderAndIndices) {
+    for (const auto* set : {kSinh32, kCosh32})
+        for (int v = 0; v < 3; ++v) {
+            const auto& f = set[v];
+            std::vector<float> a(40, 1.5f);
+            a[3] = 100.0f;
+            a[20] = -95.0f;
+            a[39] = 90.0f;                 // the tail of every block size
+            a[5] = f32(0x7FC00000);        // not reported
+            a[6] = kInf32;                 // not reported
+            expectReports(f.fn, a, {3, 20, 39}, f.name);
+            expectReports(f.fn, std::vector<float>(16, f32(0x7FC00000)), {}, f.name);
+        }
+    for (const auto* set : {kSinh64, kCosh64})
+        for (int v = 0; v < 3; ++v) {
+            const auto& f = set[v];
+            std::vector<double> a(21, 1.5);
+            a[2] = 800.0;
+            a[7] = -1e300;
+            a[18] = 711.0;
+            a[4] = -kInf64;
+            expectReports(f.fn, a, {2, 7, 18}, f.name);
+        }
+}
+
+// What the hook leaves in the destination is what the caller gets, in a
+// block and in the tail.
+template <class T, class F>
+void expectReadBack(F fn, T special, int32_t len, int32_t at, const char* name) {
+    std::vector<T> src(size_t(len), T(2)), dst(size_t(len), T(0));
+    src[size_t(at)] = special;
+    ReportRecorder rec;
+    rec.onReport = [&](const Report& r) { static_cast<T*>(r.dst1)[r.index] = T(42); };
+    fn(src.data(), dst.data(), len);
+    ASSERT_EQ(rec.reports().size(), 1u) << name;
+    EXPECT_EQ(dst[size_t(at)], T(42)) << name << " at " << at;
+}
+
+TEST(SinhCosh, ReadBackAfterTheHook) {
+    for (const auto* set : {kSinh32, kCosh32})
+        for (int v = 0; v < 3; ++v) {
+            expectReadBack<float>(set[v].fn, 1000.0f, 35, 4, set[v].name);
+            expectReadBack<float>(set[v].fn, -1000.0f, 35, 33, set[v].name);
+        }
+    for (const auto* set : {kSinh64, kCosh64})
+        for (int v = 0; v < 3; ++v) {
+            expectReadBack<double>(set[v].fn, 1000.0, 13, 6, set[v].name);
+            expectReadBack<double>(set[v].fn, -1000.0, 13, 11, set[v].name);
+        }
+}
+
+TEST(SinhCosh, OwnReportContextPerImplementation) {
+    std::vector<void*> ctx;
+    auto contextOf = [&](auto fn, auto x) {
+        decltype(x) r;
+        ReportRecorder rec;
+        fn(&x, &r, 1);
+        ASSERT_EQ(rec.reports().size(), 1u);
+        ctx.push_back(rec.reports()[0].context);
+    };
+    for (const auto* set : {kSinh32, kCosh32})
+        for (int v = 0; v < 3; ++v) contextOf(set[v].fn, 1000.0f);
+    for (const auto* set : {kSinh64, kCosh64})
+        for (int v = 0; v < 3; ++v) contextOf(set[v].fn, 1000.0);
+    ASSERT_EQ(ctx.size(), 12u);
+    for (size_t i = 0; i < ctx.size(); ++i)
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(ctx[i], ctx[j]);
+}
+
+// No guard: overflow raises its flags in the caller's MXCSR, and the
+// results follow the caller's rounding mode.
+TEST(SinhCosh, UnguardedFlagsAndRounding) {
+    MxcsrScope scope(kDefaultMxcsr);
+    for (const auto* set : {kSinh32, kCosh32})
+        for (int v = 0; v < 3; ++v) {
+            float x[2] = {1.0f, 100.0f}, r[2];
+            clearMxcsrFlags();
+            EXPECT_EQ(set[v].fn(x, r, 1), vyrOk);
+            EXPECT_EQ(mxcsrFlags() & kOverflow, 0u) << set[v].name;
+            EXPECT_EQ(set[v].fn(x, r, 2), vyrWarnOverflow);
+            EXPECT_NE(mxcsrFlags() & kOverflow, 0u) << set[v].name;
+        }
+    std::vector<float> xs = sampleUniform(-80.0f, 80.0f, 4096, 3);
+    std::vector<double> ys = sampleUniform(-700.0, 700.0, 4096, 3);
+    for (const auto* set : {kSinh32, kCosh32})
+        for (int v = 0; v < 3; ++v) {
+            std::vector<float> near(xs.size()), zero(xs.size());
+            set[v].fn(xs.data(), near.data(), int32_t(xs.size()));
+            {
+                MxcsrScope rz(kDefaultMxcsr | kRoundZero);
+                set[v].fn(xs.data(), zero.data(), int32_t(xs.size()));
+            }
+            int differ = 0;
+            for (size_t i = 0; i < xs.size(); ++i) {
+                differ += bits(near[i]) != bits(zero[i]);
+                EXPECT_LE(fabsf(near[i] - zero[i]), 1e-3f * fabsf(near[i])) << set[v].name;
+            }
+            EXPECT_GT(differ, 0) << set[v].name;
+        }
+    for (const auto* set : {kSinh64, kCosh64})
+        for (int v = 0; v < 3; ++v) {
+            std::vector<double> near(ys.size()), zero(ys.size());
+            set[v].fn(ys.data(), near.data(), int32_t(ys.size()));
+            {
+                MxcsrScope rz(kDefaultMxcsr | kRoundZero);
+                set[v].fn(ys.data(), zero.data(), int32_t(ys.size()));
+            }
+            int differ = 0;
+            for (size_t i = 0; i < ys.size(); ++i) differ += bits(near[i]) != bits(zero[i]);
+            EXPECT_GT(differ, 0) << set[v].name;
+        }
+}
+
+// A50 is A26 under another name: the same bits for every input.
+TEST(SinhCosh64, A50IsA26) {
+    std::vector<double> xs = sampleBits(1e-300, 720.0, 50000, 9) + sampleBits(-1e-300, -720.0, 50000, 10);
+    for (auto [a, b] : {std::pair{vyrsSinh_64f_A26, vyrsSinh_64f_A50}, {vyrsCosh_64f_A26, vyrsCosh_64f_A50}}) {
+        std::vector<double> ra(xs.size()), rb(xs.size());
+        EXPECT_EQ(a(xs.data(), ra.data(), int32_t(xs.size())), b(xs.data(), rb.data(), int32_t(xs.size())));
+        EXPECT_EQ(memcmp(ra.data(), rb.data(), xs.size() * sizeof(double)), 0);
+    }
+}
+
+// ------------------------------------------------------------ accuracy
+template <class F, class T>
+void expectAccuracy(const F& f, const std::vector<T>& xs, const Ref1& ref, const char* fam) {
+    UlpReport rep = measureUnary(f.fn, xs, ref);
+    std::cout << fam << " " << f.name << ": " << rep << "\n";
+    ::testing::Test::RecordProperty(std::string("maxUlp_") + f.name, std::to_string(rep.maxUlp));
+    if (f.maxUlp > 0) EXPECT_LE(rep.maxUlp, f.maxUlp) << f.name << ": " << rep;
+    if (f.maxRel > 0) EXPECT_LE(rep.maxRel, f.maxRel) << f.name << ": " << rep;
+}
+
+TEST(SinhCosh32, Accuracy) {
+    const std::vector<float> pos = sampleBits(f32(0x00000001), 89.41f, 120000, 1) +
+                                   sampleUniform(0.0f, 89.41f, 120000, 2) +
+                                   allFloats(0x42AEA000, 0x42B2D4FC, 7);  // around both screens
+    std::vector<float> xs = pos;
+    for (float x : pos) xs.push_back(-x);
+    for (const auto& f : kSinh32) expectAccuracy(f, xs, mpfr1(mpfr_sinh), "sinh32");
+    for (const auto& f : kCosh32) expectAccuracy(f, xs, mpfr1(mpfr_cosh), "cosh32");
+}
+
+TEST(SinhCosh64, Accuracy) {
+    const std::vector<double> pos = sampleBits(f64(1), 710.475, 100000, 1) +
+                                    sampleUniform(0.0, 710.475, 100000, 2) + sampleUniform(0.0, 0.2, 30000, 3) +
+                                    sampleUniform(707.0, 710.4758600739439, 20000, 4);
+    std::vector<double> xs = pos;
+    for (double x : pos) xs.push_back(-x);
+    for (const auto& f : kSinh64) expectAccuracy(f, xs, mpfr1(mpfr_sinh), "sinh64");
+    for (const auto& f : kCosh64) expectAccuracy(f, xs, mpfr1(mpfr_cosh), "cosh64");
+}
+
+}  // namespace
