@@ -1,0 +1,22 @@
+// Tables of the complex exponential, logarithm and CIS families, generated
+// into complex_func/cfunc_tables.cpp by tools/gen_cfunc6_tables.cpp.
+#ifndef VYR_CFUNC_TABLES_H
+#define VYR_CFUNC_TABLES_H
+
+#include <stdint.h>
+
+#include "complex_func/cfunc_common.h"
+
+namespace vyr {
+
+// sin and cos at m*pi/32, {K, H, L, P}: cos a = P + K with P a power of two
+// (0 where cos a is 0), sin a = H + L with L to 24 bits.  Every zero is +0.
+extern const double cisTable_64fc[64][4];
+
+// The same points as {C, SH, SL, D} for the scalar sine-cosine: D is -0 at
+// the zeros of the cosine.
+extern const double sinCosPi32Table[64][4];
+
+}  // namespace vyr
+
+#endif
