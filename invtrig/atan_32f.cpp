@@ -1,0 +1,179 @@
+// Arc tangent of singles: vyrsAtan_32f_A11, _A21, _A24.
+//
+// A11, A21: blocks of 16 (two independent vectors of 8), element-loop tail,
+//   no mode guard.  The screen sets aside |x| outside [2^-125, 2^123) for
+//   atanElem_32f, which never reports.  t = |x| (base 0) up to 1, else
+//   t = -1/|x| (base pi/2), with the reciprocal (of 1.0 too) from the
+//   estimate and one Newton step; atan(t) = t P(t^2), P split into even and
+//   odd halves in t^4.
+// A24: no screen and no report, under the SSE part of the mode guard
+//   (nearest, no flush); blocks of 8, then one element at a time.  Four
+//   intervals about c = 0, 0.53125, 1 and infinity, t = (|x| - c)/(1 + c|x|)
+//   by a true division; infinities, zeros and NaNs come out of the same
+//   arithmetic.
+#include "invtrig/atan_elem.h"
+#include "invtrig/invtrig_common.h"
+#include "kernel/frame.h"
+
+namespace vyr {
+namespace atan32 {
+
+using namespace invtrig;
+
+constexpr float kPiOver2 = f32c(0x3FC90FDB);  // 1.57079637
+
+// A11: P = (c3 q + c1) s + (c2 q + c0).
+constexpr float kA11[4] = {
+    f32c(0x3F7FF145),  // 0.999775231
+    f32c(0xBEA6A8A3),  // -0.325505346
+    f32c(0x3E1E481B),  // 0.154571936
+    f32c(0xBD324820),  // -0.043525815
+};
+// A21: P = c0 + c1 s + ... + c8 s^8.
+constexpr float kA21[9] = {
+    f32c(0x3F800000),  // 1.0
+    f32c(0xBEAAAA49),  // -0.333330423
+    f32c(0x3E4CB79F),  // 0.199919209
+    f32c(0xBE1161F8),  // -0.141975284
+    f32c(0x3DD96474),  // 0.10614863
+    f32c(0xBD987629),  // -0.0744441226
+    f32c(0x3D2BC384),  // 0.0419345051
+    f32c(0xBC7F2631),  // -0.0155730704
+    f32c(0x3B322CC0),  // 0.00271873176
+};
+
+// |x| outside [2^-125, 2^123): its bits less 0x81000000, as a signed
+// integer, at least 0xFC000000.
+VYR_INLINE F32x8 screen(F32x8 x) { return fromBits(outsideRange<0x81000000u, 0xFC000000u>(bits(absOf(x)))); }
+
+template <bool Fine>
+VYR_INLINE F32x8 formula(F32x8 x) {
+    const F32x8 a = absOf(x);
+    const F32x8 m = cmpLeOQ(a, F32x8(1.0f));
+    const F32x8 n = select(m, a, F32x8(-1.0f));
+    const F32x8 d = select(m, F32x8(1.0f), a);
+    const F32x8 b = andNot(m, F32x8(kPiOver2));
+    const F32x8 r0 = rcpEstimate(d);
+    const F32x8 r = (F32x8(2.0f) - d * r0) * r0;
+    const F32x8 t = n * r;
+    const F32x8 s = t * t;
+    const F32x8 q = s * s;
+    F32x8 P;
+    if constexpr (!Fine) {
+        auto c = [](int k) { return F32x8(kA11[k]); };
+        P = (c(3) * q + c(1)) * s + (c(2) * q + c(0));
+    } else {
+        auto c = [](int k) { return F32x8(kA21[k]); };
+        const F32x8 E = (((c(8) * q + c(6)) * q + c(4)) * q + c(2)) * q + c(0);
+        const F32x8 O = ((c(7) * q + c(5)) * q + c(3)) * q + c(1);
+        P = O * s + E;
+    }
+    return (P * t + b) | signOf(x);
+}
+
+template <bool Fine>
+struct Kernel : FrameDefaults<Kernel<Fine>> {
+    using TS = float;
+    using TD = float;
+    static constexpr int NS = 1, ND = 1, B = 16;
+    using VS = Lanes<F32x8, 2>;
+    using VD = Lanes<F32x8, 2>;
+    using Guard = NoGuard;
+    static constexpr Tail tail = Tail::ElementLoop;
+
+    static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
+        r[0][0] = formula<Fine>(x[0][0]);
+        r[0][1] = formula<Fine>(x[0][1]);
+        return moveMask(screen(x[0][0])) | moveMask(screen(x[0][1])) << 8;
+    }
+    static VYR_INLINE bool scalar(const float* x, float* r) {
+        const F32x8 v(x[0]);
+        r[0] = lane0(formula<Fine>(v));
+        return (moveMask(screen(v)) & 1u) != 0;
+    }
+    static VYR_INLINE VyrStatus special(const float* x, float* r) { return atanElem_32f(x, r); }
+};
+
+// ------------------------------------------------------------------ A24
+namespace a24 {
+// Interval bounds on the bits of |x|: the singles nearest 0.4375, 0.72, 2.29.
+constexpr int32_t kBound1 = 0x3EE00000;  // 0.4375
+constexpr int32_t kBound2 = 0x3F3851EC;  // 0.720000029
+constexpr int32_t kBound3 = 0x40128F5C;  // 2.28999996
+constexpr float kC1 = f32c(0x3F080000);  // 0.53125
+// atan(0.53125), pi/4 and pi/2: a short high part and the rest.
+constexpr float kHi1 = f32c(0x3EF80000);  // 0.484375
+constexpr float kLo1 = f32c(0x3B81BA17);  // 0.00395895122
+constexpr float kHi2 = f32c(0x3F400000);  // 0.75
+constexpr float kLo2 = f32c(0x3D10FDAA);  // 0.0353981629
+constexpr float kHi3 = f32c(0x3FC80000);  // 1.5625
+constexpr float kLo3 = f32c(0x3C07ED51);  // 0.00829632673
+// atan(t) = t + t w, w = c1 s + ... + c5 s^5.
+constexpr float kW[6] = {
+    0.0f,
+    f32c(0xBEAAAAA1),  // -0.333333045
+    f32c(0x3E4CC6DC),  // 0.199977338
+    f32c(0xBE11B5D2),  // -0.142295152
+    f32c(0x3DD6D79A),  // 0.104903415
+    f32c(0xBD6E4E11),  // -0.0581799187
+};
+
+VYR_INLINE F32x8 formula(F32x8 x) {
+    const F32x8 sgn = signOf(x);
+    const F32x8 a = absOf(x);
+    const I32x8 ba = bits(a);
+    // Interval 0 up to 0.4375, 1 up to 0.72, 2 up to 2.29, 3 above (NaNs too).
+    const F32x8 in1 = fromBits(cmpGt(ba, I32x8(kBound1)));
+    const F32x8 in2 = fromBits(cmpGt(ba, I32x8(kBound2)));
+    const F32x8 in3 = fromBits(cmpGt(ba, I32x8(kBound3)));
+    F32x8 c = select(in2, F32x8(1.0f), in1 & F32x8(kC1));  // 0 in interval 0
+    F32x8 hi = select(in2, F32x8(kHi2), in1 & F32x8(kHi1));
+    F32x8 lo = select(in2, F32x8(kLo2), in1 & F32x8(kLo1));
+    hi = select(in3, F32x8(kHi3), hi);
+    lo = select(in3, F32x8(kLo3), lo);
+    // n = a - c, d = c a + 1 (interval 0: a and 1 exactly); interval 3:
+    // n = -1, d = a.
+    const F32x8 n = select(in3, F32x8(-1.0f), a - c);
+    const F32x8 d = select(in3, a, c * a + F32x8(1.0f));
+    const F32x8 t = n / d;
+    const F32x8 s = t * t;
+    auto w = [](int k) { return F32x8(kW[k]); };
+    const F32x8 W = ((((w(5) * s + w(4)) * s + w(3)) * s + w(2)) * s + w(1)) * s;
+    return (((W * t + lo) + t) + hi) | sgn;
+}
+
+struct Kernel : FrameDefaults<Kernel> {
+    using TS = float;
+    using TD = float;
+    static constexpr int NS = 1, ND = 1, B = 8;
+    using VS = Lanes<F32x8, 1>;
+    using VD = Lanes<F32x8, 1>;
+    using Guard = SseGuard;
+    static constexpr Tail tail = Tail::ElementLoop;
+
+    // No screen: every element comes out of the formula.
+    static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
+        r[0][0] = formula(x[0][0]);
+        return 0;
+    }
+    static VYR_INLINE bool scalar(const float* x, float* r) {
+        r[0] = lane0(formula(F32x8(x[0])));
+        return false;
+    }
+    static VYR_INLINE VyrStatus special(const float*, float*) { return vyrOk; }  // never called
+};
+}  // namespace a24
+
+}  // namespace atan32
+
+VYR_IMPL(Atan_32f_A11)(const float* pSrc, float* pDst, int32_t len) {
+    return runUnary<atan32::Kernel<false>>(pSrc, pDst, len);
+}
+VYR_IMPL(Atan_32f_A21)(const float* pSrc, float* pDst, int32_t len) {
+    return runUnary<atan32::Kernel<true>>(pSrc, pDst, len);
+}
+VYR_IMPL(Atan_32f_A24)(const float* pSrc, float* pDst, int32_t len) {
+    return runUnary<atan32::a24::Kernel>(pSrc, pDst, len);
+}
+
+}  // namespace vyr
