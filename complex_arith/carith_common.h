@@ -1,0 +1,130 @@
+// Pieces shared by the complex arithmetic kernels: operations whose operand
+// order is kept, x87 steps, and the de-interleaving shuffles.
+#ifndef VYR_COMPLEX_ARITH_CARITH_COMMON_H
+#define VYR_COMPLEX_ARITH_CARITH_COMMON_H
+
+#include <immintrin.h>
+#include <stdint.h>
+#include <string.h>
+
+#include "kernel/simd.h"
+#include "vyr_types.h"
+
+namespace vyr::carith {
+
+// ------------------------------------------------------------ ordered ops
+// When both operands of an SSE addition or multiplication are NaNs the first
+// source's NaN comes out.  The compiler treats the intrinsics as commutative
+// and may swap their operands, so where a method names the NaN that passes,
+// the operation is written as asm with the first operand first.
+#define VYR_CARITH_ORDERED(name, insn, T)                          \
+    VYR_INLINE T name(T a, T b) {                                  \
+        T r;                                                       \
+        __asm__(insn " %2, %1, %0" : "=x"(r) : "x"(a), "xm"(b));   \
+        return r;                                                  \
+    }
+VYR_CARITH_ORDERED(addFirst, "vaddps", __m128)
+VYR_CARITH_ORDERED(addFirst, "vaddps", __m256)
+VYR_CARITH_ORDERED(addFirst, "vaddpd", __m128d)
+VYR_CARITH_ORDERED(addFirst, "vaddpd", __m256d)
+VYR_CARITH_ORDERED(addFirst, "vaddss", float)
+VYR_CARITH_ORDERED(addFirst, "vaddsd", double)
+VYR_CARITH_ORDERED(mulFirst, "vmulps", __m128)
+VYR_CARITH_ORDERED(mulFirst, "vmulps", __m256)
+VYR_CARITH_ORDERED(mulFirst, "vmulpd", __m128d)
+VYR_CARITH_ORDERED(mulFirst, "vmulpd", __m256d)
+VYR_CARITH_ORDERED(mulFirst, "vmulss", float)
+VYR_CARITH_ORDERED(mulFirst, "vmulsd", double)
+#undef VYR_CARITH_ORDERED
+
+// ------------------------------------------------------------ x87 steps
+// Each loads its operands into the x87 unit, computes there under the
+// x87 control word in force, and stores the result rounded to the
+// destination type.  The register stack is left as found.
+
+// atan2(y, x) by FPATAN (st1 = y, st0 = x), over the full quadrant range
+// with the C99 special values of atan2.  A signalling NaN raises the x87
+// invalid flag when it is loaded.
+VYR_INLINE float x87Atan2(float y, float x) {
+    float r;
+    __asm__ volatile("flds %1\n\tflds %2\n\tfpatan\n\tfstps %0" : "=m"(r) : "m"(y), "m"(x));
+    return r;
+}
+VYR_INLINE double x87Atan2(double y, double x) {
+    double r;
+    __asm__ volatile("fldl %1\n\tfldl %2\n\tfpatan\n\tfstpl %0" : "=m"(r) : "m"(y), "m"(x));
+    return r;
+}
+
+// sqrt(re^2 + im^2): the squares and their sum in the x87 unit, whose wide
+// exponent range holds them, then FSQRT; rounded to single at the store.
+VYR_INLINE float x87Modulus(float re, float im) {
+    float r;
+    __asm__ volatile(
+        "flds %1\n\tfmul %%st(0), %%st\n\t"
+        "flds %2\n\tfmul %%st(0), %%st\n\t"
+        "faddp\n\tfsqrt\n\tfstps %0"
+        : "=m"(r) : "m"(re), "m"(im));
+    return r;
+}
+
+// v[0] v[1] ... v[7], multiplied in this order in the x87 unit and stored
+// as a single.  Eight single factors neither overflow nor underflow in the
+// extended exponent range; only the store can.
+VYR_INLINE float x87Product8(const float* v) {
+    float r;
+    __asm__ volatile(
+        "flds (%1)\n\tfmuls 4(%1)\n\tfmuls 8(%1)\n\tfmuls 12(%1)\n\t"
+        "fmuls 16(%1)\n\tfmuls 20(%1)\n\tfmuls 24(%1)\n\tfmuls 28(%1)\n\t"
+        "fstps %0"
+        : "=m"(r) : "r"(v), "m"(*reinterpret_cast<const float(*)[8]>(v)));
+    return r;
+}
+
+// ((re im)^2)^2 in the x87 unit, stored as a single.
+VYR_INLINE float x87FourthPower(float re, float im) {
+    float r;
+    __asm__ volatile(
+        "flds %1\n\tfmuls %2\n\tfmul %%st(0), %%st\n\tfmul %%st(0), %%st\n\tfstps %0"
+        : "=m"(r) : "m"(re), "m"(im));
+    return r;
+}
+
+// ------------------------------------------------------------ shuffles
+// Eight single complex elements held as two vectors of four (memory order)
+// into a vector of real parts and one of imaginary parts, in element order.
+VYR_INLINE void split8(__m256 v0, __m256 v1, __m256* re, __m256* im) {
+    const __m256 lo = _mm256_permute2f128_ps(v0, v1, 0x20);  // e0 e1 | e4 e5
+    const __m256 hi = _mm256_permute2f128_ps(v0, v1, 0x31);  // e2 e3 | e6 e7
+    *re = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0));
+    *im = _mm256_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
+}
+// The inverse: real and imaginary parts back into memory order.
+VYR_INLINE void join8(__m256 re, __m256 im, __m256* v0, __m256* v1) {
+    const __m256 a = _mm256_unpacklo_ps(re, im);  // e0 e1 | e4 e5
+    const __m256 b = _mm256_unpackhi_ps(re, im);  // e2 e3 | e6 e7
+    *v0 = _mm256_permute2f128_ps(a, b, 0x20);
+    *v1 = _mm256_permute2f128_ps(a, b, 0x31);
+}
+// Four double complex elements (two vectors of two) into real and
+// imaginary parts in element order, and back.
+VYR_INLINE void split4(__m256d v0, __m256d v1, __m256d* re, __m256d* im) {
+    const __m256d lo = _mm256_permute2f128_pd(v0, v1, 0x20);  // e0 | e2
+    const __m256d hi = _mm256_permute2f128_pd(v0, v1, 0x31);  // e1 | e3
+    *re = _mm256_unpacklo_pd(lo, hi);
+    *im = _mm256_unpackhi_pd(lo, hi);
+}
+VYR_INLINE void join4(__m256d re, __m256d im, __m256d* v0, __m256d* v1) {
+    const __m256d a = _mm256_unpacklo_pd(re, im);  // e0 | e2
+    const __m256d b = _mm256_unpackhi_pd(re, im);  // e1 | e3
+    *v0 = _mm256_permute2f128_pd(a, b, 0x20);
+    *v1 = _mm256_permute2f128_pd(a, b, 0x31);
+}
+
+// Broadcast bit patterns.
+VYR_INLINE __m256 bc32(uint32_t b) { return _mm256_castsi256_ps(_mm256_set1_epi32(int32_t(b))); }
+VYR_INLINE __m256d bc64(uint64_t b) { return _mm256_castsi256_pd(_mm256_set1_epi64x(int64_t(b))); }
+
+}  // namespace vyr::carith
+
+#endif

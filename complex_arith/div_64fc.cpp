@@ -1,0 +1,327 @@
+// Complex division, double precision: vyrsDiv_64fc_A26, _A50 and _A53 (the
+// last two the same computation, each with its own constants).
+//
+// A26 evaluates ((ar br + ai bi) + i ((-ar) bi + ai br)) / (br^2 + bi^2) in
+// double, with q = 1/d by a true division, in blocks of four under the
+// MXCSR guard; the leftover elements form -ar as 0 - ar.  Where the double
+// evaluation itself leaves the range (d or a numerator overflows, d is so
+// small or large that q is not normal, or both numerators are tiny) for an
+// element with finite parts and a nonzero divisor, the element is computed
+// again by the same formula in the x87 extended format, whose exponent
+// range holds every intermediate value.
+//
+// A50 and A53 form each numerator from error-free products (three-term
+// mask splits, so no fused multiply-add is needed), the larger product
+// first in a fast two-sum, and multiply it by a corrected double-double
+// reciprocal of |b|^2.  Pairs of elements with a part outside
+// [2^-484, 2^511 (1 + 2^-20)), a zero, a subnormal, an infinity or a NaN go
+// element by element: in range, the same steps finished in extended
+// precision; finite and nonzero, error-free products and sums in extended
+// precision, rounded once to double; otherwise the plain formula in
+// extended precision.  They run under the caller's MXCSR with the x87
+// control word at 64-bit precision, rounding to nearest.  Our platform
+// needs no stack probe for the call's frame.  Nothing is reported.
+#include "complex_arith/carith_common.h"
+#include "kernel/frame.h"
+
+namespace vyr::carith {
+namespace {
+
+VYR_INLINE F64x4 fd(uint64_t b) { return F64x4::fromBits(b); }
+
+// ------------------------------------------------------------ A26
+const uint64_t kOneA26 = 0x3FF0000000000000ull;   // 1.0
+const uint64_t kSignA26 = 0x8000000000000000ull;  // negates ar in the blocks
+
+struct Div64A26Out {
+    F64x4 re, im;
+    uint32_t outOfRange;
+};
+
+template <bool SubtractFromZero>
+VYR_INLINE Div64A26Out divA26(F64x4 ar, F64x4 ai, F64x4 br, F64x4 bi) {
+    const F64x4 d = br * br + bi * bi;
+    const F64x4 q = fd(kOneA26) / d;
+    const F64x4 nar = SubtractFromZero ? F64x4(_mm256_setzero_pd()) - ar : ar ^ fd(kSignA26);
+    const F64x4 nr = ar * br + ai * bi;
+    const F64x4 ni = nar * bi + ai * br;
+    Div64A26Out o;
+    o.re = nr * q;
+    o.im = ni * q;
+    // High words: d must lie in [2^-1022, 2^1022) so that q is normal,
+    // neither numerator may overflow, and the larger numerator must reach
+    // 2^-960.
+    const __m128i expMask = _mm_set1_epi32(0x7FF00000), absMask = _mm_set1_epi32(0x7FFFFFFF);
+    const __m128i hd = _mm_and_si128(highWords(d), expMask);
+    const __m128i hr = _mm_and_si128(highWords(nr), absMask), hi = _mm_and_si128(highWords(ni), absMask);
+    const __m128i hmax = _mm_max_epi32(hr, hi);
+    const __m128i bad = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi32(hd, _mm_setzero_si128()), _mm_cmpgt_epi32(hd, _mm_set1_epi32(2044 << 20))),
+        _mm_or_si128(_mm_cmpgt_epi32(hmax, _mm_set1_epi32(0x7FEFFFFF)), _mm_cmplt_epi32(hmax, _mm_set1_epi32(63 << 20))));
+    o.outOfRange = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(bad)));
+    return o;
+}
+
+VYR_INLINE bool finiteNonzeroDivisor(const Vyr64fc& a, const Vyr64fc& b) {
+    const uint64_t m = 0x7FFFFFFFFFFFFFFFull, inf = 0x7FF0000000000000ull;
+    const uint64_t ar = bitsOf(a.re) & m, ai = bitsOf(a.im) & m, br = bitsOf(b.re) & m, bi = bitsOf(b.im) & m;
+    return ar < inf && ai < inf && br < inf && bi < inf && (br | bi) != 0;
+}
+
+// The A26 formula in extended precision, at 64-bit precision whatever the
+// caller's control word says.
+VYR_INLINE Vyr64fc divA26Wide(const Vyr64fc& a, const Vyr64fc& b, bool subtractFromZero) {
+    VyrFpModeGuard<kNoSse, 0x0300> x87;
+    const long double ar = a.re, ai = a.im, br = b.re, bi = b.im;
+    const long double d = br * br + bi * bi;
+    const long double q = 1.0L / d;
+    const long double nar = subtractFromZero ? 0.0L - ar : -ar;
+    return {double((ar * br + ai * bi) * q), double((nar * bi + ai * br) * q)};
+}
+
+struct DivA26 : FrameDefaults<DivA26> {
+    using TS = Vyr64fc;
+    using TD = Vyr64fc;
+    static constexpr int NS = 2, ND = 1, B = 4;
+    using VS = Lanes<F64x4, 2>;
+    using VD = Lanes<F64x4, 2>;
+    using Guard = SseGuard;
+    static constexpr Tail tail = Tail::ElementLoop;
+
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
+        __m256d ar, ai, br, bi, v0, v1;
+        split4(x[0][0], x[0][1], &ar, &ai);
+        split4(x[1][0], x[1][1], &br, &bi);
+        const Div64A26Out o = divA26<false>(ar, ai, br, bi);
+        join4(o.re, o.im, &v0, &v1);
+        r[0][0] = v0;
+        r[0][1] = v1;
+        return o.outOfRange;
+    }
+    VYR_INLINE static bool scalar(const TS* x, TD* r) {
+        const Div64A26Out o = divA26<true>(F64x4(x[0].re), F64x4(x[0].im), F64x4(x[1].re), F64x4(x[1].im));
+        r->re = _mm256_cvtsd_f64(o.re);
+        r->im = _mm256_cvtsd_f64(o.im);
+        return (o.outOfRange & 1u) != 0;
+    }
+    // A leftover element whose double evaluation left the range: again in
+    // extended precision if its parts are finite and its divisor nonzero;
+    // otherwise (special inputs) the formula's IEEE result stands.
+    VYR_INLINE static VyrStatus special(const TS* a, const TS* b, TD* r) {
+        if (finiteNonzeroDivisor(*a, *b)) *r = divA26Wide(*a, *b, true);
+        return vyrOk;
+    }
+    // The same for the marked elements of a block, with the blocks' -ar.
+    template <class S, class D, int B>
+    static void onMarked(Call<DivA26>&, uint32_t mask, int32_t, S (*in)[B], D (*out)[B]) {
+        for (int lane = 0; lane < B; ++lane)
+            if ((mask >> lane & 1u) && finiteNonzeroDivisor(in[0][lane], in[1][lane]))
+                out[0][lane] = divA26Wide(in[0][lane], in[1][lane], false);
+    }
+};
+
+// ------------------------------------------------------------ A50, A53
+struct DivConstsHi {
+    uint64_t split;       // 0xFFFFFFFFF8000000: hi26
+    uint32_t screenOff;   // 0xA1B00000
+    uint32_t screenLim;   // 0xBE300000
+    uint64_t one;         // 1.0
+    uint64_t minusOne;    // -1.0
+    long double xOne;     // 1.0 (extended)
+    long double xMinusOne;// -1.0 (extended)
+    long double splitter; // 2^33 + 1 (extended): significand 0x8000000040000000
+};
+
+#define VYR_DIV_HI_CONSTS                                                                     \
+    {0xFFFFFFFFF8000000ull, 0xA1B00000u, 0xBE300000u, 0x3FF0000000000000ull,                  \
+     0xBFF0000000000000ull, 0x8000000000000000p-63L, -0x8000000000000000p-63L,           \
+     0x8000000040000000p-30L}
+const DivConstsHi kDivA50 = VYR_DIV_HI_CONSTS;
+const DivConstsHi kDivA53 = VYR_DIV_HI_CONSTS;
+#undef VYR_DIV_HI_CONSTS
+
+// Four lane bits: an element with a part whose magnitude's high word lies
+// outside [0x21B00000, 0x5FE00000], tested as (h - 0xA1B00000) > 0xBE300000
+// in signed 32-bit arithmetic.
+VYR_INLINE uint32_t outOfBounds(F64x4 ar, F64x4 ai, F64x4 br, F64x4 bi, const DivConstsHi& c) {
+    const __m128i abs = _mm_set1_epi32(0x7FFFFFFF);
+    const __m128i off = _mm_set1_epi32(int32_t(c.screenOff)), lim = _mm_set1_epi32(int32_t(c.screenLim));
+    auto bad = [&](F64x4 v) {
+        return _mm_cmpgt_epi32(_mm_sub_epi32(_mm_and_si128(highWords(v), abs), off), lim);
+    };
+    const __m128i any = _mm_or_si128(_mm_or_si128(bad(ar), bad(ai)), _mm_or_si128(bad(br), bad(bi)));
+    return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(any)));
+}
+
+// x = x1 + x2 + x3 exactly, each term of at most 26 significant bits.
+struct Split3 {
+    F64x4 t1, t2, t3;
+};
+VYR_INLINE Split3 split3(F64x4 x, F64x4 mask) {
+    const F64x4 x1 = x & mask;
+    const F64x4 t = x - x1;
+    const F64x4 x2 = t & mask;
+    return {x1, x2, t - x2};
+}
+
+// The rounding error x y - P from the nine slice products, largest first.
+VYR_INLINE F64x4 productError(const Split3& x, const Split3& y, F64x4 P) {
+    return (((((x.t1 * y.t1 - P) + (x.t1 * y.t2 + x.t2 * y.t1)) + (x.t1 * y.t3 + x.t2 * y.t2)) + x.t3 * y.t1) +
+            (x.t2 * y.t3 + x.t3 * y.t2)) +
+           x.t3 * y.t3;
+}
+
+// Per part of the result: S = P + P' (|P| >= |P'|) and its low part lo.
+struct Numerator {
+    F64x4 S, lo;
+};
+VYR_INLINE Numerator numerator(F64x4 x1, F64x4 y1, F64x4 x2, F64x4 y2, F64x4 mask, F64x4 absMask) {
+    const F64x4 p = x1 * y1, q = x2 * y2;
+    const F64x4 k = cmpGeOQ(p & absMask, q & absMask);  // a tie keeps p first
+    const F64x4 P = select(k, p, q), Pp = select(k, q, p);
+    const F64x4 X = select(k, x1, x2), Y = select(k, y1, y2);
+    const F64x4 Xp = select(k, x2, x1), Yp = select(k, y2, y1);
+    const F64x4 eP = productError(split3(X, mask), split3(Y, mask), P);
+    const F64x4 ePp = productError(split3(Xp, mask), split3(Yp, mask), Pp);
+    const F64x4 S = P + Pp;
+    return {S, ((Pp - (S - P)) + eP) + ePp};
+}
+
+struct DivCore {
+    F64x4 r, rlo;      // 1/|b|^2 ~ r + rlo
+    Numerator re, im;  // the numerators
+};
+
+VYR_INLINE DivCore divCore(F64x4 ar, F64x4 ai, F64x4 br, F64x4 bi, const DivConstsHi& c) {
+    const F64x4 mask = fd(c.split);
+    const F64x4 abm = fd(0x7FFFFFFFFFFFFFFFull);
+    const F64x4 ab = br & abm, bb = bi & abm;
+    const F64x4 M = _mm256_max_pd(ab, bb), m = _mm256_min_pd(ab, bb);
+    const F64x4 M1 = M & mask, m1 = m & mask;
+    const F64x4 A = M1 * M1, B = m1 * m1;  // exact
+    const F64x4 Dhi = A + B;
+    const F64x4 Dlo = (B - (Dhi - A)) + ((M - M1) * (M + M1) + (m - m1) * (m + m1));
+    const F64x4 one = fd(c.one);
+    DivCore o;
+    o.r = (one / Dhi) & mask;
+    const F64x4 e = (one - o.r * Dhi) - o.r * Dlo;
+    o.rlo = ((one + e) * e) * o.r;
+    const F64x4 nar = ar * fd(c.minusOne);
+    o.re = numerator(ar, br, ai, bi, mask, abm);
+    o.im = numerator(nar, bi, ai, br, mask, abm);
+    return o;
+}
+
+// The vector path's result part from its numerator.
+VYR_INLINE F64x4 quotientPart(const Numerator& n, F64x4 r, F64x4 rlo, F64x4 mask) {
+    const F64x4 Nhi = n.S + n.lo;
+    const F64x4 Nlo = n.lo - (Nhi - n.S);
+    const F64x4 c1 = Nhi & mask;
+    const F64x4 c2 = (Nhi - c1) + Nlo;
+    return r * c1 + (r * c2 + (rlo * c1 + rlo * c2));
+}
+
+// ---- element step, extended arithmetic (64-bit precision by the guard)
+using X = long double;
+
+struct XPair {
+    X h, l;
+};
+VYR_INLINE XPair veltkamp(X x, X C) {
+    const X c = x * C;
+    const X h = c - (c - x);
+    return {h, x - h};
+}
+VYR_INLINE XPair twoProd(X x, X y, X C) {
+    const XPair a = veltkamp(x, C), b = veltkamp(y, C);
+    const X hh = a.h * b.h;
+    const X cr = a.h * b.l + a.l * b.h;
+    const X H = cr + hh;
+    return {H, a.l * b.l + ((hh - H) + cr)};
+}
+VYR_INLINE XPair twoSum(X u, X v) {
+    const X s = u + v;
+    const X t = u - s;
+    return {s, (v + t) + (u - (s + t))};
+}
+VYR_INLINE X sumPairs(XPair p, XPair q) {
+    const XPair s = twoSum(p.h, q.h), l = twoSum(p.l, q.l);
+    return ((s.h + l.h) + s.l) + l.l;
+}
+
+// divSpecialElem_64fc
+VYR_INLINE Vyr64fc divSpecialElem_64fc(const Vyr64fc& a, const Vyr64fc& b, const DivConstsHi& c) {
+    const F64x4 ar(a.re), ai(a.im), br(b.re), bi(b.im);
+    if ((outOfBounds(ar, ai, br, bi, c) & 1u) == 0) {
+        // In range: the vector path's steps, finished in extended precision.
+        const DivCore k = divCore(ar, ai, br, bi, c);
+        const X R = X(_mm256_cvtsd_f64(k.r)) + X(_mm256_cvtsd_f64(k.rlo));
+        const X Nr = X(_mm256_cvtsd_f64(k.re.S)) + X(_mm256_cvtsd_f64(k.re.lo));
+        const X Ni = X(_mm256_cvtsd_f64(k.im.S)) + X(_mm256_cvtsd_f64(k.im.lo));
+        return {double(Nr * R), double(Ni * R)};
+    }
+    const X xr = a.re, xi = a.im, yr = b.re, yi = b.im;
+    const uint64_t m = 0x7FFFFFFFFFFFFFFFull, inf = 0x7FF0000000000000ull;
+    const uint64_t p[4] = {bitsOf(a.re) & m, bitsOf(a.im) & m, bitsOf(b.re) & m, bitsOf(b.im) & m};
+    bool ordinary = true;
+    for (uint64_t v : p) ordinary = ordinary && v != 0 && v < inf;
+    if (ordinary) {
+        // Error-free products and sums: one rounding to 64 bits in each of
+        // the last additions and the product by q, one to double at the store.
+        const X q = c.xOne / (yr * yr + yi * yi);
+        const X C = c.splitter;
+        const X nr = sumPairs(twoProd(xr, yr, C), twoProd(xi, yi, C));
+        XPair p4 = twoProd(xr, yi, C);
+        p4 = {p4.h * c.xMinusOne, p4.l * c.xMinusOne};
+        const X ni = sumPairs(twoProd(xi, yr, C), p4);
+        return {double(nr * q), double(ni * q)};
+    }
+    // A zero, infinite or NaN part: the plain formula.
+    const X q = c.xOne / (yr * yr + yi * yi);
+    return {double((xr * yr + xi * yi) * q), double(q * (xi * yr - xr * yi))};
+}
+
+template <const DivConstsHi* C>
+struct DivHi : FrameDefaults<DivHi<C>> {
+    using TS = Vyr64fc;
+    using TD = Vyr64fc;
+    static constexpr int NS = 2, ND = 1, B = 4;
+    using VS = Lanes<F64x4, 2>;
+    using VD = Lanes<F64x4, 2>;
+    using Guard = VyrFpModeGuard<kNoSse, 0x0300>;
+    static constexpr Tail tail = Tail::PaddedBlock;
+
+    // Two pairs (elements 0, 1 and 2, 3); a pair with a part out of bounds
+    // sends both of its elements to the element step.
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
+        const DivConstsHi& c = *C;
+        __m256d ar, ai, br, bi, v0, v1;
+        split4(x[0][0], x[0][1], &ar, &ai);
+        split4(x[1][0], x[1][1], &br, &bi);
+        const uint32_t out = outOfBounds(ar, ai, br, bi, c);
+        const DivCore k = divCore(ar, ai, br, bi, c);
+        const F64x4 mask = fd(c.split);
+        join4(quotientPart(k.re, k.r, k.rlo, mask), quotientPart(k.im, k.r, k.rlo, mask), &v0, &v1);
+        r[0][0] = v0;
+        r[0][1] = v1;
+        return (out & 3u ? 3u : 0u) | (out & 12u ? 12u : 0u);
+    }
+    VYR_INLINE static bool scalar(const TS*, TD*) { return false; }
+    VYR_INLINE static VyrStatus special(const TS* a, const TS* b, TD* r) {
+        *r = divSpecialElem_64fc(*a, *b, *C);
+        return vyrOk;
+    }
+};
+
+}  // namespace
+}  // namespace vyr::carith
+
+VYR_IMPL(Div_64fc_A26)(const Vyr64fc* pSrc1, const Vyr64fc* pSrc2, Vyr64fc* pDst, int32_t len) {
+    return vyr::runBinary<vyr::carith::DivA26>(pSrc1, pSrc2, pDst, len);
+}
+VYR_IMPL(Div_64fc_A50)(const Vyr64fc* pSrc1, const Vyr64fc* pSrc2, Vyr64fc* pDst, int32_t len) {
+    return vyr::runBinary<vyr::carith::DivHi<&vyr::carith::kDivA50>>(pSrc1, pSrc2, pDst, len);
+}
+VYR_IMPL(Div_64fc_A53)(const Vyr64fc* pSrc1, const Vyr64fc* pSrc2, Vyr64fc* pDst, int32_t len) {
+    return vyr::runBinary<vyr::carith::DivHi<&vyr::carith::kDivA53>>(pSrc1, pSrc2, pDst, len);
+}

@@ -1,0 +1,246 @@
+// Complex magnitude, single and double precision.  The three entries of a
+// type are one computation; the family runs under the MXCSR guard and
+// reports nothing.
+#include <float.h>
+
+#include <random>
+
+#include "support/vyrtest.h"
+
+using namespace vyrtest;
+
+#define EXPECT_SAME(got, want) EXPECT_TRUE(sameBits(got, want)) << hex(got) << " want " << hex(want)
+
+namespace {
+
+using Abs32 = VyrStatus (*)(const Vyr32fc*, float*, int32_t);
+using Abs64 = VyrStatus (*)(const Vyr64fc*, double*, int32_t);
+const Abs32 kAbs32[] = {vyrsAbs_32fc_A11, vyrsAbs_32fc_A21, vyrsAbs_32fc_A24};
+const Abs64 kAbs64[] = {vyrsAbs_64fc_A26, vyrsAbs_64fc_A50, vyrsAbs_64fc_A53};
+
+template <class C> struct Real;
+template <> struct Real<Vyr32fc> { using T = float; };
+template <> struct Real<Vyr64fc> { using T = double; };
+
+template <class C>
+std::vector<typename Real<C>::T> run(VyrStatus (*fn)(const C*, typename Real<C>::T*, int32_t),
+                                     const std::vector<C>& z) {
+    std::vector<typename Real<C>::T> r(z.size());
+    EXPECT_EQ(fn(z.data(), r.data(), int32_t(z.size())), vyrOk);
+    return r;
+}
+
+// Complex elements whose parts are drawn by bit pattern from [lo, hi] with
+// random signs; every third element has its second part near the first or
+// far below it.
+template <class C>
+std::vector<C> sample(typename Real<C>::T lo, typename Real<C>::T hi, size_t n, uint64_t seed) {
+    using T = typename Real<C>::T;
+    std::vector<T> a = sampleBits(lo, hi, n, seed), b = sampleBits(lo, hi, n, seed + 1);
+    std::vector<T> c = sampleUniform(T(0.25), T(4), n, seed + 2);
+    std::vector<C> z(n);
+    for (size_t i = 0; i < n; ++i) {
+        T y = b[i];
+        if (i % 3 == 1) y = a[i] * c[i];
+        z[i] = {i % 2 ? -a[i] : a[i], i % 5 < 2 ? -y : y};
+    }
+    return z;
+}
+
+// Worst ulp error of fn over z against the correctly rounded hypotenuse.
+template <class C>
+double worstUlp(VyrStatus (*fn)(const C*, typename Real<C>::T*, int32_t), const std::vector<C>& z,
+                std::string* worst) {
+    using T = typename Real<C>::T;
+    const std::vector<T> r = run(fn, z);
+    mpfr_t x, y, h;
+    mpfr_inits2(256, x, y, h, (mpfr_ptr)0);
+    double maxUlp = 0;
+    for (size_t i = 0; i < z.size(); ++i) {
+        mpfr_set_d(x, double(z[i].re), MPFR_RNDN);
+        mpfr_set_d(y, double(z[i].im), MPFR_RNDN);
+        mpfr_hypot(h, x, y, MPFR_RNDN);
+        const double u = ulpError(r[i], h);
+        if (u > maxUlp) {
+            maxUlp = u;
+            *worst = "(" + hex(z[i].re) + ", " + hex(z[i].im) + ") got " + hex(r[i]);
+        }
+    }
+    mpfr_clears(x, y, h, (mpfr_ptr)0);
+    return maxUlp;
+}
+
+template <class C, size_t N>
+void checkAccuracy(VyrStatus (*const (&fns)[N])(const C*, typename Real<C>::T*, int32_t),
+                   const std::vector<C>& z, double bound, const char* what) {
+    using T = typename Real<C>::T;
+    std::string worst;
+    const double u = worstUlp(fns[0], z, &worst);
+    ::testing::Test::RecordProperty(what, std::to_string(u));
+    printf("  %-28s worst %.3f ulp\n", what, u);
+    EXPECT_LE(u, bound) << what << ": " << worst;
+    const std::vector<T> r0 = run(fns[0], z);
+    for (size_t k = 1; k < N; ++k) {
+        const std::vector<T> rk = run(fns[k], z);
+        for (size_t i = 0; i < z.size(); ++i)
+            ASSERT_TRUE(sameBits(rk[i], r0[i])) << what << ": entry " << k << " differs at " << i;
+    }
+}
+
+TEST(ComplexAbs, ArgumentChecks) {
+    Vyr32fc f[1] = {{3, 4}};
+    float fd[1] = {7};
+    Vyr64fc d[1] = {{3, 4}};
+    double dd[1] = {7};
+    for (auto fn : kAbs32) {
+        EXPECT_EQ(fn(nullptr, nullptr, 0), vyrErrBadLength);
+        EXPECT_EQ(fn(nullptr, fd, 1), vyrErrNullPointer);
+        EXPECT_EQ(fn(f, nullptr, 1), vyrErrNullPointer);
+    }
+    for (auto fn : kAbs64) {
+        EXPECT_EQ(fn(nullptr, nullptr, -2), vyrErrBadLength);
+        EXPECT_EQ(fn(d, nullptr, 1), vyrErrNullPointer);
+    }
+    EXPECT_EQ(fd[0], 7.0f);
+    EXPECT_EQ(dd[0], 7.0);
+}
+
+TEST(ComplexAbs, AccuracySingle) {
+    checkAccuracy(kAbs32, sample<Vyr32fc>(0x1p-60f, 0x1p60f, 200000, 1), 1.0, "single vector path");
+    checkAccuracy(kAbs32, sample<Vyr32fc>(f32(0x00000001), f32(0x7F7FFFFF), 200000, 5), 1.0, "single full range");
+    checkAccuracy(kAbs32, sample<Vyr32fc>(0x1p-75f, 0x1p-55f, 50000, 9), 1.0, "single tiny");
+    checkAccuracy(kAbs32, sample<Vyr32fc>(0x1p58f, 0x1p70f, 50000, 13), 1.0, "single huge");
+}
+
+TEST(ComplexAbs, AccuracyDouble) {
+    checkAccuracy(kAbs64, sample<Vyr64fc>(0x1p-490, 0x1p500, 200000, 2), 1.0, "double vector path");
+    checkAccuracy(kAbs64, sample<Vyr64fc>(f64(1), f64(0x7FEFFFFFFFFFFFFFull), 200000, 6), 1.0, "double full range");
+    checkAccuracy(kAbs64, sample<Vyr64fc>(f64(1), 0x1p-1000, 50000, 10), 1.0, "double subnormal and tiny");
+    checkAccuracy(kAbs64, sample<Vyr64fc>(0x1p1000, f64(0x7FEFFFFFFFFFFFFFull), 50000, 14), 1.0, "double huge");
+}
+
+// The correctly rounded hypotenuse.
+template <class T>
+T hyp(T a, T b) {
+    mpfr_t x, y;
+    mpfr_inits2(256, x, y, (mpfr_ptr)0);
+    mpfr_set_d(x, double(a), MPFR_RNDN);
+    mpfr_set_d(y, double(b), MPFR_RNDN);
+    mpfr_hypot(x, x, y, MPFR_RNDN);
+    const T r = sizeof(T) == 4 ? T(mpfr_get_flt(x, MPFR_RNDN)) : T(mpfr_get_d(x, MPFR_RNDN));
+    mpfr_clears(x, y, (mpfr_ptr)0);
+    return r;
+}
+
+template <class C>
+struct AbsCase {
+    C z;
+    typename Real<C>::T want;
+};
+
+// Each case alone (the element routine), in a block of ordinary elements
+// (the whole block goes to the element routine) and in place.
+template <class C, size_t N>
+void checkCases(VyrStatus (*const (&fns)[N])(const C*, typename Real<C>::T*, int32_t),
+                const std::vector<AbsCase<C>>& cases) {
+    using T = typename Real<C>::T;
+    for (auto fn : fns)
+        for (const auto& c : cases) {
+            SCOPED_TRACE("(" + hex(c.z.re) + ", " + hex(c.z.im) + ")");
+            T r = 0;
+            ASSERT_EQ(fn(&c.z, &r, 1), vyrOk);
+            EXPECT_SAME(r, c.want) << hex(r);
+            std::vector<C> z(19, C{T(3), T(-4)});
+            z[2] = z[13] = c.z;
+            const std::vector<T> out = run(fn, z);
+            EXPECT_SAME(out[2], c.want);
+            EXPECT_SAME(out[13], c.want);
+            EXPECT_EQ(out[0], T(5));
+            EXPECT_EQ(out[9], T(5));
+            std::vector<C> inPlace = z;
+            ASSERT_EQ(fn(inPlace.data(), reinterpret_cast<T*>(inPlace.data()), int32_t(z.size())), vyrOk);
+            for (size_t i = 0; i < z.size(); ++i)
+                EXPECT_SAME(reinterpret_cast<const T*>(inPlace.data())[i], out[i]);
+        }
+}
+
+TEST(ComplexAbs, SpecialValuesSingle) {
+    const float nanNeg = f32(0xFFC01234), nanPos = f32(0x7FC05678), snan = f32(0xFF800042);
+    const float big = f32(0x7F7FFFFF);
+    checkCases<Vyr32fc>(kAbs32, {
+        {{-7, 0}, 7},
+        {{0, -0.0f}, 0},
+        {{-0.0f, -0.0f}, 0},
+        {{-0.0f, -3}, 3},
+        {{INFINITY, nanPos}, INFINITY},
+        {{nanNeg, -INFINITY}, INFINITY},
+        {{-INFINITY, 2}, INFINITY},
+        {{nanNeg, 1}, f32(0x7FC01234)},        // quiet, sign cleared
+        {{1, nanNeg}, f32(0x7FC01234)},
+        {{nanPos, nanNeg}, nanPos},            // two NaNs: the real part's
+        {{snan, 1}, f32(0x7FC00042)},
+        {{0x1p70f, 0x1p70f}, f32(0x62B504F3)}, // 2^70 sqrt(2) by the x87 fallback
+        {{big, big}, INFINITY},
+        {{big, 0}, big},
+        {{f32(1), f32(1)}, f32(1)},            // 2^-149 sqrt(2) rounds to 2^-149
+        {{3e-40f, 4e-40f}, hyp(3e-40f, 4e-40f)},
+        {{0x1p-63f, 0x1p-63f}, f32(0x203504F3)},
+        {{0x1p-62f, 0x1p63f}, 0x1p63f},
+    });
+}
+
+TEST(ComplexAbs, SpecialValuesDouble) {
+    const double nanNeg = f64(0xFFF8000000001234ull), nanPos = f64(0x7FF8000000005678ull);
+    checkCases<Vyr64fc>(kAbs64, {
+        {{-7, 0}, 7},
+        {{0, -0.0}, 0},
+        {{INFINITY, nanPos}, INFINITY},
+        {{nanNeg, -INFINITY}, INFINITY},
+        {{nanNeg, 1}, nanNeg},                 // sign kept in double precision
+        {{f64(0x7FF0000000000042ull), 1}, f64(0x7FF8000000000042ull)},
+        {{1, nanPos}, nanPos},
+        {{nanPos, nanNeg}, nanPos},
+        {{3e300, 4e300}, hyp(3e300, 4e300)},
+        {{-1e-300, 1e-310}, hyp(-1e-300, 1e-310)},
+        {{DBL_MAX, DBL_MAX}, INFINITY},
+        {{DBL_MAX, 1}, DBL_MAX},
+        {{f64(1), f64(1)}, f64(1)},
+        {{-3e-310, 4e-310}, hyp(-3e-310, 4e-310)},
+        {{0x1p1023, 0x1p1023}, 0x1.6a09e667f3bcdp+1023},
+    });
+}
+
+// A block with one special element goes to the element routine, whose
+// formulas inside the safe range give the vector path's bits.
+TEST(ComplexAbs, BlockWithSpecialElement) {
+    std::vector<Vyr32fc> z = sample<Vyr32fc>(0x1p-30f, 0x1p30f, 64, 21);
+    const std::vector<float> clean = run(vyrsAbs_32fc_A24, z);
+    z[5].im = f32(0x7FC00000);
+    z[40].re = 0;
+    const std::vector<float> marked = run(vyrsAbs_32fc_A24, z);
+    for (size_t i = 0; i < z.size(); ++i)
+        if (i != 5 && i != 40) EXPECT_SAME(marked[i], clean[i]) << i;
+    std::vector<Vyr64fc> w = sample<Vyr64fc>(0x1p-300, 0x1p300, 64, 22);
+    const std::vector<double> cleanD = run(vyrsAbs_64fc_A53, w);
+    w[6].re = INFINITY;
+    const std::vector<double> markedD = run(vyrsAbs_64fc_A53, w);
+    for (size_t i = 0; i < w.size(); ++i)
+        if (i != 6) EXPECT_SAME(markedD[i], cleanD[i]) << i;
+}
+
+// The guard computes under rounding to nearest without flush and gives the
+// caller's MXCSR back, flags included.
+TEST(ComplexAbs, ModeGuard) {
+    std::vector<Vyr32fc> z = sample<Vyr32fc>(0x1p-60f, 0x1p60f, 1000, 31);
+    std::vector<Vyr64fc> w = sample<Vyr64fc>(0x1p-400, 0x1p400, 1000, 32);
+    const std::vector<float> r32 = run(vyrsAbs_32fc_A21, z);
+    const std::vector<double> r64 = run(vyrsAbs_64fc_A50, w);
+    for (uint32_t mode : {uint32_t(kRoundZero), uint32_t(kRoundUp | kFtz)}) {
+        MxcsrScope scope(kDefaultMxcsr | mode);
+        EXPECT_EQ(run(vyrsAbs_32fc_A21, z), r32);
+        EXPECT_EQ(run(vyrsAbs_64fc_A50, w), r64);
+        EXPECT_EQ(mxcsr(), kDefaultMxcsr | mode);
+    }
+}
+
+}  // namespace
