@@ -122,9 +122,14 @@ struct Kernel : FrameDefaults<Kernel<V>> {
             r[0][1] = V::fast(b);
             return 0;
         }
-        r[0][0] = cosLargeArg_32f(a);
-        r[0][1] = cosLargeArg_32f(b);
-        return trigsimd::allOnesExponent(a) | trigsimd::allOnesExponent(b) << 8;
+        return largeBlock(x[0], r[0]);
+    }
+
+    // Out of line, so that the fast path keeps the registers of its own loop.
+    static __attribute__((noinline)) uint32_t largeBlock(const VS& x, VS& r) {
+        r[0] = cosLargeArg_32f(x[0]);
+        r[1] = cosLargeArg_32f(x[1]);
+        return trigsimd::allOnesExponent(x[0]) | trigsimd::allOnesExponent(x[1]) << 8;
     }
 
     static VYR_INLINE bool scalar(const float* x, float* r) {

@@ -126,17 +126,21 @@ struct KernelA50 : FrameDefaults<KernelA50> {
     static constexpr Tail tail = Tail::ElementLoop;
 
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
+        // The loops unrolled keep the block's four vectors in registers.
         F64x4 y[4];
         uint32_t flagged = 0;
+#pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
             y[k] = x[0][k] + F64x4(kH);
             flagged |= moveMask(cmpGtOQ(trigsimd::absBits(y[k]), F64x4(kScreen23))) << (4 * k);
         }
         if (__builtin_expect(flagged == 0, 1)) {
+#pragma GCC unroll 4
             for (int k = 0; k < 4; ++k) r[0][k] = A50::fast(x[0][k]);
             return 0;
         }
         uint32_t special = 0;
+#pragma GCC unroll 4
         for (int k = 0; k < 4; ++k) {
             r[0][k] = cosLargeArg_64f(x[0][k]);
             special |= trigsimd::allOnesExponent(y[k]) << (4 * k);

@@ -21,29 +21,47 @@ namespace trigsimd {
 VYR_INLINE bool greaterSignalling(float a, float b) { return _mm_comigt_ss(_mm_set_ss(a), _mm_set_ss(b)) != 0; }
 VYR_INLINE bool greaterSignalling(double a, double b) { return _mm_comigt_sd(_mm_set_sd(a), _mm_set_sd(b)) != 0; }
 
-// Integer constants of every lane, read from memory.  (Left alone, the
-// compiler builds each one in a general register and moves it over, three
-// instructions a constant; the empty asm keeps the load, which folds into
-// the operation that uses it.)
-template <uint32_t V>
-struct Splat32 {
-    alignas(16) static constexpr uint32_t v[4] = {V, V, V, V};
-};
-template <uint64_t V>
-struct Splat64 {
-    alignas(16) static constexpr uint64_t v[2] = {V, V};
-};
+// Integer constants of every lane, read from memory.  Left alone, g++
+// builds each integer splat in a general register and moves it over (three
+// instructions a constant, and a register held), even when written as a
+// load from a constant array.  These tables are weak, so that g++ cannot
+// take their contents for granted (a definition elsewhere could replace
+// them at link time) and reads each constant where the instruction using
+// it stands.  Every lane of a row holds the same value.
+#define VYR_TRIG_LANE32(X) \
+    X(0x000001FFu) X(0x0000FFFFu) X(0x0003FFFFu) X(0x007FFFFFu) X(0x00800000u) X(0x7F800000u) X(0x7FF00000u)
+#define VYR_TRIG_LANE64(X) X(0x00000000FFFFFFFFull) X(0x0000000000000FFFull) X(0x0000000000FFFFFFull)
+#define VYR_TRIG_VALUE(v) v,
+#define VYR_TRIG_ROW32(v) {v, v, v, v},
+#define VYR_TRIG_ROW64(v) {v, v},
+constexpr uint32_t kLaneValues32[] = {VYR_TRIG_LANE32(VYR_TRIG_VALUE)};
+constexpr uint64_t kLaneValues64[] = {VYR_TRIG_LANE64(VYR_TRIG_VALUE)};
+constexpr int kLaneCount32 = int(sizeof kLaneValues32 / sizeof kLaneValues32[0]);
+constexpr int kLaneCount64 = int(sizeof kLaneValues64 / sizeof kLaneValues64[0]);
+__attribute__((weak)) alignas(16) extern const uint32_t laneConsts32[kLaneCount32][4] = {VYR_TRIG_LANE32(VYR_TRIG_ROW32)};
+__attribute__((weak)) alignas(16) extern const uint64_t laneConsts64[kLaneCount64][2] = {VYR_TRIG_LANE64(VYR_TRIG_ROW64)};
+#undef VYR_TRIG_VALUE
+#undef VYR_TRIG_ROW32
+#undef VYR_TRIG_ROW64
+
+template <class T, int N>
+constexpr int laneRow(const T (&values)[N], T v) {
+    for (int i = 0; i < N; ++i)
+        if (values[i] == v) return i;
+    return -1;
+}
+
 template <uint32_t V>
 VYR_INLINE __m128i splat32() {
-    const uint32_t* p = Splat32<V>::v;
-    __asm__("" : "+r"(p));
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+    constexpr int row = laneRow(kLaneValues32, V);
+    static_assert(row >= 0, "constant missing from VYR_TRIG_LANE32");
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(laneConsts32[row]));
 }
 template <uint64_t V>
 VYR_INLINE __m128i splat64() {
-    const uint64_t* p = Splat64<V>::v;
-    __asm__("" : "+r"(p));
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+    constexpr int row = laneRow(kLaneValues64, V);
+    static_assert(row >= 0, "constant missing from VYR_TRIG_LANE64");
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(laneConsts64[row]));
 }
 
 template <uint32_t V>
@@ -69,6 +87,20 @@ VYR_INLINE uint32_t allOnesExponent(F64x4 x) {
     __m128i hi = highWords(x);
     const __m128i e = _mm_and_si128(hi, splat32<0x7FF00000u>());
     return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(e, splat32<0x7FF00000u>()))));
+}
+
+// Lanes of b where the mask lane's sign bit is set, else a, as one blend
+// instruction.  (Written as the intrinsic, g++ turns the blend of a compare
+// result into a lane-by-lane test and branch on AVX without AVX2.)
+VYR_INLINE F32x8 blend(F32x8 mask, F32x8 b, F32x8 a) {
+    __m256 r;
+    __asm__("vblendvps %3, %2, %1, %0" : "=x"(r) : "x"(a.v), "x"(b.v), "x"(mask.v));
+    return r;
+}
+VYR_INLINE F64x4 blend(F64x4 mask, F64x4 b, F64x4 a) {
+    __m256d r;
+    __asm__("vblendvpd %3, %2, %1, %0" : "=x"(r) : "x"(a.v), "x"(b.v), "x"(mask.v));
+    return r;
 }
 
 // Lane 0 of a vector.

@@ -46,19 +46,27 @@ constexpr float kS2 = f32c(0x3C08885C);
 constexpr float kC1 = f32c(0xBF000000);            // cos r - 1 = r^2 (C1 + C2 r^2)
 constexpr float kC2 = f32c(0x3D2AAA7C);
 
-// Rows of the bit table for four lanes, transposed: w0, w1, w2.
-VYR_INLINE __m128 window(int32_t e) {
-    const uint32_t* row = twoOverPiBits_32f[e];
-    const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row));
-    return _mm_castsi128_ps(_mm_insert_epi32(v, int32_t(row[2]), 2));
-}
-VYR_INLINE void windows4(__m128i e, __m128i& w0, __m128i& w1, __m128i& w2) {
-    __m128 r0 = window(_mm_cvtsi128_si32(e)), r1 = window(_mm_extract_epi32(e, 1));
-    __m128 r2 = window(_mm_extract_epi32(e, 2)), r3 = window(_mm_extract_epi32(e, 3));
-    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-    w0 = _mm_castps_si128(r0);
-    w1 = _mm_castps_si128(r1);
-    w2 = _mm_castps_si128(r2);
+// Row e of the bit table for the single of pattern b.
+VYR_INLINE const uint32_t* windowRow(uint32_t b) { return twoOverPiBits_32f[(b >> 23) & 0xFF]; }
+
+// The windows of four lanes, transposed: w0, w1, w2 of each lane.  The
+// patterns reach general registers two at a time.
+VYR_INLINE void windows4(__m128i b, __m128i& w0, __m128i& w1, __m128i& w2) {
+    const uint64_t b01 = uint64_t(_mm_cvtsi128_si64(b)), b23 = uint64_t(_mm_extract_epi64(b, 1));
+    const uint32_t* p0 = windowRow(uint32_t(b01));
+    const uint32_t* p1 = windowRow(uint32_t(b01 >> 32));
+    const uint32_t* p2 = windowRow(uint32_t(b23));
+    const uint32_t* p3 = windowRow(uint32_t(b23 >> 32));
+    // {w0 w1} of two rows side by side, then the words picked across.
+    auto pair = [](const uint32_t* lo, const uint32_t* hi) {
+        return _mm_loadh_pi(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(lo))),
+                            reinterpret_cast<const __m64*>(hi));
+    };
+    const __m128 a = pair(p0, p1), c = pair(p2, p3);
+    w0 = _mm_castps_si128(_mm_shuffle_ps(a, c, _MM_SHUFFLE(2, 0, 2, 0)));
+    w1 = _mm_castps_si128(_mm_shuffle_ps(a, c, _MM_SHUFFLE(3, 1, 3, 1)));
+    auto word = [](const uint32_t* p) { return _mm_castsi128_ps(_mm_cvtsi32_si128(int32_t(p[2]))); };
+    w2 = _mm_castps_si128(_mm_movelh_ps(_mm_unpacklo_ps(word(p0), word(p1)), _mm_unpacklo_ps(word(p2), word(p3))));
 }
 
 // The 64 fraction bits of |x|/(2pi) in turns for four lanes of patterns b.
@@ -71,10 +79,9 @@ VYR_INLINE void windows4(__m128i e, __m128i& w0, __m128i& w1, __m128i& w2) {
 // which is formed here with 32x32 -> 64-bit products: the same bits as the
 // column sums, in fewer steps.
 VYR_INLINE void turnFraction4(__m128i b, __m128i& hi, __m128i& lo) {
-    const __m128i e = _mm_and_si128(_mm_srli_epi32(b, 23), trigsimd::splat32<0xFFu>());
     const __m128i m = _mm_or_si128(_mm_and_si128(b, trigsimd::splat32<0x007FFFFFu>()), trigsimd::splat32<0x00800000u>());
     __m128i w0, w1, w2;
-    windows4(e, w0, w1, w2);
+    windows4(b, w0, w1, w2);
     const __m128i mh = _mm_srli_epi32(m, 16);
     // hi16(mh*g0) and hi16(ml*g1) side by side: {mh, ml} times {g0, g1}.
     const __m128i mSwap = _mm_or_si128(mh, _mm_slli_epi32(m, 16));
@@ -92,24 +99,33 @@ VYR_INLINE void turnFraction4(__m128i b, __m128i& hi, __m128i& lo) {
     lo = _mm_blend_epi16(ve, _mm_slli_epi64(vo, 32), 0xCC);
 }
 
+VYR_INLINE F32x8 join(__m128i l, __m128i h) {
+    return _mm256_castsi256_ps(_mm256_insertf128_si256(_mm256_castsi128_si256(l), h, 1));
+}
+
 // Reduction of eight singles modulo 2pi/256: x = 2pi*j/256 + r + rLo.
 VYR_INLINE void largeReduce_32f(F32x8 x, I32x8& j, F32x8& r, F32x8& rLo) {
     const I32x8 b = bits(x);
     I32x8 hi, lo;
     turnFraction4(b.lo, hi.lo, lo.lo);
     turnFraction4(b.hi, hi.hi, lo.hi);
-    const I32x8 sign = b & trigsimd::splatI32x8<0x80000000u>();
-    const I32x8 one = sign ^ trigsimd::splatI32x8<kOneBits>();
-    const I32x8 mid = sign ^ trigsimd::splatI32x8<kMidBits>();
-    const I32x8 low = sign ^ trigsimd::splatI32x8<kLowBits>();
+    // The templates carry the sign of x.
+    const F32x8 sign = x & F32x8::fromBits(0x80000000u);
+    const F32x8 one = sign ^ F32x8::fromBits(kOneBits);
+    const F32x8 mid = sign ^ F32x8::fromBits(kMidBits);
+    const F32x8 low = sign ^ F32x8::fromBits(kLowBits);
+    auto midBits = [](__m128i hi, __m128i lo) {
+        return _mm_or_si128(_mm_slli_epi32(_mm_and_si128(hi, trigsimd::splat32<0x1FFu>()), 14), _mm_srli_epi32(lo, 18));
+    };
+    auto lowBits = [](__m128i lo) { return _mm_slli_epi32(_mm_and_si128(lo, trigsimd::splat32<0x3FFFFu>()), 5); };
     // +-(1 + the first 23 fraction bits), with the sign of x.
-    const F32x8 top = fromBits(shiftRightLogical<9>(hi) | one);
+    const F32x8 top = join(_mm_srli_epi32(hi.lo, 9), _mm_srli_epi32(hi.hi, 9)) | one;
     const F32x8 sum = top + F32x8(kIndexShifter);  // nearest multiple of 2^-8, ties to even
-    j = bits(sum) & trigsimd::splatI32x8<0xFFu>();
+    j = bits(sum & F32x8::fromBits(0xFFu));
     const F32x8 t1 = top - (sum - F32x8(kIndexShifter));  // exact, |t1| <= 2^-9
     // The next bits, exact: set under the exponent of a template, minus it.
-    const F32x8 middle = fromBits(shiftLeft<14>(hi & trigsimd::splatI32x8<0x1FFu>()) | shiftRightLogical<18>(lo) | mid) - fromBits(mid);
-    const F32x8 lowest = fromBits(shiftLeft<5>(lo & trigsimd::splatI32x8<0x3FFFFu>()) | low) - fromBits(low);
+    const F32x8 middle = (join(midBits(hi.lo, lo.lo), midBits(hi.hi, lo.hi)) | mid) - mid;
+    const F32x8 lowest = (join(lowBits(lo.lo), lowBits(lo.hi)) | low) - low;
     const F32x8 t = t1 + middle;
     const F32x8 err = (middle + (t1 - t)) + lowest;
     const F32x8 tHi = t & F32x8::fromBits(0xFFFFF000u);  // 12 significant bits
@@ -123,26 +139,29 @@ VYR_INLINE void largeReduce_32f(F32x8 x, I32x8& j, F32x8& r, F32x8& rLo) {
     const F32x8 ax = trigsimd::absBits(x);
     const F32x8 big = cmpGtOQ(ax, F32x8(kTiny));
     const F32x8 small = cmpLeOQ(ax, F32x8(kTiny));
-    r = select(big, R, x & small);
+    r = trigsimd::blend(big, R, x & small);
     rLo = Rlo & big;
 }
 
 // sin(2pi*j/256 + r + rLo) from rows {cosRest, sinHi, sinLo, cosPow2} of
 // `table` (the cosine passes its table a quarter turn further).
 VYR_INLINE F32x8 tableEval_32f(const float (*table)[4], I32x8 j, F32x8 r, F32x8 rLo) {
-    __m128 a[4], c[4];
-    a[0] = _mm_load_ps(table[_mm_cvtsi128_si32(j.lo)]);
-    a[1] = _mm_load_ps(table[_mm_extract_epi32(j.lo, 1)]);
-    a[2] = _mm_load_ps(table[_mm_extract_epi32(j.lo, 2)]);
-    a[3] = _mm_load_ps(table[_mm_extract_epi32(j.lo, 3)]);
-    c[0] = _mm_load_ps(table[_mm_cvtsi128_si32(j.hi)]);
-    c[1] = _mm_load_ps(table[_mm_extract_epi32(j.hi, 1)]);
-    c[2] = _mm_load_ps(table[_mm_extract_epi32(j.hi, 2)]);
-    c[3] = _mm_load_ps(table[_mm_extract_epi32(j.hi, 3)]);
-    _MM_TRANSPOSE4_PS(a[0], a[1], a[2], a[3]);
-    _MM_TRANSPOSE4_PS(c[0], c[1], c[2], c[3]);
-    auto join = [](__m128 l, __m128 h) { return F32x8(_mm256_insertf128_ps(_mm256_castps128_ps256(l), h, 1)); };
-    const F32x8 cR = join(a[0], c[0]), sH = join(a[1], c[1]), sL = join(a[2], c[2]), p = join(a[3], c[3]);
+    // The eight indices reach general registers two at a time.
+    const uint64_t j01 = uint64_t(_mm_cvtsi128_si64(j.lo)), j23 = uint64_t(_mm_extract_epi64(j.lo, 1));
+    const uint64_t j45 = uint64_t(_mm_cvtsi128_si64(j.hi)), j67 = uint64_t(_mm_extract_epi64(j.hi, 1));
+    // Row k of the lower four lanes beside row k of the upper four.
+    auto rows = [table](uint64_t lo, uint64_t hi) {
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(table[uint32_t(lo)])), _mm_load_ps(table[uint32_t(hi)]), 1);
+    };
+    const __m256 y0 = rows(j01, j45), y1 = rows(j01 >> 32, j45 >> 32);
+    const __m256 y2 = rows(j23, j67), y3 = rows(j23 >> 32, j67 >> 32);
+    // Transposed in each half: field k of the four rows.
+    const __m256 t0 = _mm256_unpacklo_ps(y0, y1), t1 = _mm256_unpacklo_ps(y2, y3);
+    const __m256 t2 = _mm256_unpackhi_ps(y0, y1), t3 = _mm256_unpackhi_ps(y2, y3);
+    const F32x8 cR = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(1, 0, 1, 0));
+    const F32x8 sH = _mm256_shuffle_ps(t0, t1, _MM_SHUFFLE(3, 2, 3, 2));
+    const F32x8 sL = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(1, 0, 1, 0));
+    const F32x8 p = _mm256_shuffle_ps(t2, t3, _MM_SHUFFLE(3, 2, 3, 2));
 
     const F32x8 q = r * r;
     const F32x8 u = r * p;  // exact: p is zero or a power of two
@@ -199,36 +218,24 @@ constexpr double kC1 = f64c(0xBFE0000000000000);            // cos r - 1 = r^2 (
 constexpr double kC2 = f64c(0x3FA5555555554CCF);
 constexpr double kC3 = f64c(0xBF56C16AB163B2D7);
 
-// Two lanes of the 128 fraction bits of |x|/(2pi): M*W(e) mod 2^192 from
-// 32-bit halves, every product a full 32x32 -> 64-bit product.
-VYR_INLINE void turnFraction2(__m128i b, int32_t e0, int32_t e1, __m128i& hi, __m128i& lo) {
-    const __m128i m32 = trigsimd::splat64<0xFFFFFFFFull>();
-    const __m128i M = _mm_or_si128(_mm_and_si128(b, trigsimd::splat64<0x000FFFFFFFFFFFFFull>()),
-                                   trigsimd::splat64<0x0010000000000000ull>());
-    const uint64_t* p0 = oneOverPiBits_64f[e0];
-    const uint64_t* p1 = oneOverPiBits_64f[e1];
-    const __m128i a01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p0));
-    const __m128i b01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1));
-    const __m128i W0 = _mm_unpacklo_epi64(a01, b01);
-    const __m128i W1 = _mm_unpackhi_epi64(a01, b01);
-    const __m128i W2 = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0 + 2)),
-                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1 + 2)));
-    // mul uses the low 32 bits of each 64-bit lane: Ml is M itself, w.l is W.
-    auto mul = [](__m128i a, __m128i c) { return _mm_mul_epu32(a, c); };
-    auto add = [](__m128i a, __m128i c) { return _mm_add_epi64(a, c); };
-    auto hi32 = [](__m128i a) { return _mm_srli_epi64(a, 32); };
-    auto lo32 = [m32](__m128i a) { return _mm_and_si128(a, m32); };
-    const __m128i Mh = hi32(M);
-    const __m128i w0h = hi32(W0), w1h = hi32(W1), w2h = hi32(W2);
-    const __m128i mlw1l = mul(M, W1), mlw1h = mul(M, w1h), mlw0l = mul(M, W0);
-    // Not formed: Ml*w2l, the low halves of Mh*w2l and Ml*w2h (below the 128
-    // bits kept), Mh*w0h and the high half of Ml*w0h (whole turns).
-    const __m128i A64 = add(add(hi32(mul(Mh, W2)), lo32(mlw1l)), add(mul(Mh, w2h), hi32(mul(M, w2h))));
-    const __m128i A96 = add(add(hi32(A64), lo32(mlw1h)), add(mul(Mh, W1), hi32(mlw1l)));
-    const __m128i A128 = add(add(hi32(A96), lo32(mlw0l)), add(mul(Mh, w1h), hi32(mlw1h)));
-    const __m128i A160 = add(add(hi32(A128), lo32(mul(M, w0h))), add(mul(Mh, W0), hi32(mlw0l)));
-    hi = _mm_add_epi64(_mm_slli_epi64(A160, 32), lo32(A128));
-    lo = _mm_add_epi64(_mm_slli_epi64(A96, 32), lo32(A64));
+// The 128 fraction bits of |x|/(2pi) for one lane of pattern b, in
+// general registers, where 64-bit multiplications give whole products.
+// With M = Mh*2^32 + Ml (53 bits) and the window W0:W1:W2 cut into 32-bit
+// halves, the column sums of M*W mod 2^192 (which leave out the partial
+// products below the 128 bits kept, Ml*w2l and the low halves of Mh*w2l and
+// Ml*w2h, and the whole turns, Mh*w0h, the high half of Ml*w0h and every
+// carry out of the top) come to exactly
+//   Hi:Lo = M*W1 + (M*W0 mod 2^64)*2^64 + Mh*w2h + hi32(Ml*w2h) + hi32(Mh*w2l)
+// (mod 2^128), and Mh*w2h + hi32(Ml*w2h) is the high word of M*(w2h*2^32).
+VYR_INLINE void turnFraction1(uint64_t b, uint64_t& hi, uint64_t& lo) {
+    typedef unsigned __int128 u128;
+    const uint64_t* W = oneOverPiBits_64f[(b >> 52) & 0x7FF];
+    const uint64_t M = (b & 0x000FFFFFFFFFFFFFull) | 0x0010000000000000ull;
+    const uint64_t w2 = W[2];
+    const uint64_t small = uint64_t((u128(M) * (w2 & 0xFFFFFFFF00000000ull)) >> 64) + (((M >> 32) * (w2 & 0xFFFFFFFFull)) >> 32);
+    const u128 p = u128(M) * W[1];
+    lo = uint64_t(p) + small;
+    hi = uint64_t(p >> 64) + M * W[0] + (lo < small);
 }
 
 VYR_INLINE F64x4 join(__m128i l, __m128i h) {
@@ -238,36 +245,35 @@ VYR_INLINE F64x4 join(__m128i l, __m128i h) {
 // Reduction of four doubles modulo pi/256: x = j*pi/256 + rHi + rLo
 // (mod 2pi), j in 0..511 as four int32.
 VYR_INLINE void largeReduce_64f(F64x4 x, __m128i& j, F64x4& rHi, F64x4& rLo) {
-    const __m256i xb = _mm256_castpd_si256(x);
-    const __m128i b01 = _mm256_castsi256_si128(xb), b23 = _mm256_extractf128_si256(xb, 1);
-    const __m128i e = _mm_and_si128(_mm_srli_epi32(highWords(x), 20), trigsimd::splat32<0x7FFu>());
-    __m128i hi01, lo01, hi23, lo23;
-    turnFraction2(b01, _mm_cvtsi128_si32(e), _mm_extract_epi32(e, 1), hi01, lo01);
-    turnFraction2(b23, _mm_extract_epi32(e, 2), _mm_extract_epi32(e, 3), hi23, lo23);
+    // The integer part lane by lane (the vector unit has no 64-bit
+    // multiplication and is the busier one), the rest on vectors.
+    alignas(32) uint64_t xb[4];
+    _mm256_store_pd(reinterpret_cast<double*>(xb), x);
+    uint64_t h[4], l[4];
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) turnFraction1(xb[k], h[k], l[k]);
+    auto pair = [](uint64_t a, uint64_t b) { return _mm_unpacklo_epi64(_mm_cvtsi64_si128(int64_t(a)), _mm_cvtsi64_si128(int64_t(b))); };
+    const __m128i hi01 = pair(h[0], h[1]), lo01 = pair(l[0], l[1]);
+    const __m128i hi23 = pair(h[2], h[3]), lo23 = pair(l[2], l[3]);
 
-    auto fields = [](__m128i b, __m128i hi, __m128i lo, __m128i& top, __m128i& mid, __m128i& low,
-                     __m128i& midT, __m128i& lowT) {
-        const __m128i sign = _mm_and_si128(b, trigsimd::splat64<0x8000000000000000ull>());
-        const __m128i one = _mm_xor_si128(sign, trigsimd::splat64<kOneBits>());
-        midT = _mm_xor_si128(sign, trigsimd::splat64<kMidBits>());
-        lowT = _mm_xor_si128(sign, trigsimd::splat64<kLowBits>());
-        top = _mm_or_si128(_mm_srli_epi64(hi, 12), one);
-        mid = _mm_or_si128(_mm_or_si128(_mm_slli_epi64(_mm_and_si128(hi, trigsimd::splat64<0xFFFull>()), 40),
-                                        _mm_srli_epi64(lo, 24)),
-                           midT);
-        low = _mm_or_si128(_mm_slli_epi64(_mm_and_si128(lo, trigsimd::splat64<0xFFFFFFull>()), 28), lowT);
+    // The templates carry the sign of x.
+    const F64x4 sign = x & F64x4::fromBits(0x8000000000000000ull);
+    const F64x4 oneT = sign ^ F64x4::fromBits(kOneBits);
+    const F64x4 midT = sign ^ F64x4::fromBits(kMidBits);
+    const F64x4 lowT = sign ^ F64x4::fromBits(kLowBits);
+    auto midBits = [](__m128i hi, __m128i lo) {
+        return _mm_or_si128(_mm_slli_epi64(_mm_and_si128(hi, trigsimd::splat64<0xFFFull>()), 40), _mm_srli_epi64(lo, 24));
     };
-    __m128i top01, mid01, low01, midT01, lowT01, top23, mid23, low23, midT23, lowT23;
-    fields(b01, hi01, lo01, top01, mid01, low01, midT01, lowT01);
-    fields(b23, hi23, lo23, top23, mid23, low23, midT23, lowT23);
+    auto lowBits = [](__m128i lo) { return _mm_slli_epi64(_mm_and_si128(lo, trigsimd::splat64<0xFFFFFFull>()), 28); };
 
     // +-(1 + the first 52 fraction bits), with the sign of x.
-    const F64x4 top = join(top01, top23);
+    const F64x4 top = join(_mm_srli_epi64(hi01, 12), _mm_srli_epi64(hi23, 12)) | oneT;
     const F64x4 S = top + F64x4(kIndexShifter);  // nearest multiple of 2^-9, ties to even
     j = _mm_and_si128(lowWords(S), trigsimd::splat32<0x1FFu>());
     const F64x4 t1 = top - (S - F64x4(kIndexShifter));  // exact, |t1| <= 2^-10
-    const F64x4 t2 = join(mid01, mid23) - join(midT01, midT23);  // bits 53..104, exact
-    const F64x4 t3 = join(low01, low23) - join(lowT01, lowT23);  // bits 105..128, exact
+    // The next bits, exact: set under the exponent of a template, minus it.
+    const F64x4 t2 = (join(midBits(hi01, lo01), midBits(hi23, lo23)) | midT) - midT;  // bits 53..104
+    const F64x4 t3 = (join(lowBits(lo01), lowBits(lo23)) | lowT) - lowT;              // bits 105..128
     const F64x4 s = t1 + t2;
     const F64x4 low = (t2 + (t1 - s)) + t3;
     const F64x4 head = s & F64x4::fromBits(0xFFFFFFFFF8000000ull);  // 26 bits
@@ -281,23 +287,29 @@ VYR_INLINE void largeReduce_64f(F64x4 x, __m128i& j, F64x4& rHi, F64x4& rLo) {
     const F64x4 ax = trigsimd::absBits(x);
     const F64x4 big = cmpGtOQ(ax, F64x4(kTiny));
     const F64x4 small = cmpLeOQ(ax, F64x4(kTiny));
-    rHi = select(big, R, x & small);
+    rHi = trigsimd::blend(big, R, x & small);
     rLo = Rlo & big;
 }
 
 // sin(j*pi/256 + r + rLo) from rows {cosRest, cosPow2, sinHi, sinLo} of
 // `table` (the cosine passes its table a quarter turn further).
 VYR_INLINE F64x4 tableEval_64f(const double (*table)[4], __m128i j, F64x4 r, F64x4 rLo) {
-    const __m256d r0 = _mm256_load_pd(table[_mm_cvtsi128_si32(j)]);
-    const __m256d r1 = _mm256_load_pd(table[_mm_extract_epi32(j, 1)]);
-    const __m256d r2 = _mm256_load_pd(table[_mm_extract_epi32(j, 2)]);
-    const __m256d r3 = _mm256_load_pd(table[_mm_extract_epi32(j, 3)]);
-    const __m256d a = _mm256_unpacklo_pd(r0, r1), b = _mm256_unpackhi_pd(r0, r1);
-    const __m256d c = _mm256_unpacklo_pd(r2, r3), d = _mm256_unpackhi_pd(r2, r3);
-    const F64x4 T0 = _mm256_permute2f128_pd(a, c, 0x20);  // cosRest
-    const F64x4 T1 = _mm256_permute2f128_pd(b, d, 0x20);  // cosPow2
-    const F64x4 T2 = _mm256_permute2f128_pd(a, c, 0x31);  // sinHi
-    const F64x4 T3 = _mm256_permute2f128_pd(b, d, 0x31);  // sinLo
+    // The four indices reach general registers two at a time.
+    const uint64_t j01 = uint64_t(_mm_cvtsi128_si64(j)), j23 = uint64_t(_mm_extract_epi64(j, 1));
+    const double* p0 = table[uint32_t(j01)];
+    const double* p1 = table[j01 >> 32];
+    const double* p2 = table[uint32_t(j23)];
+    const double* p3 = table[j23 >> 32];
+    // {T0 T1} of rows 0 and 2, of rows 1 and 3; {T2 T3} likewise.
+    auto pair = [](const double* lo, const double* hi) {
+        return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(lo)), _mm_load_pd(hi), 1);
+    };
+    const __m256d a = pair(p0, p2), b = pair(p1, p3);
+    const __m256d c = pair(p0 + 2, p2 + 2), d = pair(p1 + 2, p3 + 2);
+    const F64x4 T0 = _mm256_unpacklo_pd(a, b);  // cosRest
+    const F64x4 T1 = _mm256_unpackhi_pd(a, b);  // cosPow2
+    const F64x4 T2 = _mm256_unpacklo_pd(c, d);  // sinHi
+    const F64x4 T3 = _mm256_unpackhi_pd(c, d);  // sinLo
 
     const F64x4 rT1 = r * T1;  // exact: T1 is zero or a power of two
     const F64x4 u = T2 + rT1;
