@@ -26,6 +26,15 @@ void sinCos_64f(double x, double* s, double* c);
 void cisSpecialElem_32fc(int32_t i, const float* src, Vyr32fc* dst);
 void cisSpecialElem_64fc(int32_t i, const double* src, Vyr64fc* dst);
 
+// A double-complex result as singles: each part converted under the MXCSR
+// in force; a subnormal part (the real one tested first) raises underflow
+// and inexact through the square of the smallest normal single.
+Vyr32fc narrowToVyr32fc(Vyr64fc r);
+
+// e^z of one single complex through the double kernel (x87 control word
+// already at 64-bit precision, rounding to nearest).
+Vyr32fc expElem_32fc(Vyr32fc z);
+
 }  // namespace vyr
 
 #endif

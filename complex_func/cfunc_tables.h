@@ -17,6 +17,9 @@ extern const double cisTable_64fc[64][4];
 // the zeros of the cosine.
 extern const double sinCosPi32Table[64][4];
 
+// 2^(j/128), j = 0..127: {hi rounded toward zero, lo = (2^(j/128) - hi)/hi}.
+extern const float expTable_32fc[128][2];
+
 }  // namespace vyr
 
 #endif

@@ -1,0 +1,343 @@
+// Sine and cosine of one extended value over the whole extended range, and
+// the reduction modulo pi/4 of large arguments.
+//
+// Small arguments take short polynomials by exponent; from 2^-5 the argument
+// is reduced to r = rh + rl in [-pi/4, pi/4] (pi/4 in three or five parts
+// below 2^30, 4/pi in 31-bit groups above) and kernels of degree 19 / 18
+// give sin r and cos r with the rounding errors of the squares and of the
+// leading sums carried along; the quadrant swaps and signs them.  x87
+// arithmetic, 64-bit significand, round to nearest.
+#include <stdint.h>
+
+#include "complex_func/cplx_kernels.h"
+#include "complex_func/ext80.h"
+
+namespace vyr {
+namespace {
+
+using ext80::ld80;
+
+constexpr double d64(uint64_t b) { return __builtin_bit_cast(double, b); }
+
+constexpr double kFourOverPi = d64(0x3FF45F306DC9C883);  // 1.2732395447351628
+// pi/4 in three parts (45 significant bits in the first).
+constexpr double kP1 = d64(0x3FE921FB54442D00);  // 0.7853981633974456
+constexpr double kP2 = d64(0x3CE8469898CC5180);  // 2.6951514290790658e-15
+constexpr double kP3 = d64(0xB9DFC8F8CBB5BF6C);  // -6.2684951034662496e-30
+// pi/4 in five parts (31 significant bits in the first).
+constexpr double kQ1 = d64(0x3FE921FB54400000);  // 0.7853981633670628
+constexpr double kQ2 = d64(0x3DC0B4611A600000);  // 3.038550253151983e-11
+constexpr double kQ3 = d64(0x3B93198A2E000000);  // 1.0111331243555832e-21
+constexpr double kQ4 = d64(0x396B839A25200000);  // 4.2392138301741147e-32
+constexpr double kQ5 = d64(0x37027044533E63A0);  // 1.0335160549131994e-43
+// pi/4 for the large reduction: a 31-bit head and the rest.
+constexpr double kPH = d64(0x3FE921FB54400000);  // 0.7853981633670628
+constexpr double kPL = d64(0x3DC0B4611A626331);  // 3.038550253253096e-11
+constexpr double kTwoM217 = d64(0x3260000000000000);  // 2^-217
+constexpr double kTwo75 = d64(0x44A0000000000000);    // 2^75
+constexpr double kTwoM75 = d64(0x3B40000000000000);   // 2^-75
+constexpr long double kTiny = ld80(0x18EF, 0x8000000000000000ull);  // 2^-10000
+constexpr double kSignTable[2] = {1.0, -1.0};
+constexpr double kParity[2] = {0.0, -1.0};
+// Split constants: (v + K v) - K v keeps the leading bits of v.
+constexpr double kSplit32 = d64(0x41F8000000000000);  // 1.5*2^32
+constexpr double kSplit52 = d64(0x4338000000000000);  // 1.5*2^52
+constexpr double kSplit53 = d64(0x4348000000000000);  // 1.5*2^53
+constexpr double kSplit6144 = d64(0x40B8000000000000);  // 6144
+
+constexpr long double kS3h = ld80(0xBFFC, 0xAAA0000000000000ull);  // -0.1666259765625
+constexpr long double kS3l = ld80(0xBFF0, 0xAAAAAAAAAAAAAAABull);  // -0.0000406901041666666666678
+constexpr long double kS5h = ld80(0x3FF8, 0x8800000000000000ull);  // 0.00830078125
+constexpr long double kS5l = ld80(0x3FF0, 0x8888888888888884ull);  // 0.0000325520833333333333183
+constexpr long double kS7 = ld80(0xBFF2, 0xD00D00D00D00CFFBull);  // -0.000198412698412698412460
+constexpr long double kS9 = ld80(0x3FEC, 0xB8EF1D2AB6397771ull);  // 0.00000275573192239858710394
+constexpr long double kS11 = ld80(0xBFE5, 0xD7322B3FA9C82DF0ull);  // -2.50521083854316674720E-8
+constexpr long double kS13 = ld80(0x3FDE, 0xB092309CA8E0B798ull);  // 1.60590438335493228955E-10
+constexpr long double kS15 = ld80(0xBFD6, 0xD73F9DF8B7A1CEF7ull);  // -7.64716305228993634981E-13
+constexpr long double kS17 = ld80(0x3FCE, 0xCA949FED3A4F8A69ull);  // 2.81137009904478358275E-15
+constexpr long double kS19 = ld80(0xBFC6, 0x967BC63B3FE9053Cull);  // -8.15772652997658087679E-18
+constexpr long double kC2h = ld80(0xBFFE, 0x8000000000000000ull);  // -0.5
+constexpr long double kC2l = ld80(0x3FB2, 0xABEC40714050C9AFull);  // 8.88820345319055461750E-24
+constexpr long double kC4h = ld80(0x3FFA, 0xA800000000000000ull);  // 0.041015625
+constexpr long double kC4l = ld80(0x3FF4, 0xAAAAAAAAAAAAAAA5ull);  // 0.000651041666666666666367
+constexpr long double kC6 = ld80(0xBFF5, 0xB60B60B60B60B5DDull);  // -0.00138888888888888888398
+constexpr long double kC8 = ld80(0x3FEF, 0xD00D00D00D006EDCull);  // 0.0000248015873015872604251
+constexpr long double kC10 = ld80(0xBFE9, 0x93F27DBBC47E5D08ull);  // -2.75573192239647951908E-7
+constexpr long double kC12 = ld80(0x3FE2, 0x8F76C77EFC0FC2CAull);  // 2.08767569810001202641E-9
+constexpr long double kC14 = ld80(0xBFDA, 0xC9CBA3A10E36FE20ull);  // -1.14707441714628339978E-11
+constexpr long double kC16 = ld80(0x3FD2, 0xD73D83472C35360Aull);  // 4.77929439121260535468E-14
+constexpr long double kC18 = ld80(0xBFCA, 0xB28DFB9BA5869F05ull);  // -1.54871445948267135875E-16
+constexpr long double kS3a = ld80(0xBFFC, 0xAAAAAAAAAA884444ull);  // -0.166666666666636113325
+constexpr long double kC2a = ld80(0xBFFD, 0xFFFFFFFFFFAA0000ull);  // -0.499999999999847233312
+constexpr long double kS3b = ld80(0xBFFC, 0xAAAAAAAAAAAAA8CAull);  // -0.166666666666666660152
+constexpr long double kS5b = ld80(0x3FF8, 0x88888874E04E0633ull);  // 0.00833333326182106449796
+constexpr long double kC2b = ld80(0xBFFD, 0xFFFFFFFFFFFFF96Full);  // -0.499999999999999954436
+constexpr long double kC4b = ld80(0x3FFA, 0xAAAAAA884444473Eull);  // 0.0416666661660807853917
+constexpr long double kS3c = ld80(0xBFFC, 0xAAAAAAAAAAAAAAAAull);  // -0.166666666666666666658
+constexpr long double kS5c = ld80(0x3FF8, 0x88888888888830E6ull);  // 0.00833333333333331433054
+constexpr long double kS7c = ld80(0xBFF2, 0xD00D00CF1CE4A850ull);  // -0.000198412698359383286749
+constexpr long double kS9c = ld80(0x3FEC, 0xB8EE0E12BDEADA13ull);  // 0.00000275567028284295006280
+constexpr long double kC2c = ld80(0xBFFD, 0xFFFFFFFFFFFFFFFFull);  // -0.499999999999999999973
+constexpr long double kC4c = ld80(0x3FFA, 0xAAAAAAAAAAA9B9ADull);  // 0.0416666666666664576404
+constexpr long double kC6c = ld80(0xBFF5, 0xB60B60B4C13A3733ull);  // -0.00138888888830242401577
+constexpr long double kC8c = ld80(0x3FEF, 0xD00B8C0F465D9116ull);  // 0.0000248009092677738267353
+
+
+inline long double split(long double v, double K) {
+    const long double Kl = K;
+    return (v + Kl * v) - Kl * v;
+}
+
+struct Reduced {
+    long double rh, rl;
+    int32_t k;
+};
+
+// |x| = n pi/4 + rh + rl with n = k + (k mod 2); E >= 0x3FFA.
+inline Reduced reduce(long double x, uint32_t E) {
+    const long double a = x * (long double)kSignTable[ext80::signExp(x) >> 15];
+    if (E >= 0x401D) {
+        double out[2];
+        const int32_t k = extReducePio4(a, out);
+        const long double hi = out[0];
+        const long double rh = split(hi, kSplit52);
+        return {rh, (hi - rh) + (long double)out[1], k};
+    }
+    const long double t = a * (long double)kFourOverPi;
+    const uint32_t et = ext80::expField(t);
+    if (et < 0x3FFF) return {a, 0.0L, 0};
+    const int32_t k = int32_t(ext80::significand(t) >> (63 - (et - 0x3FFF)));
+    const long double n = (long double)(k + (k & 1));
+    long double hi, lo;
+    if (E < 0x4010) {
+        const long double a1 = a - n * kP1;  // exact
+        const long double h = split(a1, kSplit32);
+        const long double b = h - n * kP2;
+        const long double A = ((a1 - h) - n * kP2) + h;
+        hi = b - n * kP3;
+        lo = (((A - b) + b) - n * kP3) - hi;
+    } else {
+        const long double a1 = a - n * kQ1;  // exact
+        const long double h = split(a1, kSplit32);
+        const long double b2 = h - n * kQ2;
+        const long double A2 = ((a1 - h) - n * kQ2) + h;
+        const long double b3 = b2 - n * kQ3;
+        const long double A3 = ((A2 - b2) - n * kQ3) + b2;
+        const long double b4 = b3 - n * kQ4;
+        const long double A4 = ((A3 - b3) - n * kQ4) + b3;
+        hi = b4 - n * kQ5;
+        lo = (((A4 - b4) + b4) - n * kQ5) - hi;
+    }
+    return {hi, lo, k};
+}
+
+struct Squares {
+    long double r, zh, zl, z, wh, wl, w;
+};
+inline Squares squares(long double rh, long double rl) {
+    Squares q;
+    q.r = rh + rl;
+    q.zh = rh * rh;
+    q.zl = (rh + q.r) * rl;
+    q.z = q.zl + q.zh;
+    q.wh = q.zh * q.zh;
+    q.wl = (q.z + q.zh) * q.zl;
+    q.w = q.wh + q.wl;
+    return q;
+}
+
+inline long double sinKernel(long double rh, long double rl, const Squares& s) {
+    const long double w = s.w, z = s.z;
+    const long double TS = w * (((kS17 * w + kS13) * w + kS9) * w + kS5l) +
+                           z * ((((kS19 * w + kS15) * w + kS11) * w + kS7) * w + kS3l);
+    const long double T = kS3h * s.zl + (kS5h * s.wl + TS);
+    const long double H = kS5h * s.wh + kS3h * s.zh;
+    const long double Q = H + T;
+    const long double Ql = (H - Q) + T;
+    const long double M = rh + Q * rh;
+    return M + ((Ql * s.r + rl * Q) + (rl + (Q * rh + (rh - M))));
+}
+
+inline long double cosKernel(const Squares& s) {
+    const long double w = s.w, z = s.z;
+    const long double TC = w * (((kC16 * w + kC12) * w + kC8) * w + kC4l) +
+                           z * ((((kC18 * w + kC14) * w + kC10) * w + kC6) * w + kC2l);
+    const long double T = kC2h * s.zl + (kC4h * s.wl + TC);
+    const long double H = kC4h * s.wh + kC2h * s.zh;
+    const long double Q = H + T;
+    const long double Ql = (H - Q) + T;
+    const long double one = 1.0L;
+    const long double U = one + Q;
+    return U + ((Q + (one - U)) + Ql);
+}
+
+inline void jointKernel(long double rh, long double rl, const Squares& s, long double& sr, long double& cr) {
+    const long double z = s.z;
+    const long double PS = z * (kS3l + z * (kS5l + z * (kS7 + z * (kS9 + z * (kS11 + z * (kS13 + z * (kS15 + z * (kS17 + z * kS19))))))));
+    const long double PC = z * (kC2l + z * (kC4l + z * (kC6 + z * (kC8 + z * (kC10 + z * (kC12 + z * (kC14 + z * (kC16 + z * kC18))))))));
+    const long double TS = (PS + kS5h * s.wl) + kS3h * s.zl;
+    const long double TC = kC2h * s.zl + (kC4h * s.wl + PC);
+    const long double HS = kS3h * s.zh + kS5h * s.wh;
+    const long double HC = kC2h * s.zh + kC4h * s.wh;
+    const long double QS = HS + TS;
+    const long double QC = HC + TC;
+    const long double QSh = split(QS, kSplit53);
+    const long double QSl = (HS - QSh) + TS;
+    const long double QCh = split(QC, kSplit53);
+    const long double QCl = (HC - QCh) + TC;
+    const long double one = 1.0L;
+    const long double U = one + QCh;
+    cr = (QCl + (QCh + (one - U))) + U;
+    const long double V = rh * QSh;  // exact
+    const long double M = V + rh;
+    sr = M + (((QSh * rl + QSl * s.r) + rl) + ((rh - M) + V));
+}
+
+}  // namespace
+
+namespace {
+
+enum class Want { Sin, Cos, Both };
+
+// The arguments below 2^-5, zeros, infinities and NaNs; false when x needs
+// the reduction.
+template <Want W>
+inline bool smallArgument(long double x, uint32_t E, long double& s, long double& c) {
+    const long double one = 1.0L;
+    if (E == 0x7FFF) {
+        volatile long double zero = 0.0L, unit = 1.0L;
+        s = (ext80::significand(x) << 1) == 0 ? x * zero : x * unit;
+        c = s;
+        return true;
+    }
+    if (E >= 0x3FFA) return false;
+    if (E == 0 && ext80::significand(x) == 0) {
+        s = x;
+        c = one;
+        return true;
+    }
+    if (E <= 0x3FB3) {
+        s = (x * (long double)kTwo75 - x) * (long double)kTwoM75;
+        volatile long double t = kTiny;
+        c = one - t;
+        return true;
+    }
+    if (E <= 0x3FEB) {
+        s = x + ((kS3a * x) * x) * x;
+        c = x * (kC2a * x) + one;
+        return true;
+    }
+    const long double z = x * x;
+    if (E <= 0x3FF3) {
+        s = x + (z * (kS3b + kS5b * z)) * x;
+        c = z * (kC2b + kC4b * z) + one;
+        return true;
+    }
+    if (W == Want::Both) {
+        s = x + (z * (kS3c + z * (kS5c + z * (kS7c + z * kS9c)))) * x;
+        c = (kC2c + z * (kC4c + z * (kC6c + z * kC8c))) * z + one;
+    } else {
+        const long double w = z * z;
+        if (W == Want::Sin) s = x + (((kS5c + kS9c * w) * w + (kS3c + kS7c * w) * z) * x);
+        if (W == Want::Cos) c = ((kC4c + kC8c * w) * w + (kC2c + kC6c * w) * z) + one;
+    }
+    return true;
+}
+
+// Quadrant of k: the kernels swap when bit 1 of k + 1 is set; the sine takes
+// the sign of x and bit 2 of k + 1, the cosine bit 2 of k + 3.
+inline bool swapOf(int32_t k) { return ((k + 1) >> 1 & 1) != 0; }
+inline long double sinSign(long double x, int32_t k) {
+    return kSignTable[(uint32_t(ext80::signExp(x)) >> 15 ^ uint32_t(k + 1) >> 2) & 1u];
+}
+inline long double cosSign(int32_t k) { return kSignTable[uint32_t(k + 3) >> 2 & 1u]; }
+
+}  // namespace
+
+long double extSin(long double x) {
+    const uint32_t E = ext80::expField(x);
+    long double s, c;
+    if (smallArgument<Want::Sin>(x, E, s, c)) return s;
+    const Reduced R = reduce(x, E);
+    const Squares q = squares(R.rh, R.rl);
+    const long double v = swapOf(R.k) ? cosKernel(q) : sinKernel(R.rh, R.rl, q);
+    return v * sinSign(x, R.k);
+}
+
+long double extCos(long double x) {
+    const uint32_t E = ext80::expField(x);
+    long double s, c;
+    if (smallArgument<Want::Cos>(x, E, s, c)) return c;
+    const Reduced R = reduce(x, E);
+    const Squares q = squares(R.rh, R.rl);
+    const long double v = swapOf(R.k) ? sinKernel(R.rh, R.rl, q) : cosKernel(q);
+    return v * cosSign(R.k);
+}
+
+void extSinCos(long double x, long double* s, long double* c) {
+    const uint32_t E = ext80::expField(x);
+    long double ss, cc;
+    if (smallArgument<Want::Both>(x, E, ss, cc)) {
+        *s = ss;
+        *c = E == 0x7FFF ? *s : cc;
+        return;
+    }
+    const Reduced R = reduce(x, E);
+    const Squares q = squares(R.rh, R.rl);
+    long double sr, cr;
+    jointKernel(R.rh, R.rl, q, sr, cr);
+    const bool sw = swapOf(R.k);
+    *s = (sw ? cr : sr) * sinSign(x, R.k);
+    *c = (sw ? sr : cr) * cosSign(R.k);
+}
+
+int32_t extReducePio4(long double x, double* out) {
+    const long double* T = fourOverPiChunks80;
+    const int32_t e = int32_t(ext80::expField(x)) - 16383;
+    const int32_t j = (e - 34) / 31;
+    const int32_t rho = e - 34 - 31 * j;
+    const long double xs = x * (long double)kTwoM217;  // exact
+    const long double xh = ext80::withSignificand(xs, ext80::significand(xs) & 0xFFFFFFFF00000000ull);
+    const long double xl = xs - xh;  // exact
+    long double A = 0.0L, B = 0.0L;
+    int32_t i = j;
+    if (rho >= 17) {
+        const long double p = T[j] * xl;
+        const long double q = T[j + 1] * xh;
+        const long double s = q + p;
+        const long double e1 = (p - s) + q;
+        const long double u = e1 + s;
+        // The part of u above 2^... is a multiple of 8 and is dropped.
+        const long double H = ext80::withSignificand(u, ext80::significand(u) & ~uint64_t(0xFFFFFF));
+        A = s - H;
+        B = e1;
+        i = j + 1;
+    }
+    long double L[7], U[8];
+    for (int m = 0; m < 7; ++m) L[m] = T[i + m] * xl;
+    for (int m = 1; m < 8; ++m) U[m] = T[i + m] * xh;
+    const long double G = (A + L[0]) + U[1];
+    const long double E1 = U[1] + (((A + L[0]) + B) - G);
+    const long double S = ((G + E1) + L[1]) + U[2];
+    // Integer part of S (2^11 <= S < 2^53): the bits below the units bit cleared.
+    const int32_t eS = int32_t(ext80::expField(S)) - 16383;
+    const uint64_t sigS = ext80::significand(S);
+    const uint64_t intBits = sigS >> (63 - eS);
+    const long double I = ext80::withSignificand(S, intBits << (63 - eS));
+    const int32_t k = int32_t(uint32_t(intBits));
+    const long double c = kParity[k & 1];
+    const long double F1 = (E1 + (G - I)) + c;
+    const long double F2 = ((((((F1 + L[1]) + U[2]) + L[2]) + U[3]) + L[3]) + U[4]);
+    const long double F3 = (F2 + (L[4] + U[5])) + (L[5] + U[6]);
+    const long double Fh = (L[6] + U[7]) + F3;
+    const long double Fl = (F3 - Fh) + (L[6] + U[7]);
+    const long double Rh = Fh * (long double)kPH;
+    const long double Rl = Fl * (long double)kPH + (Fl + Fh) * (long double)kPL;
+    const long double s = Rh + Rl;
+    const long double hi = split(s, kSplit6144);
+    out[0] = double(hi);
+    out[1] = double((Rh + Rl) - hi);
+    return k;
+}
+
+}  // namespace vyr

@@ -1,0 +1,311 @@
+// Complex exponential of singles (vector path and the double-kernel
+// fallback) and of the double kernel itself: accuracy against MPC, the
+// C99 special values in a block, in the tail and in place, the screen
+// boundaries, the x87 control word, identical names.
+#include <math.h>
+#include <mpc.h>
+
+#include <vector>
+
+#include "support/vyrtest.h"
+
+using namespace vyrtest;
+
+namespace vyr {
+Vyr64fc cplxExp(Vyr64fc z);
+Vyr32fc expElem_32fc(Vyr32fc z);
+long double extExp(long double x);
+long double extSin(long double x);
+long double extCos(long double x);
+void extSinCos(long double x, long double* s, long double* c);
+}  // namespace vyr
+
+namespace {
+
+using Fn32 = VyrStatus (*)(const Vyr32fc*, Vyr32fc*, int32_t);
+using Fn64 = VyrStatus (*)(const Vyr64fc*, Vyr64fc*, int32_t);
+
+struct Err {
+    double partUlp = 0;  // worst ulp of a part, over parts not far below the modulus
+    double modUlp = 0;   // worst error of a part in ulps of the modulus
+    Vyr64fc worst{0, 0};
+};
+
+// e^z with MPC, 256 bits.
+struct MpcRef {
+    mpc_t z, r;
+    mpfr_t m, d;
+    MpcRef() {
+        mpc_init2(z, 256);
+        mpc_init2(r, 256);
+        mpfr_init2(m, 256);
+        mpfr_init2(d, 256);
+    }
+    ~MpcRef() {
+        mpc_clear(z);
+        mpc_clear(r);
+        mpfr_clear(m);
+        mpfr_clear(d);
+    }
+    // Accumulates the errors of got against f(zin); p is the precision.
+    template <class T>
+    void check(int (*f)(mpc_ptr, mpc_srcptr, mpc_rnd_t), double re, double im, T gre, T gim, int p, Err& e) {
+        mpc_set_d_d(z, re, im, MPC_RNDNN);
+        f(r, z, MPC_RNDNN);
+        mpc_abs(m, r, MPFR_RNDN);
+        if (!mpfr_regular_p(m)) return;
+        const double mod = mpfr_get_d(m, MPFR_RNDN);
+        if (mod > (sizeof(T) == 4 ? 3.4e38 : 1.7e308) || mod < (sizeof(T) == 4 ? 1.2e-38 : 2.3e-308)) return;
+        const T got[2] = {gre, gim};
+        for (int k = 0; k < 2; ++k) {
+            mpfr_srcptr part = k == 0 ? mpc_realref(r) : mpc_imagref(r);
+            mpfr_set_d(d, double(got[k]), MPFR_RNDN);
+            mpfr_sub(d, d, part, MPFR_RNDN);
+            mpfr_abs(d, d, MPFR_RNDN);
+            mpfr_div(d, d, m, MPFR_RNDN);
+            int ex;
+            frexp(mod, &ex);
+            const double mu = mpfr_get_d(d, MPFR_RNDU) * ldexp(1.0, p) * ldexp(mod, -ex + 1) / 2;
+            if (mu > e.modUlp) {
+                e.modUlp = mu;
+                e.worst = {re, im};
+            }
+            if (mpfr_cmpabs(part, m) >= 0 || mpfr_get_exp(part) > mpfr_get_exp(m) - 20) {
+                const double u = ulpError(got[k], part);
+                if (u > e.partUlp) e.partUlp = u;
+            }
+        }
+    }
+};
+
+std::vector<Vyr32fc> samples32(float xlo, float xhi, float ylo, float yhi, size_t n, uint64_t seed) {
+    std::vector<float> x = sampleUniform(xlo, xhi, n, seed), y = sampleUniform(ylo, yhi, n, seed + 100);
+    std::vector<Vyr32fc> z(n);
+    for (size_t i = 0; i < n; ++i) z[i] = {x[i], y[i]};
+    return z;
+}
+
+Err measure32(Fn32 fn, const std::vector<Vyr32fc>& z) {
+    std::vector<Vyr32fc> r(z.size());
+    EXPECT_EQ(fn(z.data(), r.data(), int32_t(z.size())), vyrOk);
+    MpcRef ref;
+    Err e;
+    for (size_t i = 0; i < z.size(); ++i) ref.check(mpc_exp, z[i].re, z[i].im, r[i].re, r[i].im, 24, e);
+    return e;
+}
+
+TEST(CexpAccuracy, SinglesVectorPath) {
+    const std::vector<std::pair<const char*, std::vector<Vyr32fc>>> ranges = {
+        {"|x| <= 87, |y| <= 10000", samples32(-87.3f, 87.3f, -1e4f, 1e4f, 100000, 1)},
+        {"|x| <= 2, |y| <= 4", samples32(-2, 2, -4, 4, 100000, 2)},
+    };
+    for (Fn32 fn : {vyrsExp_32fc_A11, vyrsExp_32fc_A21})
+        for (const auto& r : ranges) {
+            const Err e = measure32(fn, r.second);
+            std::cout << "cexp32 " << r.first << ": " << e.modUlp << " ulp of |e^z|, parts " << e.partUlp
+                      << " ulp, at (" << e.worst.re << ", " << e.worst.im << ")\n";
+            EXPECT_LE(e.modUlp, 4.0) << r.first;
+        }
+}
+
+TEST(CexpAccuracy, SinglesFallback) {
+    // Every element flagged: the double kernel narrowed, about half an ulp.
+    const std::vector<std::pair<const char*, std::vector<Vyr32fc>>> ranges = {
+        {"87.4 <= |x| <= 110", samples32(87.34f, 110, -3, 3, 30000, 3) + samples32(-110, -87.34f, -3, 3, 30000, 4)},
+        {"|y| > 10000", samples32(-5, 5, 1e4f, 1e9f, 30000, 5) + samples32(-5, 5, -1e30f, -1.001e4f, 30000, 6)},
+    };
+    for (const auto& r : ranges) {
+        const Err e = measure32(vyrsExp_32fc_A11, r.second);
+        std::cout << "cexp32 fallback " << r.first << ": parts " << e.partUlp << " ulp, " << e.modUlp
+                  << " ulp of |e^z|\n";
+        EXPECT_LE(e.partUlp, 1.0) << r.first;
+    }
+}
+
+TEST(CexpAccuracy, DoubleKernel) {
+    // The reduction's -ln2/256 has 64 bits, so e^x carries about |x| 2^-64
+    // of relative error before the rounding to double: half an ulp and a
+    // little for small x, up to about 0.85 ulp near the overflow threshold.
+    struct Range { const char* name; std::vector<double> x, y; double bound; };
+    const std::vector<Range> ranges = {
+        {"|x| <= 2", sampleUniform(-2.0, 2.0, 40000, 8) + bothSigns(sampleBits(1e-300, 1.0, 20000, 9)),
+         sampleUniform(-10.0, 10.0, 40000, 10) + bothSigns(sampleBits(1e-300, 1e300, 20000, 11)), 0.52},
+        {"|x| <= 709", sampleUniform(-709.0, 709.0, 40000, 7), bothSigns(sampleBits(1e-300, 1e300, 40000, 12)), 0.9},
+    };
+    MpcRef ref;
+    for (const Range& r : ranges) {
+        Err e;
+        for (size_t i = 0; i < r.x.size(); ++i) {
+            const Vyr64fc v = vyr::cplxExp({r.x[i], r.y[i]});
+            ref.check(mpc_exp, r.x[i], r.y[i], v.re, v.im, 53, e);
+        }
+        std::cout << "cplxExp " << r.name << ": parts " << e.partUlp << " ulp, " << e.modUlp
+                  << " ulp of |e^z| at (" << hex(e.worst.re) << ", " << hex(e.worst.im) << ")\n";
+        EXPECT_LE(e.partUlp, r.bound + 0.1) << r.name;
+        EXPECT_LE(e.modUlp, r.bound) << r.name;
+    }
+}
+
+TEST(CexpKernel, ExtendedPrimitives) {
+    EXPECT_EQ(vyr::extExp(0.0L), 1.0L);
+    EXPECT_EQ(vyr::extExp(-0.0L), 1.0L);
+    const long double e1 = vyr::extExp(1.0L);
+    EXPECT_LT(fabsl(e1 - 2.71828182845904523536L), 3e-19L);
+    EXPECT_EQ(vyr::extExp(-INFINITY), 0.0L);
+    EXPECT_TRUE(isinf(vyr::extExp(INFINITY)));
+    EXPECT_TRUE(isinf(vyr::extExp(11356.6L)));
+    EXPECT_EQ(vyr::extExp(-11500.0L), 0.0L);
+    const long double sub = vyr::extExp(-11360.0L);
+    EXPECT_GT(sub, 0.0L);
+    EXPECT_LT(sub, 3.4e-4932L);
+    // Odd and even by bits, and the joint form agrees in value.
+    for (long double v : {0.7L, 3.0L, 1e5L, 1e9L, 1e20L, 1e300L, 0.03L, 1e-3L, 1e-7L}) {
+        EXPECT_EQ(vyr::extSin(-v), -vyr::extSin(v)) << double(v);
+        EXPECT_EQ(vyr::extCos(-v), vyr::extCos(v)) << double(v);
+        long double s, c;
+        vyr::extSinCos(v, &s, &c);
+        EXPECT_LT(fabsl(s - vyr::extSin(v)), 1e-18L) << double(v);
+        EXPECT_LT(fabsl(c - vyr::extCos(v)), 1e-18L) << double(v);
+    }
+    long double s, c;
+    vyr::extSinCos(-0.0L, &s, &c);
+    EXPECT_TRUE(signbit(s));
+    EXPECT_EQ(c, 1.0L);
+}
+
+// ------------------------------------------------------------ special values
+struct Case { uint32_t xr, xi, re, im; };
+constexpr uint32_t kAnyNan = 0x7FC0FFFF;  // expected: some NaN
+
+bool sameOrNan(float got, uint32_t want) {
+    if (want == kAnyNan) return isnan(got);
+    return bits(got) == want;
+}
+
+const std::vector<Case> kCases = {
+    {0x00000000, 0x00000000, 0x3F800000, 0x00000000},  // (+0, +0) -> (1, +0)
+    {0x00000000, 0x80000000, 0x3F800000, 0x80000000},  // (+0, -0) -> (1, -0)
+    {0x80000000, 0x00000000, 0x3F800000, 0x00000000},
+    {0x3F800000, 0x80000000, 0x402DF854, 0x80000000},  // (1, -0) -> (e, -0)
+    {0x7F800000, 0x00000000, 0x7F800000, 0x00000000},  // (+inf, +0)
+    {0x7F800000, 0x80000000, 0x7F800000, 0x80000000},
+    {0xFF800000, 0x00000000, 0x00000000, 0x00000000},  // (-inf, +0) -> (+0, +0)
+    {0x7FC00000, 0x00000000, kAnyNan, 0x00000000},     // (NaN, +0) -> (NaN, +0)
+    {0x7FC00000, 0x80000000, kAnyNan, 0x80000000},
+    {0xFF800000, 0x3F800000, 0x00000000, 0x00000000},  // (-inf, 1): cos 1, sin 1 > 0
+    {0xFF800000, 0x40000000, 0x80000000, 0x00000000},  // (-inf, 2): cos 2 < 0
+    {0xFF800000, 0xC0000000, 0x80000000, 0x80000000},  // (-inf, -2)
+    {0x7F800000, 0x3F800000, 0x7F800000, 0x7F800000},  // (+inf, 1)
+    {0x7F800000, 0x40400000, 0xFF800000, 0x7F800000},  // (+inf, 3)
+    {0x3F800000, 0x7F800000, kAnyNan, kAnyNan},        // (1, +inf)
+    {0x3F800000, 0x7FC00000, kAnyNan, kAnyNan},        // (1, NaN)
+    {0x00000000, 0xFF800000, kAnyNan, kAnyNan},        // (0, -inf)
+    {0x7F800000, 0x7F800000, 0x7F800000, kAnyNan},     // (+inf, +inf) -> (+inf, NaN)
+    {0x7F800000, 0x7FC00000, 0x7F800000, kAnyNan},     // (+inf, NaN)
+    {0xFF800000, 0x7F800000, 0x00000000, 0x00000000},  // (-inf, +inf) -> (+0, +0)
+    {0xFF800000, 0xFF800000, 0x00000000, 0x80000000},  // (-inf, -inf) -> (+0, -0)
+    {0xFF800000, 0x7FC00000, 0x00000000, 0x00000000},  // (-inf, NaN) -> (+0, +0)
+    {0xFF800000, 0xFFC00000, 0x00000000, 0x00000000},
+    {0x7FC00000, 0x3F800000, kAnyNan, kAnyNan},        // (NaN, 1)
+    {0x7FC00000, 0x7F800000, kAnyNan, kAnyNan},
+    {0x42C80000, 0x00000000, 0x7F800000, 0x00000000},  // (100, 0) -> (+inf, 0)
+    {0x42C80000, 0x3F800000, 0x7F800000, 0x7F800000},  // (100, 1) overflows both
+};
+
+void runCases(Fn32 fn) {
+    for (const Case& c : kCases) {
+        const Vyr32fc z = {f32(c.xr), f32(c.xi)};
+        for (int where = 0; where < 4; ++where) {
+            // 0: block lane 2 of 8; 1: tail of 3 (index 1); 2: len 1; 3: in place, block
+            const int n = where == 0 || where == 3 ? 8 : where == 1 ? 7 : 1;
+            const int at = where == 0 || where == 3 ? 2 : where == 1 ? 5 : 0;
+            std::vector<Vyr32fc> src(n, Vyr32fc{0.5f, 0.25f}), dst(n);
+            src[at] = z;
+            Vyr32fc* out = where == 3 ? src.data() : dst.data();
+            ASSERT_EQ(fn(src.data(), out, n), vyrOk);
+            EXPECT_TRUE(sameOrNan(out[at].re, c.re) && sameOrNan(out[at].im, c.im))
+                << hex(z.re) << " " << hex(z.im) << " where " << where << ": got " << hex(out[at].re) << " "
+                << hex(out[at].im);
+        }
+    }
+}
+
+TEST(CexpSpecial, Singles) {
+    runCases(vyrsExp_32fc_A11);
+    runCases(vyrsExp_32fc_A21);
+}
+
+TEST(CexpSpecial, SubnormalResultSignal) {
+    MxcsrScope m(kDefaultMxcsr);
+    Vyr32fc z[1] = {{-100.0f, 0.0f}}, r[1];
+    clearMxcsrFlags();
+    ASSERT_EQ(vyrsExp_32fc_A11(z, r, 1), vyrOk);
+    EXPECT_EQ(r[0].re, float(exp(-100.0)));
+    EXPECT_TRUE((bits(r[0].re) & 0x7F800000u) == 0 && r[0].re != 0);
+    EXPECT_EQ(mxcsrFlags() & (kUnderflow | kInexact), kUnderflow | kInexact);
+}
+
+TEST(CexpScreen, Boundaries) {
+    // One above each limit goes to the element routine (bit-exact); the
+    // limits themselves stay on the vector path within its accuracy.
+    const float reLim = f32(0x42AEAC50), reNext = f32(0x42AEAC51), imLim = f32(0x461C4000), imNext = f32(0x461C4001);
+    const std::vector<Vyr32fc> flagged = {{reNext, 0.5f}, {-reNext, 0.5f}, {0.5f, imNext}, {0.5f, -imNext}};
+    for (const Vyr32fc& z : flagged) {
+        std::vector<Vyr32fc> src(5, Vyr32fc{0.1f, 0.2f}), dst(5);
+        src[1] = z;
+        src[4] = z;
+        ASSERT_EQ(vyrsExp_32fc_A21(src.data(), dst.data(), 5), vyrOk);
+        const Vyr32fc want = vyr::expElem_32fc(z);
+        for (int i : {1, 4}) {
+            EXPECT_EQ(bits(dst[i].re), bits(want.re)) << hex(z.re) << " " << hex(z.im);
+            EXPECT_EQ(bits(dst[i].im), bits(want.im)) << hex(z.re) << " " << hex(z.im);
+        }
+    }
+    const Err e = measure32(vyrsExp_32fc_A11, {{reLim, 0.5f}, {-reLim, 0.5f}, {0.5f, imLim}, {0.5f, -imLim}});
+    EXPECT_LE(e.modUlp, 4.0);
+}
+
+TEST(CexpFrame, ChecksModesPathsAndNames) {
+    Vyr32fc a[1] = {{1, 1}}, b[1];
+    for (Fn32 fn : {vyrsExp_32fc_A11, vyrsExp_32fc_A21}) {
+        EXPECT_EQ(fn(nullptr, nullptr, 0), vyrErrBadLength);
+        EXPECT_EQ(fn(a, b, -3), vyrErrBadLength);
+        EXPECT_EQ(fn(nullptr, b, 1), vyrErrNullPointer);
+        EXPECT_EQ(fn(a, nullptr, 1), vyrErrNullPointer);
+    }
+    // Every length from 1 to 21 gives each element the same bits (block,
+    // pass of two blocks, tail), with flagged elements mixed in; the x87
+    // word comes back, MXCSR's controls are never touched.
+    std::vector<Vyr32fc> z = samples32(-90, 90, -1.2e4f, 1.2e4f, 21, 21);
+    z[3] = {INFINITY, 1};
+    z[18] = {NAN, 0};
+    std::vector<Vyr32fc> want(21);
+    ASSERT_EQ(vyrsExp_32fc_A11(z.data(), want.data(), 21), vyrOk);
+    for (uint16_t cw : {uint16_t(0x037F), uint16_t(0x027F), uint16_t(0x0C7F)}) {
+        X87Scope x(cw);
+        for (int len = 1; len <= 21; ++len)
+            for (Fn32 fn : {vyrsExp_32fc_A11, vyrsExp_32fc_A21}) {
+                std::vector<Vyr32fc> r(len + 1, Vyr32fc{-7, -7});
+                ASSERT_EQ(fn(z.data(), r.data(), len), vyrOk);
+                EXPECT_EQ(x87cw(), cw);
+                for (int i = 0; i < len; ++i) {
+                    EXPECT_TRUE(bits(r[i].re) == bits(want[i].re) || (isnan(r[i].re) && isnan(want[i].re))) << len << " " << i;
+                    EXPECT_TRUE(bits(r[i].im) == bits(want[i].im) || (isnan(r[i].im) && isnan(want[i].im))) << len << " " << i;
+                }
+                EXPECT_EQ(r[len].re, -7.0f);
+            }
+    }
+    {
+        MxcsrScope m(0x1F80u | kRoundZero | kFtz);
+        std::vector<Vyr32fc> r(21);
+        ASSERT_EQ(vyrsExp_32fc_A11(z.data(), r.data(), 21), vyrOk);
+        EXPECT_EQ(mxcsr() & ~uint32_t(kAllFlags), 0x1F80u | kRoundZero | kFtz);
+        // Toward zero the vector path truncates its quadrant and its index,
+        // so its remainders reach the whole interval: coarser, still close.
+        for (int i = 0; i < 21; ++i)
+            if (isfinite(want[i].re) && fabsf(want[i].re) > 1e-30f)
+                EXPECT_LT(fabsf(r[i].re - want[i].re), ldexpf(fabsf(want[i].re) + fabsf(want[i].im), -10)) << i;
+    }
+}
+
+}  // namespace
