@@ -15,6 +15,7 @@
 //        which stores and reports each element itself.
 #include <type_traits>
 
+#include "hyperbolic/hyp_tables.h"
 #include "hyperbolic/ln_a24.h"
 #include "kernel/frame_guarded.h"
 
@@ -202,3 +203,5 @@ using namespace vyr::acosh32;
 VYR_IMPL(Acosh_32f_A11)(const float* pSrc, float* pDst, int32_t len) { return vyr::runGuarded<AcoshA11>(pSrc, pDst, len); }
 VYR_IMPL(Acosh_32f_A21)(const float* pSrc, float* pDst, int32_t len) { return vyr::runGuarded<AcoshA21>(pSrc, pDst, len); }
 VYR_IMPL(Acosh_32f_A24)(const float* pSrc, float* pDst, int32_t len) { return vyr::runGuarded<AcoshA24>(pSrc, pDst, len); }
+
+const double (*vyr::hyptab::lnCubicTable_32f_Acosh())[4] { return vyr::acosh32::kA24Table.cubic; }

@@ -12,6 +12,7 @@
 //   A24  Blocks with every |x| in [4, Inf) by the float path of ln_a24.h;
 //        any other block element by element through asinhSpecialElem_32f
 //        (x itself below 2^-27, the double path up to 4).
+#include "hyperbolic/hyp_tables.h"
 #include "hyperbolic/ln_a24.h"
 #include "kernel/frame_guarded.h"
 
@@ -223,3 +224,5 @@ using namespace vyr::asinh32;
 VYR_IMPL(Asinh_32f_A11)(const float* pSrc, float* pDst, int32_t len) { return vyr::runGuarded<AsinhA11>(pSrc, pDst, len); }
 VYR_IMPL(Asinh_32f_A21)(const float* pSrc, float* pDst, int32_t len) { return vyr::runGuarded<AsinhA21>(pSrc, pDst, len); }
 VYR_IMPL(Asinh_32f_A24)(const float* pSrc, float* pDst, int32_t len) { return vyr::runGuarded<AsinhA24>(pSrc, pDst, len); }
+
+const double (*vyr::hyptab::lnCubicTable_32f_Asinh())[4] { return vyr::asinh32::kA24Table.cubic; }

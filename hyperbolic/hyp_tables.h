@@ -45,6 +45,17 @@ extern const double tanhPieceTable_64f_A26[60][16];
 extern const double tanhPieceTable_64f_A50[60][16];
 extern const double tanhPieceTable_64f_A53[60][16];
 
+// The lookup tables held inside the constant tables of the guarded members
+// and of the logarithm pipeline (for the tests of their rows).
+const double (*tanhPieceTable_32f())[7];            // Tanh A24: {c0, ..., c6}
+const double (*lnCubicTable_32f_Acosh())[4];        // Acosh A24: {d0, d1, d2, d3}
+const double (*lnCubicTable_32f_Asinh())[4];        // Asinh A24
+const double (*logRecords_64f_Acosh(int bits))[3];  // {hi_j, lo_j, rho_j}: bits 26, 50, 53
+const double (*logRecords_64f_Acosh2650(int bits))[3];
+const double (*logRecords_64f_Asinh53())[3];
+const double (*logRecords_64f_Atanh53())[3];
+const double (*asinhRcpTable_64f(int bits))[4];     // {r_j, r_j, hi_j, lo_j}: bits 26, 50
+
 }  // namespace vyr::hyptab
 
 #endif

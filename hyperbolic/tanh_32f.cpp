@@ -187,3 +187,5 @@ using namespace vyr::tanh32;
 VYR_IMPL(Tanh_32f_A11)(const float* pSrc, float* pDst, int32_t len) { return vyr::runUnary<TanhA11>(pSrc, pDst, len); }
 VYR_IMPL(Tanh_32f_A21)(const float* pSrc, float* pDst, int32_t len) { return vyr::runUnary<TanhA21>(pSrc, pDst, len); }
 VYR_IMPL(Tanh_32f_A24)(const float* pSrc, float* pDst, int32_t len) { return vyr::runGuarded<TanhA24>(pSrc, pDst, len); }
+
+const double (*vyr::hyptab::tanhPieceTable_32f())[7] { return vyr::tanh32::kTanhA24Table.rec; }

@@ -1,0 +1,231 @@
+// The most accurate inverse hyperbolic functions of doubles, on the
+// extended-precision logarithm pipeline (frame_x87log.h):
+// vyrsAcosh_64f_A53, vyrsAsinh_64f_A53, vyrsAtanh_64f_A53.
+//
+// Each element is transformed in the x87 extended format into w > 0 whose
+// logarithm is the result (halved for Atanh):
+//   Acosh  w = x + sqrt(x^2 - 1)
+//   Asinh  w = |x| + sqrt(x^2 + 1), the sign of x put on the result
+//   Atanh  w = 2 / (1 - |x|) - 1, one division for a pair of elements
+// and ln w = e ln2 + ln(1 + j/256) + ln(1 + r), r = (m' - 1) 256/(256 + j)
+// with m' the significand without its first 8 fraction bits (exactly
+// m - (1 + j/256)), ln(1 + j/256) as hi + lo and ln(1 + r) by a degree-6
+// polynomial.  Every step is rounded to the 64-bit significand; the store
+// to double is the only other rounding.  Special elements and their pair
+// partners go through the family's scalar path.
+#include "hyperbolic/hyp_common.h"
+#include "hyperbolic/hyp_tables.h"
+#include "hyperbolic/hyp_table_data.h"
+#include "kernel/frame_x87log.h"
+
+namespace vyr {
+namespace invhypx87 {
+
+using hyp::ext;
+using hyp::f64c;
+
+struct Table {
+    double rec[256][3];  // hi_j (toward zero), lo_j, rho_j
+    double c[6];         // c1 .. c6
+    double k[3];         // the family's own coefficients
+};
+
+#define VYR_HYP_X87_TABLE(k0, k1, k2)                                                       \
+    {                                                                                       \
+        VYR_HYP_LOG_RECORDS,                                                                \
+            {f64c(0x3FF0000000000000), f64c(0xBFDFFFFFFFFFFFAF) /* -0.4999999999999955 */,  \
+             f64c(0x3FD5555555519F2A) /* 0.33333333331983062 */,                            \
+             f64c(0xBFCFFFFFE04ECEF7) /* -0.24999998524219055 */,                           \
+             f64c(0x3FC9995C6A12E46A) /* 0.19999270610222492 */,                            \
+             f64c(0xBFC51ED447A1B8C5) /* -0.16500333306925632 */},                          \
+            {k0, k1, k2}                                                                    \
+    }
+
+// Acosh near 1: d1 -0.083333333332859, d2 0.018749997628084134, d3 -0.0055765613890597539.
+alignas(64) const Table kAcoshTable =
+    VYR_HYP_X87_TABLE(f64c(0xBFB555555554CFD2), f64c(0x3F9333330A736759), f64c(0xBF76D772CCA47234));
+// Asinh series: s1 = -1/6, s2 = 3/40.
+alignas(64) const Table kAsinhTable = VYR_HYP_X87_TABLE(f64c(0xBFC5555555555555), f64c(0x3FB3333333333333), 0.0);
+// Atanh series: 1/3, 1/5, 1/7.
+alignas(64) const Table kAtanhTable =
+    VYR_HYP_X87_TABLE(f64c(0x3FD5555555555555), f64c(0x3FC999999999999A), f64c(0x3FC2492492492492));
+
+// ln w for a positive finite extended w.
+VYR_INLINE ext extLog(const Table& T, ext ln2, ext w) {
+    const uint64_t sig = hyp::extSignificand(w);
+    const int32_t e = int32_t(hyp::extSignExp(w) & 0x7FFFu) - 16383;
+    const uint32_t j = uint32_t(sig >> 55) & 0xFFu;  // the 8 significand bits after the integer bit
+    const ext mp = hyp::extFromParts(sig & ~(uint64_t(0xFF) << 55), 16383);
+    const ext r = (mp - 1.0L) * ext(T.rec[j][2]);
+    const ext B = (ext(e) * ln2 + ext(T.rec[j][0])) + ext(T.rec[j][1]);
+    ext P = ext(T.c[5]);
+    for (int k = 4; k >= 0; --k) P = P * r + ext(T.c[k]);
+    return r * P + B;
+}
+
+template <class K>
+struct Base {
+    using TS = double;
+    using TD = double;
+    static constexpr int NS = 1, ND = 1;
+    static ext loadLn2() { return hyp::x87Ln2(); }
+    static ext logOf(X87Call<K>& c, ext w) { return extLog(*c.table, c.ln2, w); }
+};
+
+// ------------------------------------------------------------ Acosh
+struct Acosh : Base<Acosh> {
+    using Table = invhypx87::Table;
+    __attribute__((noinline)) static const Table* tableAccessor() { return &kAcoshTable; }
+
+    static uint32_t marker(double) { return 0; }
+    // x < 1 + 2^-11, the sign bit set, +Inf and positive NaN.
+    static bool special(double x) {
+        const int32_t h = int32_t(highWord(x));
+        return h < 0x3FF00200 || h > 0x7FEFFFFF;
+    }
+    VYR_INLINE static ext transformOne(double x) {
+        const ext X = x;
+        return X + hyp::x87Sqrt(X * X - 1.0L);  // X * X never overflows the extended range
+    }
+    static void transform(X87Call<Acosh>&, double x0, double x1, ext& w0, ext& w1) {
+        w0 = transformOne(x0);
+        w1 = transformOne(x1);
+    }
+    static double finish(X87Call<Acosh>&, ext L, uint32_t) { return hyp::x87StoreDouble(L); }
+
+    // acoshSpecialElem_64f
+    static void scalar(X87Call<Acosh>& c, int32_t i, X87Slot* slot, uint32_t* marker) {
+        const double x = c.pSrc[i];
+        const uint32_t hu = highWord(x);
+        const int32_t h = int32_t(hu);
+        *marker = ~0u;
+        if (h < 0x3FF00000) {
+            slot->setResult(f64bits(0x7FFFFFFFFFFFFFFFull));
+            const bool negNan = hu > 0xFFF00000u || (hu == 0xFFF00000u && lowWord(x) != 0);
+            if (!negNan) x87ReportSequence(c, vyrWarnDomain, i, slot);
+        } else if (h < 0x3FF00200) {
+            const Table& T = *c.table;
+            const ext t = ext(x) - 1.0L;
+            const ext p = ((ext(T.k[2]) * t + ext(T.k[1])) * t + ext(T.k[0])) * t + 1.0L;
+            slot->setResult(hyp::x87StoreDouble(hyp::x87Sqrt(t + t) * p));
+        } else if (h >= 0x7FF00000) {
+            slot->setResult(hyp::x87PassThrough(x));
+        } else {
+            slot->setResult(finish(c, logOf(c, transformOne(x)), 0));
+        }
+    }
+};
+
+// ------------------------------------------------------------ Asinh
+struct Asinh : Base<Asinh> {
+    using Table = invhypx87::Table;
+    __attribute__((noinline)) static const Table* tableAccessor() { return &kAsinhTable; }
+
+    static uint32_t marker(double x) { return highWord(x) & 0x80000000u; }
+    // |x| < 2^-9, infinities and NaN.
+    static bool special(double x) {
+        const int32_t h = int32_t(highWord(x) & 0x7FFFFFFFu);
+        return h < 0x3F600000 || h > 0x7FEFFFFF;
+    }
+    VYR_INLINE static ext transformOne(double x) {
+        const ext a = f64bits(bitsOf(x) & 0x7FFFFFFFFFFFFFFFull);
+        return a + hyp::x87Sqrt(a * a + 1.0L);
+    }
+    static void transform(X87Call<Asinh>&, double x0, double x1, ext& w0, ext& w1) {
+        w0 = transformOne(x0);
+        w1 = transformOne(x1);
+    }
+    // The rounded logarithm with the marker (the sign of x) ORed into its high word.
+    static double finish(X87Call<Asinh>&, ext L, uint32_t marker) {
+        const double d = hyp::x87StoreDouble(L);
+        return f64bits(bitsOf(d) | uint64_t(marker) << 32);
+    }
+
+    // asinhSpecialElem_64f
+    static void scalar(X87Call<Asinh>& c, int32_t i, X87Slot* slot, uint32_t* marker) {
+        const double x = c.pSrc[i];
+        const uint32_t sign = highWord(x) & 0x80000000u;
+        const uint32_t ha = highWord(x) & 0x7FFFFFFFu;
+        *marker = ~0u;
+        if (ha < 0x3F600000u) {
+            const Table& T = *c.table;
+            const ext a = f64bits(bitsOf(x) & 0x7FFFFFFFFFFFFFFFull);
+            const ext w = a * a;
+            const ext y = a + ((ext(T.k[1]) * w + ext(T.k[0])) * w) * a;
+            slot->setResult(f64bits(bitsOf(hyp::x87StoreDouble(y)) | uint64_t(sign) << 32));
+        } else if (ha >= 0x7FF00000u) {
+            slot->setResult(hyp::x87PassThrough(x));
+        } else {
+            slot->setResult(finish(c, logOf(c, transformOne(x)), sign));
+        }
+    }
+};
+
+// ------------------------------------------------------------ Atanh
+struct Atanh : Base<Atanh> {
+    using Table = invhypx87::Table;
+    __attribute__((noinline)) static const Table* tableAccessor() { return &kAtanhTable; }
+
+    static uint32_t marker(double x) { return highWord(x) & 0x80000000u; }
+    // |x| < 2^-8, |x| >= 1, infinities and NaN.
+    static bool special(double x) {
+        const int32_t h = int32_t(highWord(x) & 0x7FFFFFFFu);
+        return h < 0x3F700000 || h > 0x3FEFFFFF;
+    }
+    VYR_INLINE static ext magnitude(double x) { return f64bits(bitsOf(x) & 0x7FFFFFFFFFFFFFFFull); }
+    // w_k = -2 / a_k - 1 with a_k = |x_k| - 1, the reciprocals from one
+    // division: 1/a0 = a1 / (a0 a1), 1/a1 = a0 / (a0 a1).
+    static void transform(X87Call<Atanh>&, double x0, double x1, ext& w0, ext& w1) {
+        const ext a0 = magnitude(x0) - 1.0L, a1 = magnitude(x1) - 1.0L;
+        const ext inv = 1.0L / (a0 * a1);
+        w0 = -2.0L * (inv * a1) - 1.0L;
+        w1 = -2.0L * (inv * a0) - 1.0L;
+    }
+    static double finish(X87Call<Atanh>&, ext L, uint32_t marker) {
+        const double d = hyp::x87StoreDouble(L * 0.5L);
+        return f64bits(bitsOf(d) | uint64_t(marker) << 32);
+    }
+
+    static void scalar(X87Call<Atanh>& c, int32_t i, X87Slot* slot, uint32_t* marker) {
+        const double x = c.pSrc[i];
+        const uint64_t b = bitsOf(x);
+        const uint32_t sign = uint32_t(b >> 32) & 0x80000000u;
+        const uint32_t ha = uint32_t(b >> 32) & 0x7FFFFFFFu;
+        *marker = ~0u;
+        if (ha < 0x3F700000u) {
+            const Table& T = *c.table;
+            const ext a = magnitude(x);
+            const ext x2 = a * a;
+            const ext y = a + (a * x2) * ((ext(T.k[2]) * x2 + ext(T.k[1])) * x2 + ext(T.k[0]));
+            slot->setResult(f64bits(bitsOf(hyp::x87StoreDouble(y)) | uint64_t(sign) << 32));
+        } else if (ha <= 0x3FEFFFFFu) {
+            // The ordinary partner of a special element: its own partner.
+            const ext a = magnitude(x) - 1.0L;
+            const ext w = -2.0L * ((1.0L / (a * a)) * a) - 1.0L;
+            slot->setResult(finish(c, logOf(c, w), sign));
+        } else if (ha == 0x3FF00000u && uint32_t(b) == 0) {
+            // The pole: +-1 / 0 raises divide-by-zero itself.
+            slot->setResult(f64bits(uint64_t(sign) << 32 | 0x3FF0000000000000ull) / opaque(0.0));
+            x87ReportSequence(c, vyrWarnPole, i, slot);
+        } else {
+            slot->setResult(f64bits(uint64_t(sign | 0x7FFFFFFFu) << 32 | 0xFFFFFFFFu));
+            const bool isNan = ha > 0x7FF00000u || (ha == 0x7FF00000u && uint32_t(b) != 0);
+            if (!isNan) x87ReportSequence(c, vyrWarnDomain, i, slot);
+        }
+    }
+};
+
+}  // namespace invhypx87
+}  // namespace vyr
+
+using namespace vyr::invhypx87;
+
+VYR_IMPL(Acosh_64f_A53)(const double* pSrc, double* pDst, int32_t len) { return vyr::runX87LogPipeline<Acosh>(pSrc, pDst, len); }
+VYR_IMPL(Asinh_64f_A53)(const double* pSrc, double* pDst, int32_t len) { return vyr::runX87LogPipeline<Asinh>(pSrc, pDst, len); }
+VYR_IMPL(Atanh_64f_A53)(const double* pSrc, double* pDst, int32_t len) { return vyr::runX87LogPipeline<Atanh>(pSrc, pDst, len); }
+
+const double (*vyr::hyptab::logRecords_64f_Acosh(int bits))[3] {
+    return bits == 53 ? kAcoshTable.rec : vyr::hyptab::logRecords_64f_Acosh2650(bits);
+}
+const double (*vyr::hyptab::logRecords_64f_Asinh53())[3] { return kAsinhTable.rec; }
+const double (*vyr::hyptab::logRecords_64f_Atanh53())[3] { return kAtanhTable.rec; }
