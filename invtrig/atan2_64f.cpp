@@ -162,10 +162,8 @@ VYR_INLINE F64x4 formula(F64x4 y, F64x4 x) {
         // n = how many of 7/16, 11/16, 19/16, 39/16 times |x| have a high
         // word below that of |y| (signed); the row is k = 4 - n.
         const __m128i hy = highWords(ay);
-        __m128i below[4];
-        for (int j = 0; j < 4; ++j) below[j] = _mm_cmplt_epi32(highWords(F64x4(kBound[j]) * ax), hy);
-        const F64x4 n1 = widenMask(below[0]), n2 = widenMask(below[1]);
-        const F64x4 n3 = widenMask(below[2]), n4 = widenMask(below[3]);
+        auto below = [&](double b) { return widenMask(_mm_cmplt_epi32(highWords(F64x4(b) * ax), hy)); };
+        const F64x4 n1 = below(kBound[0]), n2 = below(kBound[1]), n3 = below(kBound[2]), n4 = below(kBound[3]);
         auto pick = [&](double IntervalRow::*f) {
             F64x4 v = select(n1, F64x4(kRows[3].*f), F64x4(kRows[4].*f));
             v = select(n2, F64x4(kRows[2].*f), v);

@@ -95,10 +95,13 @@ VYR_INLINE F64x4 formula(F64x4 x) {
         E = (((c(8) * q + c(6)) * q + c(4)) * q + c(2)) * q + c(0);
         O = (((c(9) * q + c(7)) * q + c(5)) * q + c(3)) * q + c(1);
     } else {
-        E = F64x4(kA50[20]) * q + F64x4(kA50[18]);
-        for (int k = 16; k >= 0; k -= 2) E = E * q + F64x4(kA50[k]);
-        O = F64x4(kA50[21]) * q + F64x4(kA50[19]);
-        for (int k = 17; k >= 1; k -= 2) O = O * q + F64x4(kA50[k]);
+        // Written out so that the two chains (and the block's two vectors)
+        // interleave.
+        auto c = [](int k) { return F64x4(kA50[k]); };
+        E = (((((((((c(20) * q + c(18)) * q + c(16)) * q + c(14)) * q + c(12)) * q + c(10)) * q + c(8)) * q + c(6)) *
+                   q + c(4)) * q + c(2)) * q + c(0);
+        O = (((((((((c(21) * q + c(19)) * q + c(17)) * q + c(15)) * q + c(13)) * q + c(11)) * q + c(9)) * q + c(7)) *
+                   q + c(5)) * q + c(3)) * q + c(1);
     }
     const F64x4 P = O * s + E;
     return (P * t + b) | signOf(x);
@@ -163,8 +166,8 @@ VYR_INLINE F64x4 formula(F64x4 x) {
     const F64x4 sgn = signOf(x);
     const F64x4 a = absOf(x);
     const __m128i h = highWords(a);
-    F64x4 above[4];
-    for (int j = 0; j < 4; ++j) above[j] = widenMask(_mm_cmpgt_epi32(h, _mm_set1_epi32(kThreshold[j])));
+    auto over = [&](int32_t t) { return widenMask(_mm_cmpgt_epi32(h, _mm_set1_epi32(t))); };
+    const F64x4 above[4] = {over(kThreshold[0]), over(kThreshold[1]), over(kThreshold[2]), over(kThreshold[3])};
     auto pick = [&](double Row::*f) {
         F64x4 v = select(above[0], F64x4(kRows[3].*f), F64x4(kRows[4].*f));
         v = select(above[1], F64x4(kRows[2].*f), v);

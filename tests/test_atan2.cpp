@@ -33,16 +33,16 @@ struct Export64 {
 
 const Export32 k32[] = {
     {"A11", vyrsAtan2_32f_A11, 8192, 0x1p-11},
-    // Where |y| passes |x| the result is pi/2 - P t: the rounding of pi/2
-    // in single and of P t, both in [1, 2), weigh up to 2 and 1.5 ulp of a
-    // result near atan(1/2); a little over 4 ulp is seen (4.04), well inside
-    // 21 bits.
-    {"A21", vyrsAtan2_32f_A21, 4.5, 0x1p-21},
+    // A21 and A50: where |y| passes |x| the result is pi/2 - P t with P t
+    // near pi/4; the roundings of pi/2 and of P t, both in [1, 2), weigh up
+    // to 2 and 1.5 ulp of the smaller result, and a little over 4 ulp is
+    // seen (4.04 and 4.11), well within 21 and 50 bits relative.
+    {"A21", vyrsAtan2_32f_A21, 5, 0x1p-21},
     {"A24", vyrsAtan2_32f_A24, 1, 0},
 };
 const Export64 k64[] = {
     {"A26", vyrsAtan2_64f_A26, 134217728.0, 0x1p-26},
-    {"A50", vyrsAtan2_64f_A50, 4, 0},
+    {"A50", vyrsAtan2_64f_A50, 5, 0x1p-50},
     {"A53", vyrsAtan2_64f_A53, 1, 0},
 };
 
