@@ -20,6 +20,11 @@ extern const double sinCosPi32Table[64][4];
 // 2^(j/128), j = 0..127: {hi rounded toward zero, lo = (2^(j/128) - hi)/hi}.
 extern const float expTable_32fc[128][2];
 
+// 2^(j/64), j = 0..63: {hi, rel = (2^(j/64) - hi)/hi}.
+extern const double expTable_64fc[64][2];
+// sin and cos at j*pi/32: {A = cos - D, B = sin, C = sin - B (24 bits), D}.
+extern const double sinCosTable_64fc[64][4];
+
 }  // namespace vyr
 
 #endif

@@ -12,6 +12,9 @@
 using namespace vyrtest;
 
 namespace vyr {
+extern const double expTable_64fc[64][2];
+extern const double sinCosTable_64fc[64][4];
+extern const float expTable_32fc[128][2];
 Vyr64fc cplxExp(Vyr64fc z);
 Vyr32fc expElem_32fc(Vyr32fc z);
 long double extExp(long double x);
@@ -99,13 +102,82 @@ TEST(CexpAccuracy, SinglesVectorPath) {
         {"|x| <= 87, |y| <= 10000", samples32(-87.3f, 87.3f, -1e4f, 1e4f, 100000, 1)},
         {"|x| <= 2, |y| <= 4", samples32(-2, 2, -4, 4, 100000, 2)},
     };
-    for (Fn32 fn : {vyrsExp_32fc_A11, vyrsExp_32fc_A21})
+    for (Fn32 fn : {vyrsExp_32fc_A11})  // A21 is the same code (checked bit for bit below)
         for (const auto& r : ranges) {
             const Err e = measure32(fn, r.second);
             std::cout << "cexp32 " << r.first << ": " << e.modUlp << " ulp of |e^z|, parts " << e.partUlp
                       << " ulp, at (" << e.worst.re << ", " << e.worst.im << ")\n";
             EXPECT_LE(e.modUlp, 4.0) << r.first;
         }
+}
+
+TEST(CexpAccuracy, Singles24) {
+    const std::vector<std::pair<const char*, std::vector<Vyr32fc>>> ranges = {
+        {"|x|, |y| < 512", samples32(-511.9f, 511.9f, -511.9f, 511.9f, 100000, 31)},
+        {"|x| <= 88, |y| <= 4", samples32(-88, 88, -4, 4, 100000, 32)},
+        {"|x| <= 2, |y| <= 4", samples32(-2, 2, -4, 4, 100000, 33)},
+        {"fallback", samples32(-5, 5, 512, 1e20f, 20000, 34) + samples32(512, 600, -3, 3, 20000, 35)},
+    };
+    for (const auto& r : ranges) {
+        const Err e = measure32(vyrsExp_32fc_A24, r.second);
+        std::cout << "cexp32 A24 " << r.first << ": " << e.modUlp << " ulp of |e^z|, parts " << e.partUlp
+                  << " ulp, at (" << e.worst.re << ", " << e.worst.im << ")\n";
+        EXPECT_LE(e.modUlp, 1.0) << r.first;
+        EXPECT_LE(e.partUlp, 1.0) << r.first;
+    }
+}
+
+std::vector<Vyr64fc> samples64(double xlo, double xhi, double ylo, double yhi, size_t n, uint64_t seed) {
+    std::vector<double> x = sampleUniform(xlo, xhi, n, seed), y = sampleUniform(ylo, yhi, n, seed + 100);
+    std::vector<Vyr64fc> z(n);
+    for (size_t i = 0; i < n; ++i) z[i] = {x[i], y[i]};
+    return z;
+}
+
+TEST(CexpAccuracy, Doubles) {
+    std::vector<Vyr64fc> tinyY = samples64(-700, 700, 0, 1, 20000, 44);
+    const std::vector<double> ty = bothSigns(sampleBits(1e-310, 1e-5, 20000, 45));
+    for (size_t i = 0; i < tinyY.size(); ++i) tinyY[i].im = ty[i];
+    const std::vector<std::pair<const char*, std::vector<Vyr64fc>>> ranges = {
+        {"|x|, |y| < 512", samples64(-511.9, 511.9, -511.9, 511.9, 100000, 41)},
+        {"|x| <= 2, |y| <= 4", samples64(-2, 2, -4, 4, 100000, 42)},
+        {"tiny y", tinyY},
+        {"fallback", samples64(-5, 5, 512, 1e200, 20000, 43) + samples64(512, 700, -3, 3, 20000, 46)},
+    };
+    for (const auto& r : ranges) {
+        std::vector<Vyr64fc> out(r.second.size());
+        ASSERT_EQ(vyrsExp_64fc_A53(r.second.data(), out.data(), int32_t(out.size())), vyrOk);
+        MpcRef ref;
+        Err e;
+        for (size_t i = 0; i < out.size(); ++i)
+            ref.check(mpc_exp, r.second[i].re, r.second[i].im, out[i].re, out[i].im, 53, e);
+        std::cout << "cexp64 " << r.first << ": " << e.modUlp << " ulp of |e^z|, parts " << e.partUlp
+                  << " ulp, at (" << hex(e.worst.re) << ", " << hex(e.worst.im) << ")\n";
+        EXPECT_LE(e.modUlp, 1.0) << r.first;
+        EXPECT_LE(e.partUlp, 1.0) << r.first;
+    }
+}
+
+TEST(CexpTables, SampleRows) {
+    EXPECT_EQ(bits(vyr::expTable_32fc[1][0]), 0x3F80B1EDu);
+    EXPECT_EQ(bits(vyr::expTable_32fc[1][1]), 0x331ED669u);
+    EXPECT_EQ(bits(vyr::expTable_32fc[127][0]), 0x3FFE9E11u);
+    EXPECT_EQ(bits(vyr::expTable_32fc[127][1]), 0x32B9F83Cu);
+    EXPECT_EQ(bits(vyr::expTable_64fc[1][0]), 0x3FF02C9A3E778061ull);
+    EXPECT_EQ(bits(vyr::expTable_64fc[1][1]), 0xBC7160139CD8DC5Dull);
+    EXPECT_EQ(bits(vyr::expTable_64fc[32][0]), 0x3FF6A09E667F3BCDull);
+    EXPECT_EQ(bits(vyr::expTable_64fc[32][1]), 0xBC93B3EFBF5E2228ull);
+    EXPECT_EQ(bits(vyr::expTable_64fc[63][0]), 0x3FFFA7C1819E90D8ull);
+    EXPECT_EQ(bits(vyr::expTable_64fc[63][1]), 0x3C77893B4D91CD9Dull);
+    const uint64_t r0[4] = {0, 0x8000000000000000ull, 0x8000000000000000ull, 0x3FF0000000000000ull};
+    const uint64_t r16[4] = {0, 0x3FF0000000000000ull, 0x8000000000000000ull, 0x8000000000000000ull};
+    const uint64_t r32[4] = {0, 0x8000000000000000ull, 0x8000000000000000ull, 0xBFF0000000000000ull};
+    const uint64_t r48[4] = {0, 0xBFF0000000000000ull, 0x8000000000000000ull, 0x8000000000000000ull};
+    const uint64_t r1[4] = {0xBF73B92E176D6D31ull, 0x3FB917A6BC29B42Cull, 0xBC3E2718E0000000ull, 0x3FF0000000000000ull};
+    const uint64_t r8[4] = {0x3FCA827999FCEF32ull, 0x3FE6A09E667F3BCDull, 0xBC8BDD3420000000ull, 0x3FE0000000000000ull};
+    const std::pair<int, const uint64_t*> rows[] = {{0, r0}, {16, r16}, {32, r32}, {48, r48}, {1, r1}, {8, r8}};
+    for (const auto& row : rows)
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(bits(vyr::sinCosTable_64fc[row.first][k]), row.second[k]) << row.first << " " << k;
 }
 
 TEST(CexpAccuracy, SinglesFallback) {
@@ -233,6 +305,81 @@ void runCases(Fn32 fn) {
 TEST(CexpSpecial, Singles) {
     runCases(vyrsExp_32fc_A11);
     runCases(vyrsExp_32fc_A21);
+    runCases(vyrsExp_32fc_A24);
+}
+
+// The same cases on doubles where the expected value carries over (zeros,
+// infinities, NaNs, one); e^100 and e are checked by accuracy instead.
+TEST(CexpSpecial, Doubles) {
+    for (Fn64 fn : {vyrsExp_64fc_A26, vyrsExp_64fc_A50, vyrsExp_64fc_A53})
+        for (const Case& c : kCases) {
+            if (c.xr == 0x42C80000 || c.xr == 0x3F800000) continue;
+            const Vyr64fc z = {double(f32(c.xr)), double(f32(c.xi))};
+            auto want = [](uint32_t b) { return b == kAnyNan ? NAN : double(f32(b)); };
+            for (int where = 0; where < 3; ++where) {
+                const int n = where == 1 ? 6 : 4, at = where == 1 ? 5 : 1;
+                std::vector<Vyr64fc> src(n, Vyr64fc{0.5, 0.25}), dst(n);
+                src[at] = z;
+                Vyr64fc* out = where == 2 ? src.data() : dst.data();
+                ASSERT_EQ(fn(src.data(), out, n), vyrOk);
+                const double wr = want(c.re), wi = want(c.im);
+                EXPECT_TRUE(((isnan(wr) && isnan(out[at].re)) || bits(wr) == bits(out[at].re)) &&
+                            ((isnan(wi) && isnan(out[at].im)) || bits(wi) == bits(out[at].im)))
+                    << hex(z.re) << " " << hex(z.im) << " where " << where << ": got " << hex(out[at].re) << " "
+                    << hex(out[at].im);
+            }
+        }
+}
+
+TEST(CexpSpecial, VectorPathValues) {
+    MxcsrScope m(kDefaultMxcsr);
+    // A24: (-100, 0) is on the vector path: the narrowed subnormal 27*2^-149.
+    Vyr32fc z[3] = {{-100.0f, 0.0f}, {-104.0f, 0.0f}, {100.0f, 0.0f}}, r[3];
+    clearMxcsrFlags();
+    ASSERT_EQ(vyrsExp_32fc_A24(z, r, 3), vyrOk);
+    EXPECT_EQ(bits(r[0].re), 27u);
+    EXPECT_EQ(bits(r[1].re), 0u);
+    EXPECT_EQ(bits(r[2].re), 0x7F800000u);
+    EXPECT_EQ(mxcsrFlags() & (kUnderflow | kOverflow), kUnderflow | kOverflow);
+    // Doubles: a subnormal y gives the real part of a zero y; the largest
+    // parts below 512 stay finite on the vector path.
+    const double below = f64(0x407FFFFFFFFFFFFFull);
+    Vyr64fc d[4] = {{0.75, 0.0}, {0.75, f64(3)}, {below, below}, {-below, -below}}, q[4];
+    ASSERT_EQ(vyrsExp_64fc_A26(d, q, 4), vyrOk);
+    EXPECT_EQ(bits(q[0].re), bits(q[1].re));
+    EXPECT_TRUE(isfinite(q[2].re) && isfinite(q[2].im) && q[2].re != 0);
+    EXPECT_TRUE(isfinite(q[3].re) && q[3].re != 0);
+    // A NaN part leaves invalid set (signalling screen compare).
+    clearMxcsrFlags();
+    Vyr64fc n[1] = {{NAN, 1.0}};
+    ASSERT_EQ(vyrsExp_64fc_A50(n, q, 1), vyrOk);
+    EXPECT_TRUE(mxcsrFlags() & kInvalid);
+}
+
+TEST(CexpScreen, DoublesAt512) {
+    // Exactly 512 goes to the kernel (bit-exact); a flagged element does not
+    // change its neighbours.
+    const std::vector<Vyr64fc> base = samples64(-3, 3, -3, 3, 4, 51);
+    std::vector<Vyr64fc> want(4);
+    ASSERT_EQ(vyrsExp_64fc_A26(base.data(), want.data(), 4), vyrOk);
+    for (Vyr64fc f : {Vyr64fc{512.0, 0.5}, Vyr64fc{-512.0, 0.5}, Vyr64fc{0.5, 512.0}, Vyr64fc{0.5, -512.0},
+                      Vyr64fc{INFINITY, 0.5}}) {
+        for (int at = 0; at < 4; ++at) {
+            std::vector<Vyr64fc> src = base, dst(4);
+            src[at] = f;
+            ASSERT_EQ(vyrsExp_64fc_A53(src.data(), dst.data(), 4), vyrOk);
+            const Vyr64fc k = vyr::cplxExp(f);
+            EXPECT_TRUE(bits(dst[at].re) == bits(k.re) && bits(dst[at].im) == bits(k.im)) << at;
+            for (int i = 0; i < 4; ++i)
+                if (i != at) EXPECT_TRUE(bits(dst[i].re) == bits(want[i].re) && bits(dst[i].im) == bits(want[i].im)) << at << " " << i;
+        }
+    }
+    // Singles at 24 bits: 512 goes to the element routine, 511.99997 does not.
+    Vyr32fc z[2] = {{512.0f, 0.25f}, {0.25f, f32(0x43FFFFFF)}}, r[2];
+    ASSERT_EQ(vyrsExp_32fc_A24(z, r, 2), vyrOk);
+    const Vyr32fc k = vyr::expElem_32fc(z[0]);
+    EXPECT_EQ(bits(r[0].re), bits(k.re));
+    EXPECT_TRUE(isfinite(r[1].re));
 }
 
 TEST(CexpSpecial, SubnormalResultSignal) {
@@ -267,7 +414,7 @@ TEST(CexpScreen, Boundaries) {
 
 TEST(CexpFrame, ChecksModesPathsAndNames) {
     Vyr32fc a[1] = {{1, 1}}, b[1];
-    for (Fn32 fn : {vyrsExp_32fc_A11, vyrsExp_32fc_A21}) {
+    for (Fn32 fn : {vyrsExp_32fc_A11, vyrsExp_32fc_A21, vyrsExp_32fc_A24}) {
         EXPECT_EQ(fn(nullptr, nullptr, 0), vyrErrBadLength);
         EXPECT_EQ(fn(a, b, -3), vyrErrBadLength);
         EXPECT_EQ(fn(nullptr, b, 1), vyrErrNullPointer);
@@ -279,10 +426,35 @@ TEST(CexpFrame, ChecksModesPathsAndNames) {
     std::vector<Vyr32fc> z = samples32(-90, 90, -1.2e4f, 1.2e4f, 21, 21);
     z[3] = {INFINITY, 1};
     z[18] = {NAN, 0};
-    std::vector<Vyr32fc> want(21);
+    std::vector<Vyr32fc> want(21), want24(21);
     ASSERT_EQ(vyrsExp_32fc_A11(z.data(), want.data(), 21), vyrOk);
+    ASSERT_EQ(vyrsExp_32fc_A24(z.data(), want24.data(), 21), vyrOk);
+    std::vector<Vyr64fc> zd(21), wantd(21);
+    for (int i = 0; i < 21; ++i) zd[i] = {double(z[i].re) * 7, double(z[i].im) * 0.07};
+    ASSERT_EQ(vyrsExp_64fc_A26(zd.data(), wantd.data(), 21), vyrOk);
     for (uint16_t cw : {uint16_t(0x037F), uint16_t(0x027F), uint16_t(0x0C7F)}) {
         X87Scope x(cw);
+        for (int len = 1; len <= 21; ++len) {
+            for (Fn64 fn : {vyrsExp_64fc_A26, vyrsExp_64fc_A50, vyrsExp_64fc_A53}) {
+                std::vector<Vyr64fc> r(len + 1, Vyr64fc{-7, -7});
+                ASSERT_EQ(fn(zd.data(), r.data(), len), vyrOk);
+                EXPECT_EQ(x87cw(), cw);
+                for (int i = 0; i < len; ++i)
+                    EXPECT_TRUE((bits(r[i].re) == bits(wantd[i].re) || (isnan(r[i].re) && isnan(wantd[i].re))) &&
+                                (bits(r[i].im) == bits(wantd[i].im) || (isnan(r[i].im) && isnan(wantd[i].im))))
+                        << len << " " << i;
+                EXPECT_EQ(r[len].re, -7.0);
+            }
+            {
+                std::vector<Vyr32fc> r(len + 1, Vyr32fc{-7, -7});
+                ASSERT_EQ(vyrsExp_32fc_A24(z.data(), r.data(), len), vyrOk);
+                for (int i = 0; i < len; ++i)
+                    EXPECT_TRUE((bits(r[i].re) == bits(want24[i].re) || (isnan(r[i].re) && isnan(want24[i].re))) &&
+                                (bits(r[i].im) == bits(want24[i].im) || (isnan(r[i].im) && isnan(want24[i].im))))
+                        << len << " " << i;
+                EXPECT_EQ(r[len].re, -7.0f);
+            }
+        }
         for (int len = 1; len <= 21; ++len)
             for (Fn32 fn : {vyrsExp_32fc_A11, vyrsExp_32fc_A21}) {
                 std::vector<Vyr32fc> r(len + 1, Vyr32fc{-7, -7});

@@ -7,6 +7,8 @@
 //                         double sine-cosine (D and C keep signed zeros at
 //                         the quarter turns);
 //   expTable_32fc:        2^(j/128) as a single head and a relative tail;
+//   expTable_64fc, sinCosTable_64fc: 2^(j/64) and sin, cos at j*pi/32 for the
+//                         double-precision vector exponentials;
 //   exp2Table256:         2^(j/256) as a 32-bit head and a double tail;
 //   fourOverPiChunks80:   4/pi in 31-bit groups as extended values.
 //
@@ -157,6 +159,52 @@ void emitExpTable32fc() {
     mpfr_clears(v, t, (mpfr_ptr)0);
 }
 
+// 2^(j/64), j = 0..63, as {hi, rel = (2^(j/64) - hi)/hi}, both nearest.
+void emitExpTable64fc() {
+    printf("// 2^(j/64) as {hi, rel = (2^(j/64) - hi)/hi}.\n");
+    printf("alignas(16) const double expTable_64fc[64][2] = {\n");
+    mpfr_t v, t;
+    mpfr_inits2(kWork, v, t, (mpfr_ptr)0);
+    for (int j = 0; j < 64; ++j) {
+        mpfr_set_si(v, j, MPFR_RNDN);
+        mpfr_div_ui(v, v, 64, MPFR_RNDN);
+        mpfr_exp2(v, v, MPFR_RNDN);
+        const double hi = mpfr_get_d(v, MPFR_RNDN);
+        mpfr_sub_d(t, v, hi, MPFR_RNDN);
+        mpfr_div_d(t, t, hi, MPFR_RNDN);
+        const double rel = j == 0 ? 0.0 : mpfr_get_d(t, MPFR_RNDN);
+        printf("    {f64c(0x%016llXull), f64c(0x%016llXull)},  // %d\n", (unsigned long long)bitsOf(hi),
+               (unsigned long long)bitsOf(rel), j);
+    }
+    printf("};\n\n");
+    mpfr_clears(v, t, (mpfr_ptr)0);
+}
+
+// {A = cos t - D, B = sin t, C = sin t - B (24 bits), D = 2^k with
+// 0.75 2^k <= |cos t| < 1.5 2^k and the sign of cos t}; the exact zeros with
+// the signs the exponential's formulas rely on.
+void emitSinCosTable64fc() {
+    double rows[64][4];
+    for (int m = 0; m < 64; ++m) {
+        Rec r = record(m);  // D by the nearest-power rule: the same powers
+        rows[m][0] = r.c + 0.0;
+        rows[m][1] = r.sh;
+        rows[m][2] = r.sl;
+        rows[m][3] = r.d;
+        if (m % 16 == 0) {
+            rows[m][0] = 0.0;
+            rows[m][2] = -0.0;
+            if (m == 0 || m == 32) rows[m][1] = -0.0;
+            if (m == 16 || m == 48) rows[m][3] = -0.0;
+        }
+    }
+    emitDoubleRows("alignas(64) const double sinCosTable_64fc[64][4]",
+                   "// t = j*pi/32: {A = cos t - D, B = sin t, C = sin t - B (24 bits), D = the\n"
+                   "// power of two within [2/3, 4/3) of |cos t|, signed}; B is -0 at j = 0 and 32,\n"
+                   "// C is -0 and A +0 at the quarter turns, D is -0 at the zeros of cos.\n",
+                   rows);
+}
+
 }  // namespace
 
 int main() {
@@ -189,6 +237,8 @@ int main() {
                    sc);
     emitExp2Table256();
     emitExpTable32fc();
+    emitExpTable64fc();
+    emitSinCosTable64fc();
     emitFourOverPiChunks80();
     printf("}  // namespace vyr\n");
     return 0;

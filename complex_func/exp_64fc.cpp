@@ -1,0 +1,121 @@
+// Complex exponential of doubles: e^x from 2^(j/64) and a degree-6
+// polynomial, cos y and sin y from the records at j*pi/32 with Taylor
+// polynomials; E, cos y and 2^100 sin y split at 26 bits so the leading
+// products are exact and the low parts carried to the final sums.  A part
+// of magnitude 512 or more, an infinity or a NaN sends its element to the
+// double-complex kernel.
+#include <immintrin.h>
+#include <stdint.h>
+
+#include "complex_func/cplx_kernels.h"
+#include "complex_func/exp_vec.h"
+#include "kernel/frame.h"
+
+namespace vyr {
+namespace {
+
+using namespace cexpv;
+
+constexpr double kE2 = f64c(0x3FE0000000000000);  // 0.5
+constexpr double kE3 = f64c(0x3FC55555555548F8);  // 0.16666666666657881
+constexpr double kE4 = f64c(0x3FA5555555558FCC);  // 0.041666666666770519
+constexpr double kE5 = f64c(0x3F8111123AAF20D3);  // 0.0083333419951404971
+constexpr double kE6 = f64c(0x3F56C16A1C2A3FFD);  // 0.0013888870459233254
+constexpr double kS3 = f64c(0xBFC5555555555555);  // -1/6
+constexpr double kS5 = f64c(0x3F81111111111111);  // 1/120
+constexpr double kS7 = f64c(0xBF2A01A01A01A01A);  // -1/5040
+constexpr double kS9 = f64c(0x3EC71DE3A556C734);  // 1/362880
+constexpr double kC2 = f64c(0xBFE0000000000000);  // -1/2
+constexpr double kC4 = f64c(0x3FA5555555555555);  // 1/24
+constexpr double kC6 = f64c(0xBF56C16C16C16C17);  // -1/720
+constexpr double kC8 = f64c(0x3EFA01A01A01A01A);  // 1/40320
+constexpr double kTwo100 = f64c(0x4630000000000000);
+constexpr double kNegTwo100 = f64c(0xC630000000000000);
+constexpr double kTwoM100 = f64c(0x39B0000000000000);
+constexpr uint64_t kMask26 = 0xFFFFFFFFF8000000ull;  // 26 significant bits remain
+constexpr uint64_t kMask21 = 0xFFFFFFFF00000000ull;  // 21 significant bits remain
+
+// Elements 0..3 sit in lanes 0, 2, 1, 3 of the deinterleaved vectors.
+VYR_INLINE uint32_t elementMask(uint32_t laneMask) {
+    return (laneMask & 1u) | (laneMask >> 2 & 1u) << 1 | (laneMask >> 1 & 1u) << 2 | (laneMask & 8u);
+}
+
+struct ExpKernel64 : FrameDefaults<ExpKernel64> {
+    using TS = Vyr64fc;
+    using TD = Vyr64fc;
+    static constexpr int NS = 1, ND = 1, B = 4;
+    using VS = Lanes<F64x4, 2>;
+    using VD = Lanes<F64x4, 2>;
+    using Guard = VyrFpModeGuard<kNoSse, 0x0300>;
+    static constexpr Tail tail = Tail::PaddedBlock;
+
+    static uint32_t compute(const VS* in, VD* out) {
+        const F64x4 v0 = in[0][0], v1 = in[0][1];
+        F64x4 px, py;
+        const F64x4 x = screenPart(_mm256_unpacklo_pd(v0, v1), px);
+        const F64x4 y = screenPart(_mm256_unpackhi_pd(v0, v1), py);
+        const uint32_t mask = elementMask(~moveMask(px & py) & 0xFu);
+
+        const ExpRed e = expReduce(x);
+        const F64x4 r = e.r;
+        const F64x4 p = r + ((((((k4(kE6) * r + k4(kE5)) * r + k4(kE4)) * r + k4(kE3)) * r + k4(kE2)) * r) * r);
+        const F64x4 q = (p + e.rel) * e.hi;
+        const F64x4 E = e.hi + q;
+        const F64x4 qlow = q - (E - e.hi);
+        const F64x4 Eh = E & b4(kMask26);
+        const F64x4 El = (E - Eh) + qlow;
+
+        const AngRed a = angleReduce(y);
+        const F64x4 z = a.th * a.th;
+        const F64x4 SP = (z * (((k4(kS9) * z + k4(kS7)) * z + k4(kS5)) * z + k4(kS3))) * a.th;
+        const F64x4 CP = (((k4(kC8) * z + k4(kC6)) * z + k4(kC4)) * z + k4(kC2)) * z;
+
+        const Chain cc = chain(a.rc, a.th);
+        const F64x4 lowc = lowOf(a.rc, cc, a.th, a.tl, SP, CP);
+        const F64x4 Uc = cc.S2 + lowc;
+        const F64x4 ulc = lowc - (Uc - cc.S2);
+        const F64x4 Uch = Uc & b4(kMask26);
+        const F64x4 Ucl = (Uc - Uch) + ulc;
+
+        const Chain cs = chain(a.rs, a.th);
+        const F64x4 nlow = negLowOf(a.rs, cs, a.th, a.tl, SP, CP);
+        const F64x4 L = nlow * k4(kNegTwo100);
+        const F64x4 V = cs.S2 * k4(kTwo100);
+        const F64x4 Us = V + L;
+        const F64x4 uls = L - (Us - V);
+        const F64x4 Ush = Us & b4(kMask26);
+        const F64x4 Usl = uls - (Ush - Us);
+
+        const F64x4 re = (Eh * Uch + (Eh * Ucl + (El * Uch + El * Ucl))) * e.S;
+        const F64x4 Pf = Eh * Ush;  // exact
+        const F64x4 Ph = Pf & b4(kMask21);
+        const F64x4 Pl = (Eh * Usl + (El * Ush + El * Usl)) - (Ph - Pf);
+        const F64x4 Sp = e.S * k4(kTwoM100);
+        const F64x4 im = Ph * Sp + Pl * Sp;
+
+        out[0][0] = _mm256_unpacklo_pd(re, im);
+        out[0][1] = _mm256_unpackhi_pd(re, im);
+        return mask;
+    }
+    static bool scalar(const TS*, TD*) { return false; }  // no element-loop tail
+    static VyrStatus special(const TS* x, TD* r) {
+        *r = cplxExp(*x);
+        return vyrOk;
+    }
+    template <class S, class D, int N>
+    static void onMarked(Call<ExpKernel64>&, uint32_t mask, int32_t, S (*in)[N], D (*out)[N]) {
+        for (int lane = 0; lane < N; ++lane)
+            if (mask >> lane & 1u) out[0][lane] = cplxExp(in[0][lane]);
+    }
+    template <class S, class D, int N>
+    static void onPaddedMarked(Call<ExpKernel64>& c, uint32_t mask, int32_t start, int32_t, S (*in)[N], D (*out)[N]) {
+        onMarked<S, D, N>(c, mask, start, in, out);
+    }
+};
+
+}  // namespace
+}  // namespace vyr
+
+VYR_IMPL(Exp_64fc_A26)(const Vyr64fc* pSrc, Vyr64fc* pDst, int32_t len) { return vyr::runUnary<vyr::ExpKernel64>(pSrc, pDst, len); }
+VYR_IMPL(Exp_64fc_A50)(const Vyr64fc* pSrc, Vyr64fc* pDst, int32_t len) { return vyr::runUnary<vyr::ExpKernel64>(pSrc, pDst, len); }
+VYR_IMPL(Exp_64fc_A53)(const Vyr64fc* pSrc, Vyr64fc* pDst, int32_t len) { return vyr::runUnary<vyr::ExpKernel64>(pSrc, pDst, len); }
