@@ -34,6 +34,8 @@ namespace {
 
 using namespace trigelem;
 
+using trigred::ld;
+
 // x reduced to s + ds = x - (base*pi/32) (mod 2pi), |s| <= about pi/64,
 // with the polynomials of the remainder.
 struct Inner {
@@ -41,22 +43,30 @@ struct Inner {
     int32_t base;  // multiple of pi/32 (before masking to the table's 64 points)
 };
 
-VYR_INLINE Inner inner(double x, bool reduceAlways) {
-    double rHi = x, rLo = 0.0;
-    int32_t q = 0;
-    if (reduceAlways || ((bitsOf(x) >> 52) & 0x7FF) >= 1040) {  // |x| >= 2^17
+// x with its bit pattern b; xd() gives x as a double (for a single it is
+// widened only where the argument is not reduced first).
+template <class XD>
+VYR_INLINE Inner inner(uint64_t b, XD xd, bool reduceAlways) {
+    double rHi, rLo;
+    int32_t q;
+    if (reduceAlways || ((b >> 52) & 0x7FF) >= 1040) {  // |x| >= 2^17
         double r[2];
-        q = trigReduceShort_64f(x, r);
+        q = trigred::reduceBits<false>(b, r);
         rHi = r[0];
         rLo = r[1];
+    } else {
+        rHi = xd();
+        rLo = 0.0;
+        q = 0;
     }
     Inner o;
-    const double t = rHi * k32OverPi + kShifter;
+    const double t = rHi * k32OverPi + ld(&kShifter);
     const int32_t kInt = int32_t(lowWord(t));
-    const double k = t - kShifter;  // the integer nearest rHi*32/pi
+    const double k = t - ld(&kShifter);  // the integer nearest rHi*32/pi
     const double a = rHi - k * kP1;
-    o.s = a - k * kP2;
-    const double c = (rLo - k * kP2) - k * kP3;
+    const double kp2 = k * kP2;
+    o.s = a - kp2;
+    const double c = (rLo - kp2) - k * kP3;
     o.ds = (c + a) - o.s;
     const double z = o.s * o.s;
     const double ps = ((kS4 * z + kS3) * z + kS2) * z + kS1;
@@ -68,28 +78,55 @@ VYR_INLINE Inner inner(double x, bool reduceAlways) {
 }
 
 // sin(B + s + ds) from the point B's row {cosRest, sinHi, sinLo, cosPow2}:
-// the joint routines' order.
+// the joint routines' order.  The row's entries are read at each use.
 VYR_INLINE double sinAtJoint(const double* T, const Inner& o) {
-    const double cb = T[0] + T[3];
-    const double u = o.s * T[3] + T[1];  // s*cosPow2 is exact
-    const double v = o.s * T[0] + u;
-    double acc = (o.sp * cb + T[1] * o.cp) + (o.ds * (cb - o.s * T[1]) + T[2]);
-    acc = acc + ((T[1] - u) + o.s * T[3]);
-    acc = acc + ((u - v) + o.s * T[0]);
+    const double cb = ld(T + 0) + ld(T + 3);
+    const double s3 = o.s * ld(T + 3);  // exact
+    const double s0 = o.s * ld(T + 0);
+    const double u = s3 + ld(T + 1);
+    const double v = s0 + u;
+    double acc = (o.sp * cb + ld(T + 1) * o.cp) + (o.ds * (cb - o.s * ld(T + 1)) + ld(T + 2));
+    acc = acc + ((ld(T + 1) - u) + s3);
+    acc = acc + ((u - v) + s0);
     return v + acc;
 }
 
 // The same value in the order of the single-result routines.
 VYR_INLINE double sinAtSingle(const double* T, const Inner& o) {
-    const double cb = T[0] + T[3];
-    const double u = o.s * T[3] + T[1];
-    const double v = o.s * T[0] + u;
-    double w = (T[1] + T[2]) + o.ds * (cb - o.s * T[1]);
+    const double cb = ld(T + 0) + ld(T + 3);
+    const double s3 = o.s * ld(T + 3);
+    const double s0 = o.s * ld(T + 0);
+    const double u = s3 + ld(T + 1);
+    const double v = s0 + u;
+    double w = (ld(T + 1) + ld(T + 2)) + o.ds * (cb - o.s * ld(T + 1));
     w = w + o.sp * cb;
-    w = w + o.cp * T[1];
-    w = w + o.s * T[3];
-    w = w + o.s * T[0];
+    w = w + o.cp * ld(T + 1);
+    w = w + s3;
+    w = w + s0;
     return (((w - u) + u) + v) - v;
+}
+
+// The bit pattern of the element, read into a general register by a load of
+// its own (the reduction starts from it; the floating-point copy is loaded
+// apart).
+VYR_INLINE uint64_t loadBits(const double* p) {
+    __asm__("" : "+r"(p));
+    uint64_t b;
+    memcpy(&b, p, 8);
+    return b;
+}
+VYR_INLINE uint32_t loadBits(const float* p) {
+    __asm__("" : "+r"(p));
+    uint32_t b;
+    memcpy(&b, p, 4);
+    return b;
+}
+
+// The pattern of a finite nonzero single widened to double: the exponent
+// rebiased by 1023 - 127 and the fraction moved up by 29 bits (exact; the
+// callers pass normal singles here).
+VYR_INLINE uint64_t widenBits(uint32_t b) {
+    return (uint64_t(b & 0x80000000u) << 32) | ((uint64_t(b & 0x7FFFFFFFu) << 29) + (uint64_t(1023 - 127) << 52));
 }
 
 VYR_INLINE bool allOnesExponent(double x) { return (bitsOf(x) & 0x7FF0000000000000ull) == 0x7FF0000000000000ull; }
@@ -118,15 +155,27 @@ VyrStatus trigSpecialElem_64f(const double* x, double* r) {
     return vyrOk;
 }
 
+namespace {
+
+// Infinity: the default NaN (x*0), status 19; NaN: x*x, status 0.
+VYR_INLINE VyrStatus nonFinite(uint64_t b, double x, double* r) {
+    const bool inf = (b & 0x7FFFFFFFFFFFFFFFull) == 0x7FF0000000000000ull;
+    *r = inf ? opaque(x) * opaque(kZero) : opaque(x) * opaque(x);
+    return inf ? vyrWarnDomain : vyrOk;
+}
+
+}  // namespace
+
 VyrStatus sinCosElem_64f(const double* px, double* ps, double* pc) {
-    const double x = *px;
-    if (allOnesExponent(x)) {
-        const double v = isInfinite(x) ? opaque(x) * opaque(kZero) : opaque(x) * opaque(x);
+    const uint64_t b = loadBits(px);
+    if (__builtin_expect((b & 0x7FF0000000000000ull) == 0x7FF0000000000000ull, 0)) {
+        double v;
+        const VyrStatus st = nonFinite(b, *px, &v);
         *ps = v;
         *pc = v;
-        return isInfinite(x) ? vyrWarnDomain : vyrOk;
+        return st;
     }
-    const Inner o = inner(x, false);
+    const Inner o = inner(b, [&] { return *px; }, false);
     const double s = sinAtJoint(sinCosPiOver32Table_64f[o.base & 63], o);
     const double c = sinAtJoint(sinCosPiOver32Table_64f[(o.base + 16) & 63], o);
     *ps = s;
@@ -135,9 +184,9 @@ VyrStatus sinCosElem_64f(const double* px, double* ps, double* pc) {
 }
 
 VyrStatus sinCosElem_32f(const float* px, float* ps, float* pc) {
-    const float xf = *px;
-    const uint32_t b = bitsOf(xf);
-    if ((b & 0x7F800000u) == 0x7F800000u) {
+    const uint32_t b = loadBits(px);
+    if (__builtin_expect((b & 0x7F800000u) == 0x7F800000u, 0)) {
+        const float xf = *px;
         float v;
         if ((b & 0x7FFFFFFFu) == 0x7F800000u)
             v = float(opaque(double(xf)) * opaque(kZero));  // default NaN formed in double
@@ -147,7 +196,7 @@ VyrStatus sinCosElem_32f(const float* px, float* ps, float* pc) {
         *pc = v;
         return (b & 0x7FFFFFFFu) == 0x7F800000u ? vyrWarnDomain : vyrOk;
     }
-    const Inner o = inner(double(xf), false);
+    const Inner o = inner(widenBits(b), [&] { return double(*px); }, false);
     const double s = sinAtJoint(sinCosPiOver32Table_64f[o.base & 63], o);
     const double c = sinAtJoint(sinCosPiOver32Table_64f[(o.base + 16) & 63], o);
     *ps = float(s);
@@ -156,26 +205,18 @@ VyrStatus sinCosElem_32f(const float* px, float* ps, float* pc) {
 }
 
 VyrStatus sinElem_64f(const double* px, double* ps) {
-    const double x = *px;
-    if (allOnesExponent(x)) {
-        const bool inf = isInfinite(x);
-        *ps = inf ? opaque(x) * opaque(kZero) : opaque(x) * opaque(x);
-        return inf ? vyrWarnDomain : vyrOk;
-    }
-    const Inner o = inner(x, false);
+    const uint64_t b = loadBits(px);
+    if (__builtin_expect((b & 0x7FF0000000000000ull) == 0x7FF0000000000000ull, 0)) return nonFinite(b, *px, ps);
+    const Inner o = inner(b, [&] { return *px; }, false);
     *ps = sinAtSingle(sinCosPiOver32Table_64f[o.base & 63], o);
     return vyrOk;
 }
 
 VyrStatus cosElem_64f(const double* px, double* pr) {
-    const double x = *px;
-    if (allOnesExponent(x)) {
-        const bool inf = isInfinite(x);
-        *pr = inf ? opaque(x) * opaque(kZero) : opaque(x) * opaque(x);
-        return inf ? vyrWarnDomain : vyrOk;
-    }
+    const uint64_t b = loadBits(px);
+    if (__builtin_expect((b & 0x7FF0000000000000ull) == 0x7FF0000000000000ull, 0)) return nonFinite(b, *px, pr);
     // cos x = sin(x + pi/2): the point 16 steps of pi/32 further.
-    const Inner o = inner(x, true);
+    const Inner o = inner(b, [&] { return *px; }, true);
     *pr = sinAtSingle(cosElemTable_64f[(o.base + 16) & 63], o);
     return vyrOk;
 }
