@@ -21,11 +21,24 @@ long double extCos(long double x);
 void extSinCos(long double x, long double* s, long double* c);
 int32_t extReducePio4(long double x, double* out);
 
+// Logarithms and the two-argument arctangent (y first).
+long double absToExt(double d);
+long double extAbs(long double x);
+long double extLn(long double x);
+long double extLog1p(long double x);
+long double extAtan2(long double y, long double x);
+
+// ln z with the special values of the C99 rules for clog.
+Vyr64fc cplxLn(Vyr64fc z);
+
 // e^z with the special values of the C99 rules for cexp.
 Vyr64fc cplxExp(Vyr64fc z);
 
 extern const double exp2Table256[257][2];
 extern const long double fourOverPiChunks80[537];
+extern const float lnRecipTable[256];
+extern const double lnTable[256][2];
+extern const double atanTable128[513][2];
 
 }  // namespace vyr
 

@@ -10,7 +10,10 @@
 //   expTable_64fc, sinCosTable_64fc: 2^(j/64) and sin, cos at j*pi/32 for the
 //                         double-precision vector exponentials;
 //   exp2Table256:         2^(j/256) as a 32-bit head and a double tail;
-//   fourOverPiChunks80:   4/pi in 31-bit groups as extended values.
+//   fourOverPiChunks80:   4/pi in 31-bit groups as extended values;
+//   lnRecipTable, lnTable: breakpoints of the extended logarithm and their
+//                         negated logarithms;
+//   atanTable128:         angles at k/128 for the extended arctangent.
 //
 // Every value is computed with MPFR far above the precision it needs and
 // rounded once by its own rule.
@@ -205,6 +208,71 @@ void emitSinCosTable64fc() {
                    rows);
 }
 
+// Breakpoints F[j] = round(2^20/(513 + 2j))/2^11 and -ln F[j] as {hi (40
+// significant bits), lo}.
+void emitLnTables() {
+    float F[256];
+    printf("// 1/(1 + (2j + 1)/512) to a multiple of 2^-11.\n");
+    printf("alignas(16) const float lnRecipTable[256] = {\n");
+    for (int j = 0; j < 256; ++j) {
+        const long d = 513 + 2 * j;
+        const long q = ((1L << 21) + d) / (2 * d);  // 2^20/d to nearest
+        F[j] = float(q) / 2048.0f;
+        uint32_t b;
+        memcpy(&b, &F[j], 4);
+        printf("    f32c(0x%08X),%s", b, j % 4 == 3 ? "\n" : "");
+    }
+    printf("};\n\n");
+    printf("// -ln lnRecipTable[j] as {hi (40 significant bits), lo}.\n");
+    printf("alignas(16) const double lnTable[256][2] = {\n");
+    mpfr_t v, h;
+    mpfr_init2(v, kWork);
+    mpfr_init2(h, 40);
+    for (int j = 0; j < 256; ++j) {
+        mpfr_set_flt(v, F[j], MPFR_RNDN);
+        mpfr_log(v, v, MPFR_RNDN);
+        mpfr_neg(v, v, MPFR_RNDN);
+        mpfr_set(h, v, MPFR_RNDN);
+        const double hi = mpfr_get_d(h, MPFR_RNDN);
+        mpfr_sub_d(v, v, hi, MPFR_RNDN);
+        const double lo = mpfr_get_d(v, MPFR_RNDN);
+        printf("    {f64c(0x%016llXull), f64c(0x%016llXull)},  // %d\n", (unsigned long long)bitsOf(hi),
+               (unsigned long long)bitsOf(lo), j);
+    }
+    printf("};\n\n");
+    mpfr_clears(v, h, (mpfr_ptr)0);
+}
+
+// Angles at the breakpoints k/128 of the octants: atan(k/128), pi/2 -
+// atan((256 - k)/128), pi - atan((512 - k)/128), as {hi (32 bits), lo}.
+void emitAtanTable128() {
+    printf("// The angle of breakpoint k (k/128 in the first octant, mirrored beyond) as\n"
+           "// {hi (32 significant bits), lo}.\n");
+    printf("alignas(16) const double atanTable128[513][2] = {\n");
+    mpfr_t v, p, h;
+    mpfr_inits2(kWork, v, p, (mpfr_ptr)0);
+    mpfr_init2(h, 32);
+    for (int k = 0; k <= 512; ++k) {
+        const int a = k <= 128 ? k : k <= 384 ? 256 - k : 512 - k;
+        mpfr_set_si(v, a, MPFR_RNDN);
+        mpfr_div_ui(v, v, 128, MPFR_RNDN);
+        mpfr_atan(v, v, MPFR_RNDN);
+        if (k > 128) {
+            mpfr_const_pi(p, MPFR_RNDN);
+            if (k <= 384) mpfr_div_ui(p, p, 2, MPFR_RNDN);
+            mpfr_sub(v, p, v, MPFR_RNDN);
+        }
+        mpfr_set(h, v, MPFR_RNDN);
+        const double hi = mpfr_get_d(h, MPFR_RNDN);
+        mpfr_sub_d(v, v, hi, MPFR_RNDN);
+        const double lo = mpfr_get_d(v, MPFR_RNDN);
+        printf("    {f64c(0x%016llXull), f64c(0x%016llXull)},  // %d\n", (unsigned long long)bitsOf(hi),
+               (unsigned long long)bitsOf(lo), k);
+    }
+    printf("};\n\n");
+    mpfr_clears(v, p, h, (mpfr_ptr)0);
+}
+
 }  // namespace
 
 int main() {
@@ -240,6 +308,8 @@ int main() {
     emitExpTable64fc();
     emitSinCosTable64fc();
     emitFourOverPiChunks80();
+    emitLnTables();
+    emitAtanTable128();
     printf("}  // namespace vyr\n");
     return 0;
 }

@@ -1,0 +1,80 @@
+// The double-complex logarithm ln z = ln|z| + i arg z in extended precision,
+// each part rounded once to double, with the values of the C99 rules for the
+// special operands.  Near the unit circle x^2 + y^2 - 1 is formed from exact
+// partial products with one final rounding and handed to ln(1 + D).
+#include <stdint.h>
+
+#include "complex_func/cplx_kernels.h"
+#include "complex_func/ext80.h"
+#include "kernel/simd.h"
+
+namespace vyr {
+namespace {
+
+using ext80::ld80;
+
+constexpr long double kOne = ld80(0x3FFF, 0x8000000000000000ull);
+constexpr long double kHalf = ld80(0x3FFE, 0x8000000000000000ull);
+constexpr long double kTwo = ld80(0x4000, 0x8000000000000000ull);
+constexpr long double kNear = ld80(0x3FF9, 0xF5C28F5C28F5C000ull);   // 0.03 as a double, widened
+constexpr long double kSplit = ld80(0x4020, 0x8000000040000000ull);  // 2^33 + 1
+
+inline bool isSubnormal(double v) { return (bitsOf(v) & 0x7FF0000000000000ull) == 0 && (bitsOf(v) << 1) != 0; }
+inline Vyr64fc raiseUnderflowFlag(Vyr64fc r) {
+    if (isSubnormal(r.re) || isSubnormal(r.im)) {
+        volatile double m = f64bits(0x0010000000000000ull);
+        volatile double sq = m * m;
+        (void)sq;
+    }
+    return r;
+}
+inline bool isNan(double v) { return (bitsOf(v) << 1) > (0x7FF0000000000000ull << 1); }
+inline bool isInf(double v) { return (bitsOf(v) << 1) == (0x7FF0000000000000ull << 1); }
+
+// The exact difference v^2 - V for V = v*v rounded, by Dekker's split.
+inline long double squareError(long double v, long double V) {
+    const long double t = kSplit * v;
+    const long double h = t - (t - v);
+    const long double l = v - h;
+    return ((h * h - V) + (l * kTwo) * h) + l * l;
+}
+
+}  // namespace
+
+Vyr64fc cplxLn(Vyr64fc z) {
+    const double x = z.re, y = z.im;
+    Vyr64fc r;
+    if (isNan(x)) {
+        r = isInf(y) ? Vyr64fc{y * opaque(y), x * opaque(x)} : Vyr64fc{x * opaque(y), x * opaque(x)};
+    } else if (isInf(x)) {
+        r = isNan(y) ? Vyr64fc{x * opaque(x), y * opaque(y)}
+                     : Vyr64fc{__builtin_inf(), double(extAtan2((long double)y, (long double)x))};
+    } else if (isNan(y)) {
+        r = {y * opaque(y), y * opaque(y)};
+    } else if (isInf(y)) {
+        r = {__builtin_inf(), double(extAtan2((long double)y, (long double)x))};
+    } else {
+        const long double a = absToExt(x), b = absToExt(y);
+        const long double M = a > b ? a : b;
+        const long double m = b > a ? a : b;
+        const long double P = M * M, Q = m * m;
+        const long double S = P + Q;
+        long double L;
+        if (extAbs(S - kOne) > kNear) {
+            L = extLn(S);
+        } else {
+            const long double EM = squareError(M, P), Em = squareError(m, Q);
+            const long double S2 = P + Q;
+            const long double v = S2 - P;
+            const long double e = (P - (S2 - v)) + (Q - v);
+            const long double D = (S2 - kOne) + ((EM + Em) + e);
+            L = extLog1p(D);
+        }
+        const long double R = kHalf * L;
+        const long double A = extAtan2((long double)y, (long double)x);
+        r = {double(R), double(A)};
+    }
+    return raiseUnderflowFlag(r);
+}
+
+}  // namespace vyr

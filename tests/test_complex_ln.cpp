@@ -1,0 +1,280 @@
+// Complex logarithm: the double-complex kernel and its real primitives
+// against MPC / MPFR, the C99 special values, the single-precision entry at
+// 11 bits (vector path and flagged lanes), the entry frame's modes.
+#include <math.h>
+#include <mpc.h>
+
+#include <vector>
+
+#include "support/vyrtest.h"
+
+using namespace vyrtest;
+
+namespace vyr {
+Vyr64fc cplxLn(Vyr64fc z);
+long double extLn(long double x);
+long double extLog1p(long double x);
+long double extAtan2(long double y, long double x);
+}  // namespace vyr
+
+namespace {
+
+using Fn32 = VyrStatus (*)(const Vyr32fc*, Vyr32fc*, int32_t);
+
+// Error of a part in ulps of the part, and in ulps of |ln z| (the larger of
+// the two parts' magnitudes) for parts that cancel.
+struct Err {
+    double partUlp = 0, modUlp = 0;
+    double wre = 0, wim = 0;
+};
+
+struct MpcRef {
+    mpc_t z, r;
+    mpfr_t d, m;
+    MpcRef() { mpc_init2(z, 256); mpc_init2(r, 256); mpfr_init2(d, 256); mpfr_init2(m, 256); }
+    ~MpcRef() { mpc_clear(z); mpc_clear(r); mpfr_clear(d); mpfr_clear(m); }
+    template <class T>
+    void check(double re, double im, T gre, T gim, int p, Err& e) {
+        mpc_set_d_d(z, re, im, MPC_RNDNN);
+        mpc_log(r, z, MPC_RNDNN);
+        mpc_abs(m, r, MPFR_RNDN);
+        if (!mpfr_regular_p(m)) return;
+        const T got[2] = {gre, gim};
+        for (int k = 0; k < 2; ++k) {
+            mpfr_srcptr part = k == 0 ? mpc_realref(r) : mpc_imagref(r);
+            const double u = ulpError(got[k], part);
+            mpfr_set_d(d, double(got[k]), MPFR_RNDN);
+            mpfr_sub(d, d, part, MPFR_RNDN);
+            mpfr_abs(d, d, MPFR_RNDN);
+            mpfr_div(d, d, m, MPFR_RNDN);
+            const double mu = mpfr_get_d(d, MPFR_RNDU) * ldexp(1.0, p);
+            if (u > e.partUlp) {
+                e.partUlp = u;
+                e.wre = re;
+                e.wim = im;
+            }
+            if (mu > e.modUlp) e.modUlp = mu;
+        }
+    }
+};
+
+TEST(ClogKernel, AgainstMpc) {
+    const std::vector<double> a = bothSigns(sampleBits(1e-300, 1e300, 60000, 1)) + sampleUniform(-2.0, 2.0, 60000, 2);
+    const std::vector<double> b = bothSigns(sampleBits(1e-300, 1e300, 60000, 3)) + sampleUniform(-2.0, 2.0, 60000, 4);
+    // Near the unit circle.
+    std::vector<double> cx = sampleUniform(-1.0, 1.0, 30000, 5), cy(cx.size());
+    const std::vector<double> d = sampleUniform(-0.02, 0.02, cx.size(), 6);
+    for (size_t i = 0; i < cx.size(); ++i) cy[i] = sqrt(1.0 + d[i] - cx[i] * cx[i]) * (i & 1 ? -1 : 1);
+    MpcRef ref;
+    Err e, ec;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const Vyr64fc r = vyr::cplxLn({a[i], b[i]});
+        ref.check(a[i], b[i], r.re, r.im, 53, e);
+    }
+    for (size_t i = 0; i < cx.size(); ++i) {
+        const Vyr64fc r = vyr::cplxLn({cx[i], cy[i]});
+        ref.check(cx[i], cy[i], r.re, r.im, 53, ec);
+    }
+    std::cout << "cplxLn: parts " << e.partUlp << " ulp at (" << hex(e.wre) << ", " << hex(e.wim) << "); near circle "
+              << ec.partUlp << " ulp at (" << hex(ec.wre) << ", " << hex(ec.wim) << ")\n";
+    EXPECT_LE(e.partUlp, 0.51);
+    EXPECT_LE(ec.partUlp, 0.51);
+}
+
+TEST(ClogKernel, RealPrimitives) {
+    EXPECT_EQ(vyr::extLn(1.0L), 0.0L);
+    EXPECT_TRUE(isinf(vyr::extLn(0.0L)) && vyr::extLn(0.0L) < 0);
+    EXPECT_TRUE(isnan(vyr::extLn(-1.0L)));
+    EXPECT_EQ(vyr::extLog1p(-0.0L), 0.0L);
+    EXPECT_TRUE(signbit(vyr::extLog1p(-0.0L)));
+    EXPECT_TRUE(isinf(vyr::extLog1p(-1.0L)));
+    EXPECT_EQ(vyr::extLog1p(0x1p-80L), 0x1p-80L);
+    mpfr_t m, r;
+    mpfr_init2(m, 64);
+    mpfr_init2(r, 64);
+    double worstLn = 0, worstL1p = 0, worstAt = 0;
+    const std::vector<double> xs = sampleBits(1e-300, 1e300, 20000, 9) + sampleUniform(0.9, 1.1, 20000, 10);
+    for (double x : xs) {
+        long double v = x;
+        mpfr_set_ld(m, v, MPFR_RNDN);
+        mpfr_log(r, m, MPFR_RNDN);
+        long double got = vyr::extLn(v), want = mpfr_get_ld(r, MPFR_RNDN);
+        if (want != 0) worstLn = fmax(worstLn, double(fabsl((got - want) / want)));
+        long double t = x - 1.0;
+        if (t > -1) {
+            mpfr_set_ld(m, t, MPFR_RNDN);
+            mpfr_log1p(r, m, MPFR_RNDN);
+            got = vyr::extLog1p(t);
+            want = mpfr_get_ld(r, MPFR_RNDN);
+            if (want != 0) worstL1p = fmax(worstL1p, double(fabsl((got - want) / want)));
+        }
+        mpfr_t yy;
+        mpfr_init2(yy, 64);
+        mpfr_set_d(yy, 1.0 / (x + 0.5), MPFR_RNDN);
+        mpfr_set_ld(m, v, MPFR_RNDN);
+        mpfr_atan2(r, yy, m, MPFR_RNDN);
+        got = vyr::extAtan2(mpfr_get_ld(yy, MPFR_RNDN), v);
+        want = mpfr_get_ld(r, MPFR_RNDN);
+        if (want != 0) worstAt = fmax(worstAt, double(fabsl((got - want) / want)));
+        mpfr_clear(yy);
+    }
+    mpfr_clear(m);
+    mpfr_clear(r);
+    std::cout << "extLn rel " << worstLn << ", extLog1p rel " << worstL1p << ", extAtan2 rel " << worstAt << "\n";
+    EXPECT_LT(worstLn, 0x1p-57);  // a few units of the 64th bit: far below a double ulp
+    EXPECT_LT(worstL1p, 0x1p-57);
+    EXPECT_LT(worstAt, 0x1p-61);
+}
+
+
+// ------------------------------------------------------------ singles, 11 bits
+std::vector<Vyr32fc> samples32(float lo, float hi, size_t n, uint64_t seed, bool bitsLike) {
+    std::vector<float> x = bitsLike ? bothSigns(sampleBits(lo, hi, n, seed)) : sampleUniform(lo, hi, n, seed);
+    std::vector<float> y = bitsLike ? bothSigns(sampleBits(lo, hi, n, seed + 50)) : sampleUniform(lo, hi, n, seed + 50);
+    for (size_t i = 0; i < y.size(); i += 3) y[i] = -y[i];
+    std::vector<Vyr32fc> z(n);
+    for (size_t i = 0; i < n; ++i) z[i] = {x[i], y[i]};
+    return z;
+}
+
+TEST(ClogSingles, Accuracy11) {
+    std::vector<Vyr32fc> circle(60000);
+    {
+        const std::vector<float> ang = sampleUniform(-3.14f, 3.14f, circle.size(), 21);
+        const std::vector<float> rad = sampleUniform(0.985f, 1.015f, circle.size(), 22);
+        for (size_t i = 0; i < circle.size(); ++i)
+            circle[i] = {float(rad[i] * cos(double(ang[i]))), float(rad[i] * sin(double(ang[i])))};
+    }
+    const std::vector<std::pair<const char*, std::vector<Vyr32fc>>> ranges = {
+        {"wide", samples32(1e-37f, 1e37f, 100000, 11, true)},
+        {"|x|, |y| <= 4", samples32(-4, 4, 100000, 12, false)},
+        {"near the unit circle", circle},
+    };
+    for (const auto& r : ranges) {
+        std::vector<Vyr32fc> out(r.second.size());
+        ASSERT_EQ(vyrsLn_32fc_A11(r.second.data(), out.data(), int32_t(out.size())), vyrOk);
+        MpcRef ref;
+        Err e;
+        for (size_t i = 0; i < out.size(); ++i) ref.check(r.second[i].re, r.second[i].im, out[i].re, out[i].im, 24, e);
+        std::cout << "clog32 A11 " << r.first << ": " << e.modUlp << " ulp of |ln z| (2^-24), parts " << e.partUlp
+                  << " ulp at (" << e.wre << ", " << e.wim << ")\n";
+        EXPECT_LE(e.modUlp, 8192.0) << r.first;  // 11 bits relative to |ln z|
+    }
+}
+
+struct Case { uint32_t xr, xi, re, im; };
+constexpr uint32_t kAnyNan = 0x7FC0FFFF;
+bool sameOrNan(float got, uint32_t want) { return want == kAnyNan ? isnan(got) : bits(got) == want; }
+
+TEST(ClogSingles, SpecialValues) {
+    const std::vector<Case> cases = {
+        {0x00000000, 0x00000000, 0xFF800000, 0x00000000},  // (+0, +0) -> (-inf, +0)
+        {0x80000000, 0x00000000, 0xFF800000, 0x40490FDB},  // (-0, +0) -> (-inf, pi)
+        {0x80000000, 0x80000000, 0xFF800000, 0xC0490FDB},  // (-0, -0) -> (-inf, -pi)
+        {0x00000000, 0x80000000, 0xFF800000, 0x80000000},  // (+0, -0) -> (-inf, -0)
+        {0x3F800000, 0x00000000, 0x00000000, 0x00000000},  // (1, +0) -> (+0, +0)
+        {0x3F800000, 0x80000000, 0x00000000, 0x80000000},  // (1, -0) -> (+0, -0)
+        {0xBF800000, 0x00000000, 0x00000000, 0x40490FDB},  // (-1, +0) -> (+0, pi)
+        {0x3F800000, 0x7F800000, 0x7F800000, 0x3FC90FDB},  // (1, +inf) -> (+inf, pi/2)
+        {0xFF800000, 0x3F800000, 0x7F800000, 0x40490FDB},  // (-inf, 1) -> (+inf, pi)
+        {0x7F800000, 0xBF800000, 0x7F800000, 0x80000000},  // (+inf, -1) -> (+inf, -0)
+        {0x7F800000, 0x7F800000, 0x7F800000, 0x3F490FDB},  // (+inf, +inf) -> (+inf, pi/4)
+        {0xFF800000, 0xFF800000, 0x7F800000, 0xC016CBE4},  // (-inf, -inf) -> (+inf, -3pi/4)
+        {0x7F800000, 0x7FC00000, 0x7F800000, kAnyNan},     // (+inf, NaN)
+        {0x7FC00000, 0xFF800000, 0x7F800000, kAnyNan},     // (NaN, -inf) -> (+inf, NaN)
+        {0x7FC00000, 0x3F800000, kAnyNan, kAnyNan},
+        {0x3F800000, 0x7FC00000, kAnyNan, kAnyNan},
+        {0x3F800000, 0x3F800000, 0x3EB17218, 0x3F490FDB},  // (1, 1): vector path, 0.5 ln 2 exactly
+    };
+    for (const Case& c : cases)
+        for (int where = 0; where < 3; ++where) {
+            const int n = where == 1 ? 3 : 8, at = where == 1 ? 1 : 6;
+            std::vector<Vyr32fc> src(n, Vyr32fc{0.5f, 2.0f}), dst(n);
+            src[at] = {f32(c.xr), f32(c.xi)};
+            Vyr32fc* out = where == 2 ? src.data() : dst.data();
+            ASSERT_EQ(vyrsLn_32fc_A11(src.data(), out, n), vyrOk);
+            EXPECT_TRUE(sameOrNan(out[at].re, c.re) && (c.xr == 0x3F800000 && c.xi == 0x3F800000 ? fabsf(out[at].im - f32(c.im)) < 1e-3f : sameOrNan(out[at].im, c.im)))
+                << hex(f32(c.xr)) << " " << hex(f32(c.xi)) << " where " << where << ": " << hex(out[at].re) << " "
+                << hex(out[at].im);
+        }
+}
+
+Vyr32fc kernelValue(Vyr32fc z) {
+    const Vyr64fc r = vyr::cplxLn({double(z.re), double(z.im)});
+    return {float(r.re), float(r.im)};
+}
+
+TEST(ClogSingles, ScreenAndFlaggedLanes) {
+    // Just inside the screen: vector path (differs from the kernel in the
+    // last bits); just outside: the kernel's value bit for bit.  A flagged
+    // lane leaves the other seven as they are.
+    std::vector<Vyr32fc> base(8);
+    for (int i = 0; i < 8; ++i) base[i] = {0.3f + 0.4f * float(i), 1.7f - 0.3f * float(i)};
+    std::vector<Vyr32fc> want(8);
+    ASSERT_EQ(vyrsLn_32fc_A11(base.data(), want.data(), 8), vyrOk);
+    for (uint32_t part : {0x00FFFFFFu, 0x7D000000u, 0x7F800000u, 0x7FC00000u, 0x00000000u, 0x80000001u}) {
+        for (int which = 0; which < 2; ++which) {
+            std::vector<Vyr32fc> src = base, dst(8);
+            (which ? src[5].im : src[5].re) = f32(part);
+            ASSERT_EQ(vyrsLn_32fc_A11(src.data(), dst.data(), 8), vyrOk);
+            const Vyr32fc k = kernelValue(src[5]);
+            EXPECT_TRUE((bits(dst[5].re) == bits(k.re) || (isnan(k.re) && isnan(dst[5].re))) &&
+                        (bits(dst[5].im) == bits(k.im) || (isnan(k.im) && isnan(dst[5].im))))
+                << hex(f32(part)) << " " << which;
+            for (int i = 0; i < 8; ++i)
+                if (i != 5) EXPECT_TRUE(bits(dst[i].re) == bits(want[i].re) && bits(dst[i].im) == bits(want[i].im)) << i;
+        }
+    }
+    // Inside: 2^-125 and 0x7CFFFFFF are computed by the vector path; its
+    // value is within 11 bits of the kernel's.
+    for (uint32_t part : {0x01000000u, 0x7CFFFFFFu}) {
+        Vyr32fc z[1] = {{f32(part), 1.0f}}, r[1];
+        ASSERT_EQ(vyrsLn_32fc_A11(z, r, 1), vyrOk);
+        const Vyr32fc k = kernelValue(z[0]);
+        EXPECT_LT(fabsf(r[0].re - k.re), ldexpf(fabsf(k.re) + fabsf(k.im), -11)) << hex(f32(part));
+    }
+    // A kernel result with a subnormal single part is stored with the signal.
+    MxcsrScope m(kDefaultMxcsr);
+    clearMxcsrFlags();
+    Vyr32fc z[1] = {{1.0f, 1e-38f}}, r[1];
+    ASSERT_EQ(vyrsLn_32fc_A11(z, r, 1), vyrOk);
+    EXPECT_EQ(r[0].im, 1e-38f);
+    EXPECT_EQ(mxcsrFlags() & (kUnderflow | kInexact), kUnderflow | kInexact);
+}
+
+TEST(ClogSingles, FrameModes) {
+    Vyr32fc a[1] = {{1, 1}}, b[1];
+    EXPECT_EQ(vyrsLn_32fc_A11(nullptr, nullptr, 0), vyrErrBadLength);
+    EXPECT_EQ(vyrsLn_32fc_A11(a, b, -1), vyrErrBadLength);
+    EXPECT_EQ(vyrsLn_32fc_A11(nullptr, b, 1), vyrErrNullPointer);
+    EXPECT_EQ(vyrsLn_32fc_A11(a, nullptr, 1), vyrErrNullPointer);
+    std::vector<Vyr32fc> z = samples32(-3, 3, 19, 31, false);
+    z[2] = {0, 0};
+    z[17] = {NAN, 1};
+    std::vector<Vyr32fc> want(19);
+    ASSERT_EQ(vyrsLn_32fc_A11(z.data(), want.data(), 19), vyrOk);
+    for (uint32_t csr : {0x1F80u | kRoundZero | kFtz, 0x1F80u | kRoundUp, 0x1F80u})
+        for (uint16_t cw : {uint16_t(0x037F), uint16_t(0x027F)}) {
+            MxcsrScope m(csr);
+            X87Scope x(cw);
+            for (int len = 1; len <= 19; ++len) {
+                std::vector<Vyr32fc> r(len + 1, Vyr32fc{-7, -7});
+                ASSERT_EQ(vyrsLn_32fc_A11(z.data(), r.data(), len), vyrOk);
+                EXPECT_EQ(x87cw(), cw);
+                const uint32_t keep = (csr & 0xE000u) ? ~0u : ~uint32_t(kAllFlags);
+                EXPECT_EQ(mxcsr() & keep, csr & keep);
+                for (int i = 0; i < len; ++i)
+                    EXPECT_TRUE((bits(r[i].re) == bits(want[i].re) || (isnan(r[i].re) && isnan(want[i].re))) &&
+                                (bits(r[i].im) == bits(want[i].im) || (isnan(r[i].im) && isnan(want[i].im))))
+                        << len << " " << i;
+                EXPECT_EQ(r[len].re, -7.0f);
+            }
+        }
+    // Denormals-are-zero stays the caller's: 1e-39 reads as zero.
+    MxcsrScope m(0x1F80u | kDaz);
+    Vyr32fc d[1] = {{1e-39f, 0.0f}}, r[1];
+    ASSERT_EQ(vyrsLn_32fc_A11(d, r, 1), vyrOk);
+    EXPECT_TRUE(isinf(r[0].re) && r[0].re < 0);
+}
+
+}  // namespace
