@@ -130,12 +130,13 @@ struct DivConstsHi {
     long double xOne;     // 1.0 (extended)
     long double xMinusOne;// -1.0 (extended)
     long double splitter; // 2^33 + 1 (extended): significand 0x8000000040000000
+    uint64_t flushLimit;  // 0x7BF0000000000000: 2^960, see DivHi
 };
 
 #define VYR_DIV_HI_CONSTS                                                                     \
     {0xFFFFFFFFF8000000ull, 0xA1B00000u, 0xBE300000u, 0x3FF0000000000000ull,                  \
      0xBFF0000000000000ull, 0x8000000000000000p-63L, -0x8000000000000000p-63L,           \
-     0x8000000040000000p-30L}
+     0x8000000040000000p-30L, 0x7BF0000000000000ull}
 const DivConstsHi kDivA50 = VYR_DIV_HI_CONSTS;
 const DivConstsHi kDivA53 = VYR_DIV_HI_CONSTS;
 #undef VYR_DIV_HI_CONSTS
@@ -188,6 +189,7 @@ VYR_INLINE Numerator numerator(F64x4 x1, F64x4 y1, F64x4 x2, F64x4 y2, F64x4 mas
 }
 
 struct DivCore {
+    F64x4 Dhi;         // |b|^2 ~ Dhi
     F64x4 r, rlo;      // 1/|b|^2 ~ r + rlo
     Numerator re, im;  // the numerators
 };
@@ -203,6 +205,7 @@ VYR_INLINE DivCore divCore(F64x4 ar, F64x4 ai, F64x4 br, F64x4 bi, const DivCons
     const F64x4 Dlo = (B - (Dhi - A)) + ((M - M1) * (M + M1) + (m - m1) * (m + m1));
     const F64x4 one = fd(c.one);
     DivCore o;
+    o.Dhi = Dhi;
     o.r = (one / Dhi) & mask;
     const F64x4 e = (one - o.r * Dhi) - o.r * Dlo;
     o.rlo = ((one + e) * e) * o.r;
@@ -249,16 +252,19 @@ VYR_INLINE X sumPairs(XPair p, XPair q) {
     return ((s.h + l.h) + s.l) + l.l;
 }
 
-// divSpecialElem_64fc
+// divSpecialElem_64fc.  FlushSafe: see DivHi.
+template <bool FlushSafe>
 VYR_INLINE Vyr64fc divSpecialElem_64fc(const Vyr64fc& a, const Vyr64fc& b, const DivConstsHi& c) {
     const F64x4 ar(a.re), ai(a.im), br(b.re), bi(b.im);
     if ((outOfBounds(ar, ai, br, bi, c) & 1u) == 0) {
         // In range: the vector path's steps, finished in extended precision.
         const DivCore k = divCore(ar, ai, br, bi, c);
-        const X R = X(_mm256_cvtsd_f64(k.r)) + X(_mm256_cvtsd_f64(k.rlo));
-        const X Nr = X(_mm256_cvtsd_f64(k.re.S)) + X(_mm256_cvtsd_f64(k.re.lo));
-        const X Ni = X(_mm256_cvtsd_f64(k.im.S)) + X(_mm256_cvtsd_f64(k.im.lo));
-        return {double(Nr * R), double(Ni * R)};
+        if (!(FlushSafe && _mm256_cvtsd_f64(k.Dhi) >= f64bits(c.flushLimit))) {
+            const X R = X(_mm256_cvtsd_f64(k.r)) + X(_mm256_cvtsd_f64(k.rlo));
+            const X Nr = X(_mm256_cvtsd_f64(k.re.S)) + X(_mm256_cvtsd_f64(k.re.lo));
+            const X Ni = X(_mm256_cvtsd_f64(k.im.S)) + X(_mm256_cvtsd_f64(k.im.lo));
+            return {double(Nr * R), double(Ni * R)};
+        }
     }
     const X xr = a.re, xi = a.im, yr = b.re, yi = b.im;
     const uint64_t m = 0x7FFFFFFFFFFFFFFFull, inf = 0x7FF0000000000000ull;
@@ -281,8 +287,16 @@ VYR_INLINE Vyr64fc divSpecialElem_64fc(const Vyr64fc& a, const Vyr64fc& b, const
     return {double((xr * yr + xi * yi) * q), double(q * (xi * yr - xr * yi))};
 }
 
-template <const DivConstsHi* C>
-struct DivHi : FrameDefaults<DivHi<C>> {
+// FlushSafe: the variant run when the caller's MXCSR flushes subnormal
+// results or takes subnormal operands as zero.  Every part on the vector
+// path is in bounds, so its products and quotients are normal, but for a
+// divisor with |b|^2 >= 2^960 the reciprocal's low part (and above 2^1022
+// the reciprocal itself) is subnormal, and flushing it would cost the
+// quotient up to all of its bits.  Such elements take the element step's
+// error-free extended branch, which MXCSR does not affect; every other
+// element is computed exactly as by the plain variant.
+template <const DivConstsHi* C, bool FlushSafe>
+struct DivHi : FrameDefaults<DivHi<C, FlushSafe>> {
     using TS = Vyr64fc;
     using TD = Vyr64fc;
     static constexpr int NS = 2, ND = 1, B = 4;
@@ -304,14 +318,23 @@ struct DivHi : FrameDefaults<DivHi<C>> {
         join4(quotientPart(k.re, k.r, k.rlo, mask), quotientPart(k.im, k.r, k.rlo, mask), &v0, &v1);
         r[0][0] = v0;
         r[0][1] = v1;
-        return (out & 3u ? 3u : 0u) | (out & 12u ? 12u : 0u);
+        uint32_t flagged = out;
+        if (FlushSafe) flagged |= moveMask(cmpGeOQ(k.Dhi, fd(c.flushLimit)));
+        return (flagged & 3u ? 3u : 0u) | (flagged & 12u ? 12u : 0u);
     }
     VYR_INLINE static bool scalar(const TS*, TD*) { return false; }
     VYR_INLINE static VyrStatus special(const TS* a, const TS* b, TD* r) {
-        *r = divSpecialElem_64fc(*a, *b, *C);
+        *r = divSpecialElem_64fc<FlushSafe>(*a, *b, *C);
         return vyrOk;
     }
 };
+
+template <const DivConstsHi* C>
+VyrStatus runDivHi(const Vyr64fc* pSrc1, const Vyr64fc* pSrc2, Vyr64fc* pDst, int32_t len) {
+    if (_mm_getcsr() & 0x8040u)  // flush-to-zero or denormals-are-zero
+        return runBinary<DivHi<C, true>>(pSrc1, pSrc2, pDst, len);
+    return runBinary<DivHi<C, false>>(pSrc1, pSrc2, pDst, len);
+}
 
 }  // namespace
 }  // namespace vyr::carith
@@ -320,8 +343,8 @@ VYR_IMPL(Div_64fc_A26)(const Vyr64fc* pSrc1, const Vyr64fc* pSrc2, Vyr64fc* pDst
     return vyr::runBinary<vyr::carith::DivA26>(pSrc1, pSrc2, pDst, len);
 }
 VYR_IMPL(Div_64fc_A50)(const Vyr64fc* pSrc1, const Vyr64fc* pSrc2, Vyr64fc* pDst, int32_t len) {
-    return vyr::runBinary<vyr::carith::DivHi<&vyr::carith::kDivA50>>(pSrc1, pSrc2, pDst, len);
+    return vyr::carith::runDivHi<&vyr::carith::kDivA50>(pSrc1, pSrc2, pDst, len);
 }
 VYR_IMPL(Div_64fc_A53)(const Vyr64fc* pSrc1, const Vyr64fc* pSrc2, Vyr64fc* pDst, int32_t len) {
-    return vyr::runBinary<vyr::carith::DivHi<&vyr::carith::kDivA53>>(pSrc1, pSrc2, pDst, len);
+    return vyr::carith::runDivHi<&vyr::carith::kDivA53>(pSrc1, pSrc2, pDst, len);
 }

@@ -160,6 +160,13 @@ VYR_INLINE X addProdsExt(XPair a, XPair b) {
 }
 VYR_INLINE XPair negate(XPair p, X minusOne) { return {p.h * minusOne, p.l * minusOne}; }
 
+// An exact change of sign (FCHS), also of a NaN: as asm, since the
+// compiler would fold -p + q into q - p, which keeps a NaN's sign.
+VYR_INLINE X changeSign(X v) {
+    __asm__("fchs" : "+t"(v));
+    return v;
+}
+
 // ------------------------------------------------------------ element operation
 struct XResult {
     X re, im;
@@ -202,7 +209,7 @@ VYR_INLINE XResult elemOp(double ar, double ai, double br, double bi, const MulC
         const X p1 = xr * yr, p2 = xi * yi;
         const X re = p1 + p2;
         const X p3 = xr * yi;
-        const X n = -p3;  // an exact change of sign, also of a NaN
+        const X n = changeSign(p3);
         const X p4 = xi * yr;
         return {re, n + p4};
     }

@@ -1,0 +1,458 @@
+// Complex division, single and double precision: accuracy against MPC
+// (each part in ulps for the levels that keep every part, normwise in ulps
+// of |a/b| for the plain formulas), the special values of the formulas,
+// the range the low levels keep, the paths of the high-accuracy double
+// division, tails, in-place calls and the mode guards.
+#include <mpc.h>
+
+#include <random>
+
+#include "support/vyrtest.h"
+
+using namespace vyrtest;
+
+#define EXPECT_SAME(got, want) EXPECT_TRUE(sameBits(got, want)) << hex(got) << " want " << hex(want)
+
+namespace {
+
+template <class C> struct Real;
+template <> struct Real<Vyr32fc> { using T = float; };
+template <> struct Real<Vyr64fc> { using T = double; };
+template <class C>
+using Fn = VyrStatus (*)(const C*, const C*, C*, int32_t);
+
+struct Named32 { const char* name; Fn<Vyr32fc> fn; };
+struct Named64 { const char* name; Fn<Vyr64fc> fn; };
+const Named32 kDiv32[] = {{"A11", vyrsDiv_32fc_A11}, {"A21", vyrsDiv_32fc_A21}, {"A24", vyrsDiv_32fc_A24}};
+const Named64 kDiv64[] = {{"A26", vyrsDiv_64fc_A26}, {"A50", vyrsDiv_64fc_A50}, {"A53", vyrsDiv_64fc_A53}};
+
+template <class C>
+std::vector<C> run(Fn<C> fn, const std::vector<C>& a, const std::vector<C>& b) {
+    std::vector<C> r(a.size());
+    EXPECT_EQ(fn(a.data(), b.data(), r.data(), int32_t(a.size())), vyrOk);
+    return r;
+}
+
+// Errors of one part in ulps of that part, and of both parts in ulps of
+// the larger exact part (normwise).
+struct Errors {
+    double part = 0, norm = 0;
+    std::string worstPart, worstNorm;
+};
+
+template <class T>
+double normUlps(T got, const mpfr_t exact, const mpfr_t scale) {
+    constexpr int p = sizeof(T) == 4 ? 24 : 53, emin = sizeof(T) == 4 ? -126 : -1022;
+    if (!(got == got) || std::abs(got) == std::numeric_limits<T>::infinity()) return INFINITY;
+    mpfr_t d;
+    mpfr_init2(d, 256);
+    mpfr_set_d(d, double(got), MPFR_RNDN);
+    mpfr_sub(d, d, exact, MPFR_RNDN);
+    mpfr_abs(d, d, MPFR_RNDN);
+    long e = mpfr_zero_p(scale) ? emin : mpfr_get_exp(scale) - 1;  // scale = m 2^e, m in [1, 2)
+    if (e < emin) e = emin;
+    mpfr_mul_2si(d, d, -(e - (p - 1)), MPFR_RNDN);
+    const double u = mpfr_get_d(d, MPFR_RNDU);
+    mpfr_clear(d);
+    return u;
+}
+
+// Skips elements whose exact quotient has a part beyond the type's range.
+template <class C>
+Errors measure(Fn<C> fn, const std::vector<C>& a, const std::vector<C>& b) {
+    using T = typename Real<C>::T;
+    const std::vector<C> r = run(fn, a, b);
+    Errors e;
+    mpc_t x, y, q;
+    mpfr_t s;
+    mpc_init2(x, 64);
+    mpc_init2(y, 64);
+    mpc_init2(q, 160);
+    mpfr_init2(s, 160);
+    const double big = double(std::numeric_limits<T>::max());
+    for (size_t i = 0; i < a.size(); ++i) {
+        mpc_set_d_d(x, double(a[i].re), double(a[i].im), MPC_RNDNN);
+        mpc_set_d_d(y, double(b[i].re), double(b[i].im), MPC_RNDNN);
+        mpc_div(q, x, y, MPC_RNDNN);
+        if (std::abs(mpfr_get_d(mpc_realref(q), MPFR_RNDN)) > big ||
+            std::abs(mpfr_get_d(mpc_imagref(q), MPFR_RNDN)) > big)
+            continue;
+        if (mpfr_cmpabs(mpc_realref(q), mpc_imagref(q)) >= 0) mpfr_abs(s, mpc_realref(q), MPFR_RNDN);
+        else mpfr_abs(s, mpc_imagref(q), MPFR_RNDN);
+        const T got[2] = {r[i].re, r[i].im};
+        for (int k = 0; k < 2; ++k) {
+            const mpfr_srcptr ex = k ? mpc_imagref(q) : mpc_realref(q);
+            const double u = ulpError(got[k], ex), n = normUlps(got[k], ex, s);
+            const std::string what = "(" + hex(a[i].re) + ", " + hex(a[i].im) + ") / (" + hex(b[i].re) + ", " +
+                                     hex(b[i].im) + ") part " + std::to_string(k) + " got " + hex(got[k]);
+            if (u > e.part) { e.part = u; e.worstPart = what; }
+            if (n > e.norm) { e.norm = n; e.worstNorm = what; }
+        }
+    }
+    mpc_clear(x);
+    mpc_clear(y);
+    mpc_clear(q);
+    mpfr_clear(s);
+    return e;
+}
+
+// Parts drawn by bit pattern from [lo, hi] with random signs.
+template <class C>
+std::vector<C> sample(typename Real<C>::T lo, typename Real<C>::T hi, size_t n, uint64_t seed) {
+    using T = typename Real<C>::T;
+    std::vector<T> a = sampleBits(lo, hi, n, seed), b = sampleBits(lo, hi, n, seed + 1);
+    std::mt19937_64 rng(seed);
+    std::vector<C> z(n);
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t s = rng();
+        z[i] = {s & 1 ? -a[i] : a[i], s & 2 ? -b[i] : b[i]};
+    }
+    return z;
+}
+
+// The parts to check and their bounds: per part (levels that round each
+// part) or normwise (the plain formulas, whose parts cancel).
+struct Bound {
+    double part, norm;
+};
+
+template <class C>
+void checkSet(Fn<C> fn, const char* name, const char* set, const std::vector<C>& a, const std::vector<C>& b,
+              Bound bound) {
+    const Errors e = measure(fn, a, b);
+    printf("  %s %-22s worst %.3f ulp per part, %.3f ulp normwise\n", name, set, e.part, e.norm);
+    EXPECT_LE(e.part, bound.part) << name << " " << set << ": " << e.worstPart;
+    EXPECT_LE(e.norm, bound.norm) << name << " " << set << ": " << e.worstNorm;
+}
+
+TEST(ComplexDiv, ArgumentChecks) {
+    Vyr32fc f[1] = {{1, 2}}, fd[1] = {{7, 7}};
+    Vyr64fc d[1] = {{1, 2}}, dd[1] = {{7, 7}};
+    for (const auto& v : kDiv32) {
+        EXPECT_EQ(v.fn(nullptr, nullptr, nullptr, 0), vyrErrBadLength);
+        EXPECT_EQ(v.fn(f, nullptr, fd, 1), vyrErrNullPointer);
+        EXPECT_EQ(v.fn(nullptr, f, fd, 1), vyrErrNullPointer);
+        EXPECT_EQ(v.fn(f, f, nullptr, 1), vyrErrNullPointer);
+    }
+    const uint16_t cw = x87cw();
+    for (const auto& v : kDiv64) {
+        EXPECT_EQ(v.fn(nullptr, nullptr, nullptr, -4), vyrErrBadLength);
+        EXPECT_EQ(v.fn(d, nullptr, dd, 1), vyrErrNullPointer);
+    }
+    EXPECT_EQ(x87cw(), cw);
+    EXPECT_EQ(fd[0].re, 7.0f);
+    EXPECT_EQ(dd[0].re, 7.0);
+}
+
+TEST(ComplexDiv, AccuracySingle) {
+    const auto a = sample<Vyr32fc>(0x1p-20f, 0x1p20f, 100000, 1), b = sample<Vyr32fc>(0x1p-20f, 0x1p20f, 100000, 3);
+    const auto wa = sample<Vyr32fc>(0x1p-140f, 0x1p120f, 50000, 5), wb = sample<Vyr32fc>(0x1p-140f, 0x1p120f, 50000, 7);
+    // A11 normwise: a few ulps of the plain single formula.
+    checkSet(vyrsDiv_32fc_A11, "A11", "moderate", a, b, {INFINITY, 4});
+    checkSet(vyrsDiv_32fc_A11, "A11", "wide (kept in range)", wa, wb, {INFINITY, 4});
+    for (auto fn : {vyrsDiv_32fc_A21, vyrsDiv_32fc_A24}) {
+        checkSet(fn, fn == vyrsDiv_32fc_A21 ? "A21" : "A24", "moderate", a, b, {1, 1});
+        checkSet(fn, fn == vyrsDiv_32fc_A21 ? "A21" : "A24", "wide", wa, wb, {1, 1});
+    }
+    const auto r21 = run(vyrsDiv_32fc_A21, wa, wb), r24 = run(vyrsDiv_32fc_A24, wa, wb);
+    for (size_t i = 0; i < wa.size(); ++i) {
+        ASSERT_TRUE(sameBits(r21[i].re, r24[i].re) && sameBits(r21[i].im, r24[i].im)) << i;
+    }
+}
+
+TEST(ComplexDiv, AccuracyDouble) {
+    const auto a = sample<Vyr64fc>(0x1p-20, 0x1p20, 100000, 11), b = sample<Vyr64fc>(0x1p-20, 0x1p20, 100000, 13);
+    const auto wa = sample<Vyr64fc>(0x1p-1000, 0x1p1000, 50000, 15), wb = sample<Vyr64fc>(0x1p-1000, 0x1p1000, 50000, 17);
+    const auto ta = sample<Vyr64fc>(f64(1), 0x1p-1000, 20000, 19), tb = sample<Vyr64fc>(0x1p-600, 0x1p600, 20000, 21);
+    checkSet(vyrsDiv_64fc_A26, "A26", "moderate", a, b, {INFINITY, 4});
+    checkSet(vyrsDiv_64fc_A26, "A26", "wide (kept in range)", wa, wb, {INFINITY, 4});
+    for (auto fn : {vyrsDiv_64fc_A50, vyrsDiv_64fc_A53}) {
+        const char* name = fn == vyrsDiv_64fc_A50 ? "A50" : "A53";
+        checkSet(fn, name, "moderate", a, b, {1, 1});
+        checkSet(fn, name, "wide", wa, wb, {1, 1});
+        checkSet(fn, name, "subnormal dividends", ta, tb, {1, 1});
+    }
+    const auto r50 = run(vyrsDiv_64fc_A50, wa, wb), r53 = run(vyrsDiv_64fc_A53, wa, wb);
+    for (size_t i = 0; i < wa.size(); ++i)
+        ASSERT_TRUE(sameBits(r50[i].re, r53[i].re) && sameBits(r50[i].im, r53[i].im)) << i;
+}
+
+// One quotient alone, inside a block of ordinary elements and in the tail,
+// with expected bits (a NaN part: any NaN).
+template <class C>
+struct Case {
+    C a, b, want;
+};
+
+template <class T>
+bool matches(T got, T want) {
+    return want != want ? got != got : sameBits(got, want);
+}
+
+template <class C>
+void checkCases(Fn<C> fn, const char* name, const std::vector<Case<C>>& cases) {
+    using T = typename Real<C>::T;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(name) + " (" + hex(c.a.re) + ", " + hex(c.a.im) + ") / (" + hex(c.b.re) + ", " +
+                     hex(c.b.im) + ")");
+        std::vector<C> a(11, C{T(1), T(2)}), b(11, C{T(3), T(4)});
+        a[1] = a[10] = c.a;
+        b[1] = b[10] = c.b;
+        const std::vector<C> r = run(fn, a, b);
+        for (size_t i : {size_t(1), size_t(10)}) {
+            EXPECT_TRUE(matches(r[i].re, c.want.re)) << i << " re " << hex(r[i].re) << " want " << hex(c.want.re);
+            EXPECT_TRUE(matches(r[i].im, c.want.im)) << i << " im " << hex(r[i].im) << " want " << hex(c.want.im);
+        }
+    }
+}
+
+// The correctly rounded quotient.
+template <class C>
+C quotient(C a, C b) {
+    using T = typename Real<C>::T;
+    mpc_t x, y, q;
+    mpc_init2(x, 64);
+    mpc_init2(y, 64);
+    mpc_init2(q, 2000);
+    mpc_set_d_d(x, double(a.re), double(a.im), MPC_RNDNN);
+    mpc_set_d_d(y, double(b.re), double(b.im), MPC_RNDNN);
+    mpc_div(q, x, y, MPC_RNDNN);
+    C r;
+    if (sizeof(T) == 4) r = C{T(mpfr_get_flt(mpc_realref(q), MPFR_RNDN)), T(mpfr_get_flt(mpc_imagref(q), MPFR_RNDN))};
+    else r = C{T(mpfr_get_d(mpc_realref(q), MPFR_RNDN)), T(mpfr_get_d(mpc_imagref(q), MPFR_RNDN))};
+    mpc_clear(x);
+    mpc_clear(y);
+    mpc_clear(q);
+    return r;
+}
+
+TEST(ComplexDiv, SpecialValuesSingle) {
+    const float inf = INFINITY, nan = NAN;
+    for (const auto& v : kDiv32) {
+        checkCases<Vyr32fc>(v.fn, v.name, {
+            {{1, 2}, {0, 0}, {nan, nan}},
+            {{0, 0}, {0, 0}, {nan, nan}},
+            {{1, 0}, {-0.0f, 0}, {nan, nan}},
+            {{1, 2}, {inf, 0}, {nan, nan}},
+            {{inf, 0}, {1, 0}, {inf, nan}},
+            {{inf, 0}, {2, 1}, {inf, -inf}},
+            {{inf, inf}, {1, 1}, {inf, nan}},
+            {{nan, 1}, {1, 1}, {nan, nan}},
+            {{1, 1}, {1, nan}, {nan, nan}},
+            // Quotients the plain single formula would lose: A11 computes
+            // them from the widened parts (q would be 0 or infinite).
+            {{1, 1}, {1e20f, 0}, quotient(Vyr32fc{1, 1}, Vyr32fc{1e20f, 0})},
+            {{1, 0}, {1e-30f, 0}, quotient(Vyr32fc{1, 0}, Vyr32fc{1e-30f, 0})},
+            {{1e30f, 1e30f}, {1e10f, 1e10f}, {1e20f, 0}},
+            {{0x1p-133f, 0x1p-133f}, {0x1p-7f, 0}, {0x1p-126f, 0x1p-126f}},
+        });
+    }
+    for (auto fn : {vyrsDiv_32fc_A21, vyrsDiv_32fc_A24})
+        checkCases<Vyr32fc>(fn, "A21/A24", {
+            {{1, 2}, {3, 4}, quotient(Vyr32fc{1, 2}, Vyr32fc{3, 4})},
+            {{3e38f, 0}, {1e-38f, 0}, {inf, 0}},
+            {{1, 0}, {3e38f, 0}, quotient(Vyr32fc{1, 0}, Vyr32fc{3e38f, 0})},
+            // The sign mask flips a NaN in ar in the imaginary part.
+            {{f32(0x7FC00123), 1}, {1, 1}, {f32(0x7FC00123), f32(0xFFC00123)}},
+        });
+    // A11 imaginary numerator ai br - ar bi keeps the NaN's sign.
+    checkCases<Vyr32fc>(vyrsDiv_32fc_A11, "A11", {{{f32(0x7FC00123), 1}, {1, 1}, {f32(0x7FC00123), f32(0x7FC00123)}}});
+}
+
+TEST(ComplexDiv, SpecialValuesDouble) {
+    const double inf = INFINITY, nan = NAN;
+    for (const auto& v : kDiv64)
+        checkCases<Vyr64fc>(v.fn, v.name, {
+            {{1, 2}, {0, 0}, {nan, nan}},
+            {{0, 0}, {0, 0}, {nan, nan}},
+            {{inf, 1}, {0, 0}, {nan, nan}},
+            {{1, 2}, {inf, 0}, {nan, nan}},
+            {{inf, 1}, {1, 2}, {inf, -inf}},
+            {{inf, 0}, {2, 1}, {inf, -inf}},
+            {{inf, 1}, {1, 0}, {inf, nan}},
+            {{inf, inf}, {1, 1}, {inf, nan}},
+            {{1, nan}, {1, 1}, {nan, nan}},
+            {{1, 1}, {1, 1}, {1, 0}},
+            {{1, 1}, {1e160, 0}, quotient(Vyr64fc{1, 1}, Vyr64fc{1e160, 0})},
+            {{1, 0}, {1e-170, 0}, quotient(Vyr64fc{1, 0}, Vyr64fc{1e-170, 0})},
+            {{1e300, 1e300}, {1e300, 1e300}, {1, 0}},
+            {{1e300, 1e300}, {1e-300, 1e-300}, {inf, 0}},
+        });
+    for (auto fn : {vyrsDiv_64fc_A50, vyrsDiv_64fc_A53})
+        checkCases<Vyr64fc>(fn, "A50/A53", {
+            {{1, 2}, {3, 4}, {0.44, 0.08}},
+            {{-inf, 1}, {2, 3}, {-inf, inf}},
+            {{inf, 1}, {0, 1}, {nan, -inf}},
+            {{0, 1}, {1, 1}, {0.5, 0.5}},
+            {{0, 0}, {1, 2}, {0, 0}},
+            {{0, -0.0}, {1, 2}, {0, -0.0}},
+            {{0, 0}, {-1, 2}, {0, -0.0}},
+            // Cancellation, kept by the error-free numerators.
+            {{1 + 0x1p-30, 1 + 0x1p-29 + 0x1p-30}, {1 + 0x1p-29, -1}, {8.673617363728164e-19, 1.0000000009313226}},
+            {{463.2373046875, 886.5205078125}, {573.20703125, 877.427734375}, {0.9498772061250549, 0.09258766905214627}},
+            {{1e-310, 3e-310}, {2e-310, 1e-320}, {0.5000000000749991, 1.4999999999750002}},
+            {{0x1p-484, 1}, {1, 0x1p-484}, quotient(Vyr64fc{0x1p-484, 1}, Vyr64fc{1, 0x1p-484})},
+        });
+}
+
+// A26 forms -ar by its sign bit in blocks and as 0 - ar in the leftover
+// elements: (+0, -0) / (1, 1) has the imaginary part -0 in a block and +0
+// alone; a NaN in ar has its sign flipped in a block only.
+TEST(ComplexDiv, LowDoubleLeftoverNegation) {
+    std::vector<Vyr64fc> a(6, Vyr64fc{1, 2}), b(6, Vyr64fc{3, 4});
+    a[1] = a[4] = {0, -0.0};
+    b[1] = b[4] = {1, 1};
+    a[2] = a[5] = {f64(0x7FF8000000000123ull), 1};
+    const std::vector<Vyr64fc> r = run(vyrsDiv_64fc_A26, a, b);
+    EXPECT_SAME(r[1].re, 0.0);
+    EXPECT_SAME(r[1].im, -0.0);
+    EXPECT_SAME(r[4].im, 0.0);
+    EXPECT_EQ(bits(r[2].im), 0xFFF8000000000123ull);
+    EXPECT_EQ(bits(r[5].im), 0x7FF8000000000123ull);
+}
+
+// The pair screen of A50 and A53 and the element step.
+TEST(ComplexDiv, HighDoublePaths) {
+    // A pair partner outside the screen sends an in-range element through
+    // the element step, which finishes in extended precision.
+    const Vyr64fc a0 = {570.044921875, 707.556640625}, b0 = {815.90625, 940.392578125};
+    for (auto fn : {vyrsDiv_64fc_A50, vyrsDiv_64fc_A53}) {
+        std::vector<Vyr64fc> a(7, a0), b(7, b0);
+        std::vector<Vyr64fc> r = run(fn, a, b);
+        for (const auto& z : r) {
+            EXPECT_EQ(z.re, 0.7293252726775133);
+            EXPECT_EQ(z.im, 0.026601790536688076);
+        }
+        a[4] = {0, 1};  // len 7: the local group is (4, 5, 6, 4): element 6 pairs with 4
+        a[1] = {1e-320, 1};
+        r = run(fn, a, b);
+        for (size_t i : {size_t(0), size_t(5), size_t(6)}) {
+            EXPECT_EQ(r[i].re, 0.7293252726775132) << i;
+            EXPECT_EQ(r[i].im, 0.026601790536688076) << i;
+        }
+        for (size_t i : {size_t(2), size_t(3)}) EXPECT_EQ(r[i].re, 0.7293252726775133) << i;
+        // Screen bounds.
+        const double lo = 0x1p-484, loBelow = f64(bits(lo) - 1);
+        const double hi = f64(bits(0x1.00001p511) - 1), hiAbove = 0x1.00001p511;
+        std::vector<Vyr64fc> x(4, a0), y(4, b0);
+        x[0].re = lo;
+        x[2].im = hi;
+        r = run(fn, x, y);
+        EXPECT_EQ(r[1].re, 0.7293252726775133) << "in bounds: vector path";
+        EXPECT_EQ(r[3].re, 0.7293252726775133);
+        x[0].re = loBelow;
+        x[2].im = hiAbove;
+        r = run(fn, x, y);
+        EXPECT_EQ(r[1].re, 0.7293252726775132) << "out of bounds: element step";
+        EXPECT_EQ(r[3].re, 0.7293252726775132);
+        const Vyr64fc q0 = quotient(x[0], y[0]), q2 = quotient(x[2], y[2]);
+        EXPECT_EQ(r[0].re, q0.re);
+        EXPECT_EQ(r[0].im, q0.im);
+        EXPECT_EQ(r[2].re, q2.re);
+        EXPECT_EQ(r[2].im, q2.im);
+    }
+}
+
+// The caller's x87 control word with 53-bit precision gives the same
+// results and is given back.
+TEST(ComplexDiv, HighDoubleX87Guard) {
+    auto a = sample<Vyr64fc>(f64(1), 0x1p1023, 3000, 31), b = sample<Vyr64fc>(f64(1), 0x1p1023, 3000, 33);
+    a[7] = {0, INFINITY};
+    const auto want = run(vyrsDiv_64fc_A53, a, b);
+    for (uint16_t cw : {uint16_t(0x027F), uint16_t(0x0E7F), uint16_t(0x037F)}) {
+        X87Scope scope(cw);
+        for (auto fn : {vyrsDiv_64fc_A50, vyrsDiv_64fc_A53}) {
+            const auto got = run(fn, a, b);
+            for (size_t i = 0; i < a.size(); ++i)
+                ASSERT_TRUE(matches(got[i].re, want[i].re) && matches(got[i].im, want[i].im)) << cw << " " << i;
+            EXPECT_EQ(x87cw(), cw);
+        }
+    }
+}
+
+// A50, A53, A21 and A24 compute under the caller's MXCSR (rounding toward
+// zero changes some results); A11 and A26 under the guard.
+TEST(ComplexDiv, MxcsrModes) {
+    const auto a = sample<Vyr64fc>(0.1, 10.0, 200, 41), b = sample<Vyr64fc>(0.1, 10.0, 200, 43);
+    const auto c = sample<Vyr32fc>(0.1f, 10.0f, 200, 45), d = sample<Vyr32fc>(0.1f, 10.0f, 200, 47);
+    auto differs = [](const auto& x, const auto& y) {
+        size_t n = 0;
+        for (size_t i = 0; i < x.size(); ++i) n += !sameBits(x[i].re, y[i].re) || !sameBits(x[i].im, y[i].im);
+        return n;
+    };
+    std::vector<std::vector<Vyr64fc>> rn64;
+    std::vector<std::vector<Vyr32fc>> rn32;
+    for (const auto& v : kDiv64) rn64.push_back(run(v.fn, a, b));
+    for (const auto& v : kDiv32) rn32.push_back(run(v.fn, c, d));
+    MxcsrScope rz(kDefaultMxcsr | kRoundZero);
+    EXPECT_EQ(differs(run(vyrsDiv_64fc_A26, a, b), rn64[0]), 0u);
+    EXPECT_GT(differs(run(vyrsDiv_64fc_A50, a, b), rn64[1]), 0u);
+    EXPECT_GT(differs(run(vyrsDiv_64fc_A53, a, b), rn64[2]), 0u);
+    EXPECT_EQ(differs(run(vyrsDiv_32fc_A11, c, d), rn32[0]), 0u);
+    EXPECT_GT(differs(run(vyrsDiv_32fc_A21, c, d), rn32[1]), 0u);
+    EXPECT_GT(differs(run(vyrsDiv_32fc_A24, c, d), rn32[2]), 0u);
+    EXPECT_EQ(mxcsr() & ~uint32_t(kAllFlags), kDefaultMxcsr | kRoundZero);
+}
+
+// Under the caller's flush-to-zero or denormals-are-zero, divisors with
+// |b|^2 >= 2^960 (whose reciprocal or its low part is subnormal) still get
+// their quotient, within an ulp; other elements keep their bits.
+TEST(ComplexDiv, HighDoubleFlushModes) {
+    auto a = sample<Vyr64fc>(0x1p-400, 0x1p500, 4000, 71), b = sample<Vyr64fc>(0x1p470, 0x1p511, 4000, 73);
+    const auto c = sample<Vyr64fc>(0.5, 2.0, 4000, 75), d = sample<Vyr64fc>(0.5, 2.0, 4000, 77);
+    a[0] = {1, 1};
+    b[0] = {0x1.8p510, 0x1.8p510};
+    for (auto fn : {vyrsDiv_64fc_A50, vyrsDiv_64fc_A53}) {
+        const auto plain = run(fn, c, d);
+        for (uint32_t mode : {uint32_t(kFtz), uint32_t(kDaz), uint32_t(kFtz | kDaz)}) {
+            Errors e;
+            std::vector<Vyr64fc> same;
+            {
+                MxcsrScope scope(kDefaultMxcsr | mode);
+                e = measure(fn, a, b);
+                same = run(fn, c, d);
+            }
+            EXPECT_LE(e.part, 1.0) << mode << ": " << e.worstPart;
+            for (size_t i = 0; i < c.size(); ++i)
+                ASSERT_TRUE(sameBits(same[i].re, plain[i].re) && sameBits(same[i].im, plain[i].im)) << i;
+        }
+    }
+}
+
+// Every length through blocks and tails, in place against either source;
+// nothing written past len.
+TEST(ComplexDiv, TailsAndInPlace) {
+    for (int32_t len = 1; len <= 19; ++len) {
+        const auto a32 = sample<Vyr32fc>(0.1f, 10.0f, size_t(len), uint64_t(len)), b32 = sample<Vyr32fc>(0.1f, 10.0f, size_t(len), uint64_t(len) + 50);
+        auto a64 = sample<Vyr64fc>(0.1, 10.0, size_t(len), uint64_t(len)), b64 = sample<Vyr64fc>(0.1, 10.0, size_t(len), uint64_t(len) + 50);
+        if (len > 5) a64[5] = {0, 1};  // a pair through the element step
+        for (const auto& v : kDiv32) {
+            std::vector<Vyr32fc> out(size_t(len) + 1, Vyr32fc{7, 7});
+            ASSERT_EQ(v.fn(a32.data(), b32.data(), out.data(), len), vyrOk);
+            EXPECT_EQ(out[size_t(len)].re, 7.0f) << v.name << " wrote past len " << len;
+            for (int which = 0; which < 2; ++which) {
+                std::vector<Vyr32fc> x = a32, y = b32;
+                Vyr32fc* d = which ? y.data() : x.data();
+                ASSERT_EQ(v.fn(x.data(), y.data(), d, len), vyrOk);
+                for (int32_t i = 0; i < len; ++i)
+                    ASSERT_TRUE(sameBits(d[i].re, out[size_t(i)].re) && sameBits(d[i].im, out[size_t(i)].im))
+                        << v.name << " in place " << which << " len " << len << " at " << i;
+            }
+        }
+        for (const auto& v : kDiv64) {
+            std::vector<Vyr64fc> out(size_t(len) + 1, Vyr64fc{7, 7});
+            ASSERT_EQ(v.fn(a64.data(), b64.data(), out.data(), len), vyrOk);
+            EXPECT_EQ(out[size_t(len)].re, 7.0) << v.name << " wrote past len " << len;
+            for (int which = 0; which < 2; ++which) {
+                std::vector<Vyr64fc> x = a64, y = b64;
+                Vyr64fc* d = which ? y.data() : x.data();
+                ASSERT_EQ(v.fn(x.data(), y.data(), d, len), vyrOk);
+                for (int32_t i = 0; i < len; ++i)
+                    ASSERT_TRUE(sameBits(d[i].re, out[size_t(i)].re) && sameBits(d[i].im, out[size_t(i)].im))
+                        << v.name << " in place " << which << " len " << len << " at " << i;
+            }
+        }
+    }
+}
+
+}  // namespace
