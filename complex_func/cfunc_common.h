@@ -35,6 +35,10 @@ Vyr32fc narrowToVyr32fc(Vyr64fc r);
 // already at 64-bit precision, rounding to nearest).
 Vyr32fc expElem_32fc(Vyr32fc z);
 
+// The flagged lanes of a block of the single complex logarithm through the
+// double kernel, narrowed.
+void lnSpecialLanes_32fc(const uint32_t* laneMask, int32_t laneCount, const Vyr32fc* laneSrc, Vyr32fc* laneDst);
+
 }  // namespace vyr
 
 #endif

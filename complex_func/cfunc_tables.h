@@ -25,6 +25,9 @@ extern const double expTable_64fc[64][2];
 // sin and cos at j*pi/32: {A = cos - D, B = sin, C = sin - B (24 bits), D}.
 extern const double sinCosTable_64fc[64][4];
 
+// {lnHi, lnLo, recip} at j/64 for the single complex logarithm.
+extern const float lnTable_32fc_A21[65][3];
+
 }  // namespace vyr
 
 #endif

@@ -11,6 +11,7 @@
 using namespace vyrtest;
 
 namespace vyr {
+extern const float lnTable_32fc_A21[65][3];
 Vyr64fc cplxLn(Vyr64fc z);
 long double extLn(long double x);
 long double extLog1p(long double x);
@@ -137,7 +138,11 @@ std::vector<Vyr32fc> samples32(float lo, float hi, size_t n, uint64_t seed, bool
     return z;
 }
 
-TEST(ClogSingles, Accuracy11) {
+struct Variant { const char* name; Fn32 fn; double bound; };
+// Bounds in units of 2^-24 relative to |ln z|: 11 and 21 bits.
+const Variant kVariants[] = {{"A11", vyrsLn_32fc_A11, 8192.0}, {"A21", vyrsLn_32fc_A21, 8.0}};
+
+TEST(ClogSingles, Accuracy) {
     std::vector<Vyr32fc> circle(60000);
     {
         const std::vector<float> ang = sampleUniform(-3.14f, 3.14f, circle.size(), 21);
@@ -150,16 +155,17 @@ TEST(ClogSingles, Accuracy11) {
         {"|x|, |y| <= 4", samples32(-4, 4, 100000, 12, false)},
         {"near the unit circle", circle},
     };
-    for (const auto& r : ranges) {
-        std::vector<Vyr32fc> out(r.second.size());
-        ASSERT_EQ(vyrsLn_32fc_A11(r.second.data(), out.data(), int32_t(out.size())), vyrOk);
-        MpcRef ref;
-        Err e;
-        for (size_t i = 0; i < out.size(); ++i) ref.check(r.second[i].re, r.second[i].im, out[i].re, out[i].im, 24, e);
-        std::cout << "clog32 A11 " << r.first << ": " << e.modUlp << " ulp of |ln z| (2^-24), parts " << e.partUlp
-                  << " ulp at (" << e.wre << ", " << e.wim << ")\n";
-        EXPECT_LE(e.modUlp, 8192.0) << r.first;  // 11 bits relative to |ln z|
-    }
+    for (const Variant& v : kVariants)
+        for (const auto& r : ranges) {
+            std::vector<Vyr32fc> out(r.second.size());
+            ASSERT_EQ(v.fn(r.second.data(), out.data(), int32_t(out.size())), vyrOk);
+            MpcRef ref;
+            Err e;
+            for (size_t i = 0; i < out.size(); ++i) ref.check(r.second[i].re, r.second[i].im, out[i].re, out[i].im, 24, e);
+            std::cout << "clog32 " << v.name << " " << r.first << ": " << e.modUlp << " ulp of |ln z| (2^-24), parts "
+                      << e.partUlp << " ulp at (" << e.wre << ", " << e.wim << ")\n";
+            EXPECT_LE(e.modUlp, v.bound) << v.name << " " << r.first;
+        }
 }
 
 struct Case { uint32_t xr, xi, re, im; };
@@ -186,15 +192,16 @@ TEST(ClogSingles, SpecialValues) {
         {0x3F800000, 0x7FC00000, kAnyNan, kAnyNan},
         {0x3F800000, 0x3F800000, 0x3EB17218, 0x3F490FDB},  // (1, 1): vector path, 0.5 ln 2 exactly
     };
+    for (const Variant& v : kVariants)
     for (const Case& c : cases)
         for (int where = 0; where < 3; ++where) {
             const int n = where == 1 ? 3 : 8, at = where == 1 ? 1 : 6;
             std::vector<Vyr32fc> src(n, Vyr32fc{0.5f, 2.0f}), dst(n);
             src[at] = {f32(c.xr), f32(c.xi)};
             Vyr32fc* out = where == 2 ? src.data() : dst.data();
-            ASSERT_EQ(vyrsLn_32fc_A11(src.data(), out, n), vyrOk);
+            ASSERT_EQ(v.fn(src.data(), out, n), vyrOk);
             EXPECT_TRUE(sameOrNan(out[at].re, c.re) && (c.xr == 0x3F800000 && c.xi == 0x3F800000 ? fabsf(out[at].im - f32(c.im)) < 1e-3f : sameOrNan(out[at].im, c.im)))
-                << hex(f32(c.xr)) << " " << hex(f32(c.xi)) << " where " << where << ": " << hex(out[at].re) << " "
+                << v.name << " " << hex(f32(c.xr)) << " " << hex(f32(c.xi)) << " where " << where << ": " << hex(out[at].re) << " "
                 << hex(out[at].im);
         }
 }
@@ -205,18 +212,21 @@ Vyr32fc kernelValue(Vyr32fc z) {
 }
 
 TEST(ClogSingles, ScreenAndFlaggedLanes) {
+  for (const Variant& v : kVariants) {
+    SCOPED_TRACE(v.name);
+    const Fn32 fn = v.fn;
     // Just inside the screen: vector path (differs from the kernel in the
     // last bits); just outside: the kernel's value bit for bit.  A flagged
     // lane leaves the other seven as they are.
     std::vector<Vyr32fc> base(8);
     for (int i = 0; i < 8; ++i) base[i] = {0.3f + 0.4f * float(i), 1.7f - 0.3f * float(i)};
     std::vector<Vyr32fc> want(8);
-    ASSERT_EQ(vyrsLn_32fc_A11(base.data(), want.data(), 8), vyrOk);
+    ASSERT_EQ(fn(base.data(), want.data(), 8), vyrOk);
     for (uint32_t part : {0x00FFFFFFu, 0x7D000000u, 0x7F800000u, 0x7FC00000u, 0x00000000u, 0x80000001u}) {
         for (int which = 0; which < 2; ++which) {
             std::vector<Vyr32fc> src = base, dst(8);
             (which ? src[5].im : src[5].re) = f32(part);
-            ASSERT_EQ(vyrsLn_32fc_A11(src.data(), dst.data(), 8), vyrOk);
+            ASSERT_EQ(fn(src.data(), dst.data(), 8), vyrOk);
             const Vyr32fc k = kernelValue(src[5]);
             EXPECT_TRUE((bits(dst[5].re) == bits(k.re) || (isnan(k.re) && isnan(dst[5].re))) &&
                         (bits(dst[5].im) == bits(k.im) || (isnan(k.im) && isnan(dst[5].im))))
@@ -229,37 +239,54 @@ TEST(ClogSingles, ScreenAndFlaggedLanes) {
     // value is within 11 bits of the kernel's.
     for (uint32_t part : {0x01000000u, 0x7CFFFFFFu}) {
         Vyr32fc z[1] = {{f32(part), 1.0f}}, r[1];
-        ASSERT_EQ(vyrsLn_32fc_A11(z, r, 1), vyrOk);
+        ASSERT_EQ(fn(z, r, 1), vyrOk);
         const Vyr32fc k = kernelValue(z[0]);
         EXPECT_LT(fabsf(r[0].re - k.re), ldexpf(fabsf(k.re) + fabsf(k.im), -11)) << hex(f32(part));
     }
     // A kernel result with a subnormal single part is stored with the signal.
     MxcsrScope m(kDefaultMxcsr);
     clearMxcsrFlags();
-    Vyr32fc z[1] = {{1.0f, 1e-38f}}, r[1];
-    ASSERT_EQ(vyrsLn_32fc_A11(z, r, 1), vyrOk);
+    // In the tail and in a block (the lane routine).
+    std::vector<Vyr32fc> z(9, Vyr32fc{1.0f, 1e-38f}), r(9);
+    ASSERT_EQ(fn(z.data(), r.data(), 1), vyrOk);
     EXPECT_EQ(r[0].im, 1e-38f);
     EXPECT_EQ(mxcsrFlags() & (kUnderflow | kInexact), kUnderflow | kInexact);
+    clearMxcsrFlags();
+    ASSERT_EQ(fn(z.data(), r.data(), 8), vyrOk);
+    EXPECT_EQ(r[3].im, 1e-38f);
+    EXPECT_EQ(mxcsrFlags() & (kUnderflow | kInexact), kUnderflow | kInexact);
+  }
+}
+
+TEST(ClogSingles, TableRows) {
+    const uint32_t rows[][4] = {{0, 0x00000000, 0x00000000, 0x3F800000}, {1, 0x3C810000, 0x35ACB127, 0x3F7C0000},
+                                {2, 0x3D020000, 0x372EC4F4, 0x3F780000}, {32, 0x3ECE9800, 0x372FA858, 0x3F2B0000},
+                                {63, 0x3F2F7400, 0x35AA8906, 0x3F010000}, {64, 0x3F317000, 0x3805FDF4, 0x3F000000}};
+    for (const auto& r : rows)
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(bits(vyr::lnTable_32fc_A21[r[0]][k]), r[k + 1]) << r[0] << " " << k;
 }
 
 TEST(ClogSingles, FrameModes) {
+  for (const Variant& v : kVariants) {
+    SCOPED_TRACE(v.name);
+    const Fn32 vyrsLn = v.fn;
     Vyr32fc a[1] = {{1, 1}}, b[1];
-    EXPECT_EQ(vyrsLn_32fc_A11(nullptr, nullptr, 0), vyrErrBadLength);
-    EXPECT_EQ(vyrsLn_32fc_A11(a, b, -1), vyrErrBadLength);
-    EXPECT_EQ(vyrsLn_32fc_A11(nullptr, b, 1), vyrErrNullPointer);
-    EXPECT_EQ(vyrsLn_32fc_A11(a, nullptr, 1), vyrErrNullPointer);
+    EXPECT_EQ(vyrsLn(nullptr, nullptr, 0), vyrErrBadLength);
+    EXPECT_EQ(vyrsLn(a, b, -1), vyrErrBadLength);
+    EXPECT_EQ(vyrsLn(nullptr, b, 1), vyrErrNullPointer);
+    EXPECT_EQ(vyrsLn(a, nullptr, 1), vyrErrNullPointer);
     std::vector<Vyr32fc> z = samples32(-3, 3, 19, 31, false);
     z[2] = {0, 0};
     z[17] = {NAN, 1};
     std::vector<Vyr32fc> want(19);
-    ASSERT_EQ(vyrsLn_32fc_A11(z.data(), want.data(), 19), vyrOk);
+    ASSERT_EQ(vyrsLn(z.data(), want.data(), 19), vyrOk);
     for (uint32_t csr : {0x1F80u | kRoundZero | kFtz, 0x1F80u | kRoundUp, 0x1F80u})
         for (uint16_t cw : {uint16_t(0x037F), uint16_t(0x027F)}) {
             MxcsrScope m(csr);
             X87Scope x(cw);
             for (int len = 1; len <= 19; ++len) {
                 std::vector<Vyr32fc> r(len + 1, Vyr32fc{-7, -7});
-                ASSERT_EQ(vyrsLn_32fc_A11(z.data(), r.data(), len), vyrOk);
+                ASSERT_EQ(vyrsLn(z.data(), r.data(), len), vyrOk);
                 EXPECT_EQ(x87cw(), cw);
                 const uint32_t keep = (csr & 0xE000u) ? ~0u : ~uint32_t(kAllFlags);
                 EXPECT_EQ(mxcsr() & keep, csr & keep);
@@ -273,8 +300,9 @@ TEST(ClogSingles, FrameModes) {
     // Denormals-are-zero stays the caller's: 1e-39 reads as zero.
     MxcsrScope m(0x1F80u | kDaz);
     Vyr32fc d[1] = {{1e-39f, 0.0f}}, r[1];
-    ASSERT_EQ(vyrsLn_32fc_A11(d, r, 1), vyrOk);
+    ASSERT_EQ(vyrsLn(d, r, 1), vyrOk);
     EXPECT_TRUE(isinf(r[0].re) && r[0].re < 0);
+  }
 }
 
 }  // namespace

@@ -13,7 +13,8 @@
 //   fourOverPiChunks80:   4/pi in 31-bit groups as extended values;
 //   lnRecipTable, lnTable: breakpoints of the extended logarithm and their
 //                         negated logarithms;
-//   atanTable128:         angles at k/128 for the extended arctangent.
+//   atanTable128:         angles at k/128 for the extended arctangent;
+//   lnTable_32fc_A21:     the single-precision logarithm table at 64ths.
 //
 // Every value is computed with MPFR far above the precision it needs and
 // rounded once by its own rule.
@@ -273,6 +274,37 @@ void emitAtanTable128() {
     mpfr_clears(v, p, h, (mpfr_ptr)0);
 }
 
+// The single-precision logarithm table at 64ths: {lnHi = -ln recip toward
+// zero to a multiple of 2^-14, lnLo = the rest to nearest single, recip =
+// round(16384/(64 + j))/256}.
+void emitLnTable32fcA21() {
+    printf("// 1/(1 + j/64) to 8 bits (recip) and -ln recip as lnHi (multiple of 2^-14) + lnLo:\n"
+           "// {lnHi, lnLo, recip}.\n");
+    printf("alignas(16) const float lnTable_32fc_A21[65][3] = {\n");
+    mpfr_t v, t;
+    mpfr_inits2(kWork, v, t, (mpfr_ptr)0);
+    for (int j = 0; j <= 64; ++j) {
+        const long q = (2 * 16384L + (64 + j)) / (2 * (64 + j));  // 16384/(64 + j) to nearest
+        const float recip = float(q) / 256.0f;
+        mpfr_set_flt(v, recip, MPFR_RNDN);
+        mpfr_log(v, v, MPFR_RNDN);
+        mpfr_neg(v, v, MPFR_RNDN);
+        mpfr_mul_2si(t, v, 14, MPFR_RNDN);
+        mpfr_trunc(t, t);
+        mpfr_mul_2si(t, t, -14, MPFR_RNDN);
+        const float hi = mpfr_get_flt(t, MPFR_RNDN) + 0.0f;  // exact; +0 at j = 0
+        mpfr_sub(v, v, t, MPFR_RNDN);
+        const float lo = mpfr_get_flt(v, MPFR_RNDN);
+        uint32_t a, b, c;
+        memcpy(&a, &hi, 4);
+        memcpy(&b, &lo, 4);
+        memcpy(&c, &recip, 4);
+        printf("    {f32c(0x%08X), f32c(0x%08X), f32c(0x%08X)},  // %d\n", a, b, c, j);
+    }
+    printf("};\n\n");
+    mpfr_clears(v, t, (mpfr_ptr)0);
+}
+
 }  // namespace
 
 int main() {
@@ -310,6 +342,7 @@ int main() {
     emitFourOverPiChunks80();
     emitLnTables();
     emitAtanTable128();
+    emitLnTable32fcA21();
     printf("}  // namespace vyr\n");
     return 0;
 }
