@@ -13,6 +13,8 @@
 // polynomial.  Every step is rounded to the 64-bit significand; the store
 // to double is the only other rounding.  Special elements and their pair
 // partners go through the family's scalar path.
+#include <string.h>
+
 #include "hyperbolic/hyp_common.h"
 #include "hyperbolic/hyp_tables.h"
 #include "hyperbolic/hyp_table_data.h"
@@ -50,17 +52,47 @@ alignas(64) const Table kAsinhTable = VYR_HYP_X87_TABLE(f64c(0xBFC5555555555555)
 alignas(64) const Table kAtanhTable =
     VYR_HYP_X87_TABLE(f64c(0x3FD5555555555555), f64c(0x3FC999999999999A), f64c(0x3FC2492492492492));
 
-// ln w for a positive finite extended w.
-VYR_INLINE ext extLog(const Table& T, ext ln2, ext w) {
-    const uint64_t sig = hyp::extSignificand(w);
-    const int32_t e = int32_t(hyp::extSignExp(w) & 0x7FFFu) - 16383;
+// ln w for a positive finite extended w, read from memory.  The reduced
+// significand m' - 1 = m - (1 + j/256) is the integer of the significand's
+// low 55 bits times 2^-63, loaded and scaled exactly.
+VYR_INLINE ext extLogAt(const Table& T, ext ln2, const ext* pw) {
+    uint64_t sig;
+    uint16_t se;
+    memcpy(&sig, pw, 8);
+    memcpy(&se, reinterpret_cast<const char*>(pw) + 8, 2);
+    const int32_t e = int32_t(se & 0x7FFFu) - 16383;
     const uint32_t j = uint32_t(sig >> 55) & 0xFFu;  // the 8 significand bits after the integer bit
-    const ext mp = hyp::extFromParts(sig & ~(uint64_t(0xFF) << 55), 16383);
-    const ext r = (mp - 1.0L) * ext(T.rec[j][2]);
+    const ext f = ext(int64_t(sig & 0x007FFFFFFFFFFFFFull)) * 0x1p-63L;
+    const ext r = f * ext(T.rec[j][2]);
     const ext B = (ext(e) * ln2 + ext(T.rec[j][0])) + ext(T.rec[j][1]);
     ext P = ext(T.c[5]);
     for (int k = 4; k >= 0; --k) P = P * r + ext(T.c[k]);
     return r * P + B;
+}
+VYR_INLINE ext extLog(const Table& T, ext ln2, ext w) { return extLogAt(T, ln2, &w); }
+
+// The two elements of a pair, their steps interleaved (each element's
+// operations and their order are those of extLogAt).
+VYR_INLINE void extLog2(const Table& T, ext ln2, const ext* pw0, const ext* pw1, ext& L0, ext& L1) {
+    uint64_t s0, s1;
+    uint16_t x0, x1;
+    memcpy(&s0, pw0, 8);
+    memcpy(&s1, pw1, 8);
+    memcpy(&x0, reinterpret_cast<const char*>(pw0) + 8, 2);
+    memcpy(&x1, reinterpret_cast<const char*>(pw1) + 8, 2);
+    const int32_t e0 = int32_t(x0 & 0x7FFFu) - 16383, e1 = int32_t(x1 & 0x7FFFu) - 16383;
+    const uint32_t j0 = uint32_t(s0 >> 55) & 0xFFu, j1 = uint32_t(s1 >> 55) & 0xFFu;
+    const ext r0 = (ext(int64_t(s0 & 0x007FFFFFFFFFFFFFull)) * 0x1p-63L) * ext(T.rec[j0][2]);
+    const ext r1 = (ext(int64_t(s1 & 0x007FFFFFFFFFFFFFull)) * 0x1p-63L) * ext(T.rec[j1][2]);
+    ext P0 = ext(T.c[5]), P1 = ext(T.c[5]);
+    for (int k = 4; k >= 0; --k) {
+        P0 = P0 * r0 + ext(T.c[k]);
+        P1 = P1 * r1 + ext(T.c[k]);
+    }
+    const ext B0 = (ext(e0) * ln2 + ext(T.rec[j0][0])) + ext(T.rec[j0][1]);
+    const ext B1 = (ext(e1) * ln2 + ext(T.rec[j1][0])) + ext(T.rec[j1][1]);
+    L0 = r0 * P0 + B0;
+    L1 = r1 * P1 + B1;
 }
 
 template <class K>
@@ -70,6 +102,9 @@ struct Base {
     static constexpr int NS = 1, ND = 1;
     static ext loadLn2() { return hyp::x87Ln2(); }
     static ext logOf(X87Call<K>& c, ext w) { return extLog(*c.table, c.ln2, w); }
+    static void logOf2(X87Call<K>& c, const ext* w0, const ext* w1, ext& L0, ext& L1) {
+        extLog2(*c.table, c.ln2, w0, w1, L0, L1);
+    }
 };
 
 // ------------------------------------------------------------ Acosh

@@ -24,6 +24,8 @@
 //       the family's finishing step and the one rounding to double
 //   static void scalar(X87Call<K>&, int32_t i, X87Slot* slot, uint32_t* marker);
 //   static long double logOf(X87Call<K>&, long double w);   the extended logarithm
+//   static void logOf2(X87Call<K>&, const long double* w0, const long double* w1, long double& L0, long double& L1);
+//       the same for the two elements of a pair
 #ifndef VYR_KERNEL_FRAME_X87LOG_H
 #define VYR_KERNEL_FRAME_X87LOG_H
 
@@ -110,8 +112,10 @@ VyrStatus runX87LogPipeline(const double* pSrc, double* pDst, int32_t len) {
                 pDst[i] = r.slot[0].result();
                 pDst[i + 1] = r.slot[1].result();
             } else {
-                pDst[i] = K::finish(c, K::logOf(c, r.slot[0].w), r.marker[0]);
-                pDst[i + 1] = K::finish(c, K::logOf(c, r.slot[1].w), r.marker[1]);
+                long double L0, L1;
+                K::logOf2(c, &r.slot[0].w, &r.slot[1].w, L0, L1);
+                pDst[i] = K::finish(c, L0, r.marker[0]);
+                pDst[i + 1] = K::finish(c, L1, r.marker[1]);
             }
         }
     }
