@@ -27,6 +27,7 @@ extern const double sinCosTable_64fc[64][4];
 
 // {lnHi, lnLo, recip} at j/64 for the single complex logarithm.
 extern const float lnTable_32fc_A21[65][3];
+extern const float lnTable_32fc_A24[65][3];  // the same values
 
 }  // namespace vyr
 

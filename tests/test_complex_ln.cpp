@@ -138,9 +138,37 @@ std::vector<Vyr32fc> samples32(float lo, float hi, size_t n, uint64_t seed, bool
     return z;
 }
 
-struct Variant { const char* name; Fn32 fn; double bound; };
+struct Variant { const char* name; Fn32 fn; double bound; double partBound; };
 // Bounds in units of 2^-24 relative to |ln z|: 11 and 21 bits.
-const Variant kVariants[] = {{"A11", vyrsLn_32fc_A11, 8192.0}, {"A21", vyrsLn_32fc_A21, 8.0}};
+const Variant kVariants[] = {{"A11", vyrsLn_32fc_A11, 8192.0, INFINITY},
+                             {"A21", vyrsLn_32fc_A21, 8.0, INFINITY},
+                             {"A24", vyrsLn_32fc_A24, 2.0, 1.0}};
+
+TEST(ClogSingles, Values24) {
+    // Near circle keeps y^2: 1 + i 2^-60 -> 2^-121 + i 2^-60; intervals; -1 +- i tiny.
+    struct V { float x, y, re, im; };
+    const V vals[] = {{1.0f, 0x1p-60f, 0x1p-121f, 0x1p-60f},
+                      {-1.0f, 0x1p-60f, 0x1p-121f, f32(0x40490FDB)},
+                      {-1.0f, -0x1p-60f, 0x1p-121f, f32(0xC0490FDB)}};
+    for (const V& v : vals) {
+        Vyr32fc z[1] = {{v.x, v.y}}, r[1];
+        ASSERT_EQ(vyrsLn_32fc_A24(z, r, 1), vyrOk);
+        EXPECT_EQ(bits(r[0].re), bits(v.re)) << v.x << " " << v.y;
+        EXPECT_EQ(bits(r[0].im), bits(v.im)) << v.x << " " << v.y;
+    }
+    // Interval boundaries and symmetric inputs: real parts depend on x^2, y^2 only.
+    std::vector<Vyr32fc> z = {{3, 4}, {8, 3}, {4, 7}, {16, 43}, {16, 43.00001f}, {-3, 4}, {3, -4}, {4, 3}};
+    std::vector<Vyr32fc> r(z.size());
+    ASSERT_EQ(vyrsLn_32fc_A24(z.data(), r.data(), int32_t(z.size())), vyrOk);
+    MpcRef ref;
+    Err e;
+    for (size_t i = 0; i < z.size(); ++i) ref.check(z[i].re, z[i].im, r[i].re, r[i].im, 24, e);
+    EXPECT_LE(e.partUlp, 1.0);
+    EXPECT_EQ(bits(r[0].re), bits(r[5].re));
+    EXPECT_EQ(bits(r[0].re), bits(r[6].re));
+    EXPECT_EQ(bits(r[0].re), bits(r[7].re));
+    EXPECT_EQ(bits(r[6].im), bits(r[0].im) ^ 0x80000000u);
+}
 
 TEST(ClogSingles, Accuracy) {
     std::vector<Vyr32fc> circle(60000);
@@ -165,6 +193,7 @@ TEST(ClogSingles, Accuracy) {
             std::cout << "clog32 " << v.name << " " << r.first << ": " << e.modUlp << " ulp of |ln z| (2^-24), parts "
                       << e.partUlp << " ulp at (" << e.wre << ", " << e.wim << ")\n";
             EXPECT_LE(e.modUlp, v.bound) << v.name << " " << r.first;
+            EXPECT_LE(e.partUlp, v.partBound) << v.name << " " << r.first;
         }
 }
 

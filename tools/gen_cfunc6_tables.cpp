@@ -277,10 +277,10 @@ void emitAtanTable128() {
 // The single-precision logarithm table at 64ths: {lnHi = -ln recip toward
 // zero to a multiple of 2^-14, lnLo = the rest to nearest single, recip =
 // round(16384/(64 + j))/256}.
-void emitLnTable32fcA21() {
+void emitLnTable32fc(const char* name) {
     printf("// 1/(1 + j/64) to 8 bits (recip) and -ln recip as lnHi (multiple of 2^-14) + lnLo:\n"
            "// {lnHi, lnLo, recip}.\n");
-    printf("alignas(16) const float lnTable_32fc_A21[65][3] = {\n");
+    printf("alignas(16) const float %s[65][3] = {\n", name);
     mpfr_t v, t;
     mpfr_inits2(kWork, v, t, (mpfr_ptr)0);
     for (int j = 0; j <= 64; ++j) {
@@ -342,7 +342,8 @@ int main() {
     emitFourOverPiChunks80();
     emitLnTables();
     emitAtanTable128();
-    emitLnTable32fcA21();
+    emitLnTable32fc("lnTable_32fc_A21");
+    emitLnTable32fc("lnTable_32fc_A24");  // the 24-bit body's own copy
     printf("}  // namespace vyr\n");
     return 0;
 }
