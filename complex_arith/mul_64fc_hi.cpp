@@ -83,10 +83,11 @@ struct HeadCorr {
 VYR_INLINE HeadCorr sumOfProducts(F64x4 x1, F64x4 y1, F64x4 x2, F64x4 y2, const MulConstsHi& k) {
     const F64x4 mask = fd(k.split), abs = fd(k.absMask);
     const F64x4 p = x1 * y1, q = x2 * y2;
+    // Per lane, by mask (a blend: the same bits as AND, AND-NOT and OR).
     const F64x4 big = cmpGeOQ(p & abs, q & abs);  // |p| = |q| keeps p first
-    const F64x4 S = (big & p) | andNot(big, q), T = (big & q) | andNot(big, p);
-    const F64x4 X = (big & x1) | andNot(big, x2), Y = (big & y1) | andNot(big, y2);
-    const F64x4 Xt = (big & x2) | andNot(big, x1), Yt = (big & y2) | andNot(big, y1);
+    const F64x4 S = select(big, p, q), T = select(big, q, p);
+    const F64x4 X = select(big, x1, x2), Y = select(big, y1, y2);
+    const F64x4 Xt = select(big, x2, x1), Yt = select(big, y2, y1);
     const F64x4 eS = productError(X, Y, S, mask);
     const F64x4 eT = productError(Xt, Yt, T, mask);
     const F64x4 R = S + T;
