@@ -28,6 +28,19 @@ constexpr double kC3 = f64c(0xBF56C16C16C16C17);
 constexpr double kC4 = f64c(0x3EFA01A01A01A01A);
 constexpr double kZero = f64c(0x0000000000000000);
 
+// The same constants as vectors: in both lanes for the steps shared by the
+// sine and the cosine, and the two polynomials side by side (sine low,
+// cosine high).
+alignas(16) constexpr double kV32OverPi[2] = {k32OverPi, k32OverPi};
+alignas(16) constexpr double kVShifter[2] = {kShifter, kShifter};
+alignas(16) constexpr double kVP1[2] = {kP1, kP1};
+alignas(16) constexpr double kVP2[2] = {kP2, kP2};
+alignas(16) constexpr double kVP3[2] = {kP3, kP3};
+alignas(16) constexpr double kV4[2] = {kS4, kC4};
+alignas(16) constexpr double kV3[2] = {kS3, kC3};
+alignas(16) constexpr double kV2[2] = {kS2, kC2};
+alignas(16) constexpr double kV1[2] = {kS1, kC1};
+
 }  // namespace trigelem
 
 namespace {
@@ -36,10 +49,20 @@ using namespace trigelem;
 
 using trigred::ld;
 
-// x reduced to s + ds = x - (base*pi/32) (mod 2pi), |s| <= about pi/64,
-// with the polynomials of the remainder.
+// The steps shared by the sine and the cosine run once with the value in both
+// lanes of a vector (each lane does the method's operations in its order);
+// the two polynomials take one lane each, and so do the table points of the
+// joint routines.  One vector operation in place of two scalar ones: the
+// routine is limited by the floating-point operations in flight.  (+, -
+// and * on __m128d are the compiler's lane-wise operations, one instruction
+// each.)
+VYR_INLINE __m128d v2(const double* p) { return _mm_load_pd(p); }
+
+// x reduced to s + ds = x - (base*pi/32) (mod 2pi), |s| <= about pi/64, and
+// the polynomials sp = sin s - s and cp = cos s - 1.  s and ds fill both
+// lanes; spcp holds sp in the low lane and cp in the high one.
 struct Inner {
-    double s, ds, sp, cp;
+    __m128d s, ds, spcp;
     int32_t base;  // multiple of pi/32 (before masking to the table's 64 points)
 };
 
@@ -59,48 +82,58 @@ VYR_INLINE Inner inner(uint64_t b, XD xd, bool reduceAlways) {
         rLo = 0.0;
         q = 0;
     }
+    const __m128d R = _mm_set1_pd(rHi), Rl = _mm_set1_pd(rLo);
     Inner o;
-    const double t = rHi * k32OverPi + ld(&kShifter);
-    const int32_t kInt = int32_t(lowWord(t));
-    const double k = t - ld(&kShifter);  // the integer nearest rHi*32/pi
-    const double a = rHi - k * kP1;
-    const double kp2 = k * kP2;
+    const __m128d t = R * v2(kV32OverPi) + v2(kVShifter);
+    const int32_t kInt = int32_t(lowWord(_mm_cvtsd_f64(t)));
+    const __m128d k = t - v2(kVShifter);  // the integer nearest rHi*32/pi
+    const __m128d a = R - k * v2(kVP1);
+    const __m128d kp2 = k * v2(kVP2);
     o.s = a - kp2;
-    const double c = (rLo - kp2) - k * kP3;
+    const __m128d c = (Rl - kp2) - k * v2(kVP3);
     o.ds = (c + a) - o.s;
-    const double z = o.s * o.s;
-    const double ps = ((kS4 * z + kS3) * z + kS2) * z + kS1;
-    o.sp = (ps * z) * o.s;  // sin s - s
-    const double pc = ((kC4 * z + kC3) * z + kC2) * z + kC1;
-    o.cp = pc * z;  // cos s - 1
+    const __m128d z = o.s * o.s;
+    __m128d p = v2(kV4) * z + v2(kV3);
+    p = p * z + v2(kV2);
+    p = p * z + v2(kV1);
+    const __m128d pz = p * z;                 // ps*z, and cp = cos s - 1
+    o.spcp = _mm_mul_sd(pz, o.s);             // (ps*z)*s = sin s - s in the low lane only
     o.base = kInt + 16 * q;
     return o;
 }
 
-// sin(B + s + ds) from the point B's row {cosRest, sinHi, sinLo, cosPow2}:
-// the joint routines' order.  The row's entries are read at each use.
-VYR_INLINE double sinAtJoint(const double* T, const Inner& o) {
-    const double cb = ld(T + 0) + ld(T + 3);
-    const double s3 = o.s * ld(T + 3);  // exact
-    const double s0 = o.s * ld(T + 0);
-    const double u = s3 + ld(T + 1);
-    const double v = s0 + u;
-    double acc = (o.sp * cb + ld(T + 1) * o.cp) + (o.ds * (cb - o.s * ld(T + 1)) + ld(T + 2));
-    acc = acc + ((ld(T + 1) - u) + s3);
+// sin(B + s + ds) from the point B's row {cosRest, sinHi, sinLo, cosPow2}, for
+// two points at once (the sine's in the low lane, the cosine's in the high
+// one): the joint routines' order.
+VYR_INLINE __m128d sinAtJoint(const double* Ts, const double* Tc, const Inner& o) {
+    const __m256d A = _mm256_load_pd(Ts), B = _mm256_load_pd(Tc);
+    const __m256d lo = _mm256_unpacklo_pd(A, B), hi = _mm256_unpackhi_pd(A, B);
+    const __m128d T0 = _mm256_castpd256_pd128(lo), T2 = _mm256_extractf128_pd(lo, 1);
+    const __m128d T1 = _mm256_castpd256_pd128(hi), T3 = _mm256_extractf128_pd(hi, 1);
+    const __m128d sp = _mm_movedup_pd(o.spcp), cp = _mm_unpackhi_pd(o.spcp, o.spcp);
+    const __m128d cb = T0 + T3;
+    const __m128d s3 = o.s * T3;  // exact
+    const __m128d s0 = o.s * T0;
+    const __m128d u = s3 + T1;
+    const __m128d v = s0 + u;
+    __m128d acc = (sp * cb + T1 * cp) + (o.ds * (cb - o.s * T1) + T2);
+    acc = acc + ((T1 - u) + s3);
     acc = acc + ((u - v) + s0);
     return v + acc;
 }
 
-// The same value in the order of the single-result routines.
+// The same value for one point in the order of the single-result routines.
 VYR_INLINE double sinAtSingle(const double* T, const Inner& o) {
+    const double s = _mm_cvtsd_f64(o.s), ds = _mm_cvtsd_f64(o.ds);
+    const double sp = _mm_cvtsd_f64(o.spcp), cp = _mm_cvtsd_f64(_mm_unpackhi_pd(o.spcp, o.spcp));
     const double cb = ld(T + 0) + ld(T + 3);
-    const double s3 = o.s * ld(T + 3);
-    const double s0 = o.s * ld(T + 0);
+    const double s3 = s * ld(T + 3);
+    const double s0 = s * ld(T + 0);
     const double u = s3 + ld(T + 1);
     const double v = s0 + u;
-    double w = (ld(T + 1) + ld(T + 2)) + o.ds * (cb - o.s * ld(T + 1));
-    w = w + o.sp * cb;
-    w = w + o.cp * ld(T + 1);
+    double w = (ld(T + 1) + ld(T + 2)) + ds * (cb - s * ld(T + 1));
+    w = w + sp * cb;
+    w = w + cp * ld(T + 1);
     w = w + s3;
     w = w + s0;
     return (((w - u) + u) + v) - v;
@@ -176,10 +209,10 @@ VyrStatus sinCosElem_64f(const double* px, double* ps, double* pc) {
         return st;
     }
     const Inner o = inner(b, [&] { return *px; }, false);
-    const double s = sinAtJoint(sinCosPiOver32Table_64f[o.base & 63], o);
-    const double c = sinAtJoint(sinCosPiOver32Table_64f[(o.base + 16) & 63], o);
-    *ps = s;
-    *pc = c;
+    const __m128d sc =
+        sinAtJoint(sinCosPiOver32Table_64f[o.base & 63], sinCosPiOver32Table_64f[(o.base + 16) & 63], o);
+    _mm_storel_pd(ps, sc);
+    _mm_storeh_pd(pc, sc);
     return vyrOk;
 }
 
@@ -197,10 +230,11 @@ VyrStatus sinCosElem_32f(const float* px, float* ps, float* pc) {
         return (b & 0x7FFFFFFFu) == 0x7F800000u ? vyrWarnDomain : vyrOk;
     }
     const Inner o = inner(widenBits(b), [&] { return double(*px); }, false);
-    const double s = sinAtJoint(sinCosPiOver32Table_64f[o.base & 63], o);
-    const double c = sinAtJoint(sinCosPiOver32Table_64f[(o.base + 16) & 63], o);
-    *ps = float(s);
-    *pc = float(c);
+    const __m128d sc =
+        sinAtJoint(sinCosPiOver32Table_64f[o.base & 63], sinCosPiOver32Table_64f[(o.base + 16) & 63], o);
+    const __m128 scf = _mm_cvtpd_ps(sc);  // each rounded to single once
+    _mm_store_ss(ps, scf);
+    _mm_store_ss(pc, _mm_movehdup_ps(scf));
     return vyrOk;
 }
 
