@@ -29,6 +29,9 @@ extern const double sinCosTable_64fc[64][4];
 extern const float lnTable_32fc_A21[65][3];
 extern const float lnTable_32fc_A24[65][3];  // the same values
 
+// {ln(1 + j/256), 1/(1 + j/256)}, j = 0..256.
+extern const double lnTable_64fc[257][2];
+
 }  // namespace vyr
 
 #endif

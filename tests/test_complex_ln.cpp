@@ -12,6 +12,7 @@ using namespace vyrtest;
 
 namespace vyr {
 extern const float lnTable_32fc_A21[65][3];
+extern const double lnTable_64fc[257][2];
 Vyr64fc cplxLn(Vyr64fc z);
 long double extLn(long double x);
 long double extLog1p(long double x);
@@ -332,6 +333,95 @@ TEST(ClogSingles, FrameModes) {
     ASSERT_EQ(vyrsLn(d, r, 1), vyrOk);
     EXPECT_TRUE(isinf(r[0].re) && r[0].re < 0);
   }
+}
+
+// ------------------------------------------------------------ doubles, 26 bits
+TEST(ClogDoubles, Accuracy26) {
+    std::vector<Vyr64fc> z;
+    const std::vector<double> a = bothSigns(sampleBits(1e-150, 1e150, 80000, 61)), b = bothSigns(sampleBits(1e-150, 1e150, 80000, 62));
+    for (size_t i = 0; i < a.size(); ++i) z.push_back({a[i], i % 3 ? b[i] : -b[i]});
+    const std::vector<double> u = sampleUniform(-3.0, 3.0, 80000, 63), v = sampleUniform(-3.0, 3.0, 80000, 64);
+    for (size_t i = 0; i < u.size(); ++i) z.push_back({u[i], v[i]});
+    const std::vector<double> ang = sampleUniform(-3.14, 3.14, 40000, 65), rad = sampleUniform(0.97, 1.03, 40000, 66);
+    for (size_t i = 0; i < ang.size(); ++i) z.push_back({rad[i] * cos(ang[i]), rad[i] * sin(ang[i])});
+    std::vector<Vyr64fc> r(z.size());
+    ASSERT_EQ(vyrsLn_64fc_A26(z.data(), r.data(), int32_t(z.size())), vyrOk);
+    MpcRef ref;
+    Err e;
+    for (size_t i = 0; i < z.size(); ++i) ref.check(z[i].re, z[i].im, r[i].re, r[i].im, 53, e);
+    std::cout << "clog64 A26: " << e.modUlp << " ulp of |ln z|, parts " << e.partUlp << " ulp at (" << hex(e.wre)
+              << ", " << hex(e.wim) << ")\n";
+    EXPECT_LE(e.modUlp, 0x1p27);  // 26 bits relative to |ln z|
+}
+
+TEST(ClogDoubles, Values) {
+    struct V { double x, y, re; };
+    const double rlo = f64(0x3FE5E8ADD236A58Full), rhi = f64(0x3FF07E0F66AFED07ull);
+    const V vals[] = {
+        {-3, 4, 1.6094379124341003},
+        {0.8, 0.6, 2.2204460492503132e-17},
+        {0.75, 0.6614378277661477, 2.0780637102549416e-17},
+        {-1, 1e-100, 5e-201},
+        {f64(0x20B0000000000000ull), 1, 4.6663180925160944e-302},
+        {rlo, rlo, -0.032269260568785596},
+        {nextafter(rlo, 2.0), nextafter(rlo, 2.0), -0.032269260552001994},
+        {rhi, 1e-10, 0.030312310891937273},
+        {nextafter(rhi, 2.0), 1e-10, 0.030312310908217628},
+        {nextafter(0x1p500, 0.0), 1, 346.5735902799726},
+    };
+    for (const V& v : vals)
+        for (int len : {1, 8}) {
+            std::vector<Vyr64fc> z(len, Vyr64fc{v.x, v.y}), r(len);
+            ASSERT_EQ(vyrsLn_64fc_A26(z.data(), r.data(), len), vyrOk);
+            EXPECT_EQ(r[len - 1].re, v.re) << v.x << " " << v.y << " len " << len;
+        }
+    Vyr64fc z[3] = {{-1, 1e-100}, {-1, -1e-100}, {1, 1}}, r[3];
+    ASSERT_EQ(vyrsLn_64fc_A26(z, r, 3), vyrOk);
+    EXPECT_EQ(r[0].im, 3.141592653589793);
+    EXPECT_EQ(r[1].im, -3.141592653589793);
+    EXPECT_LT(fabs(r[2].im - M_PI_4), ldexp(M_PI_4, -26));
+}
+
+TEST(ClogDoubles, FlaggedLanesAndFrame) {
+    // Out-of-screen elements take the kernel's value bit for bit, in a block
+    // at lanes 0 and 7 and in the remainder; the others keep theirs.
+    const double below500 = f64(0x20AFFFFFFFFFFFFFull);
+    std::vector<Vyr64fc> base(11);
+    for (int i = 0; i < 11; ++i) base[i] = {0.3 + 0.37 * i, 1.9 - 0.41 * i};
+    std::vector<Vyr64fc> want(11);
+    ASSERT_EQ(vyrsLn_64fc_A26(base.data(), want.data(), 11), vyrOk);
+    const Vyr64fc specials[] = {{1, 0}, {-2, 0}, {0, 0}, {-0.0, -0.0}, {NAN, 1}, {INFINITY, -1}, {below500, 1}, {0x1p500, 1}, {1e300, 1e300}};
+    for (const Vyr64fc& sp : specials)
+        for (int at : {0, 7, 9}) {
+            std::vector<Vyr64fc> src = base, dst(11);
+            src[at] = sp;
+            ASSERT_EQ(vyrsLn_64fc_A26(src.data(), dst.data(), 11), vyrOk);
+            const Vyr64fc k = vyr::cplxLn(sp);
+            EXPECT_TRUE((bits(dst[at].re) == bits(k.re) || (isnan(k.re) && isnan(dst[at].re))) &&
+                        (bits(dst[at].im) == bits(k.im) || (isnan(k.im) && isnan(dst[at].im))))
+                << hex(sp.re) << " " << hex(sp.im) << " at " << at;
+            for (int i = 0; i < 11; ++i)
+                if (i != at) EXPECT_TRUE(bits(dst[i].re) == bits(want[i].re) && bits(dst[i].im) == bits(want[i].im)) << i;
+        }
+    // Lengths, in place, modes.
+    Vyr64fc a[1] = {{1, 1}}, b[1];
+    EXPECT_EQ(vyrsLn_64fc_A26(nullptr, nullptr, 0), vyrErrBadLength);
+    EXPECT_EQ(vyrsLn_64fc_A26(nullptr, b, 1), vyrErrNullPointer);
+    EXPECT_EQ(vyrsLn_64fc_A26(a, nullptr, 1), vyrErrNullPointer);
+    for (uint32_t csr : {0x1F80u | kRoundZero | kFtz, 0x1F80u})
+        for (uint16_t cw : {uint16_t(0x037F), uint16_t(0x027F)}) {
+            MxcsrScope m(csr);
+            X87Scope x(cw);
+            for (int len = 1; len <= 11; ++len) {
+                std::vector<Vyr64fc> r(base.begin(), base.begin() + len);
+                ASSERT_EQ(vyrsLn_64fc_A26(r.data(), r.data(), len), vyrOk);  // in place
+                EXPECT_EQ(x87cw(), cw);
+                const uint32_t keep = (csr & 0xE000u) ? ~0u : ~uint32_t(kAllFlags);
+                EXPECT_EQ(mxcsr() & keep, csr & keep);
+                for (int i = 0; i < len; ++i)
+                    EXPECT_TRUE(bits(r[i].re) == bits(want[i].re) && bits(r[i].im) == bits(want[i].im)) << len << " " << i;
+            }
+        }
 }
 
 }  // namespace

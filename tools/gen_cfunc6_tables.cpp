@@ -14,7 +14,8 @@
 //   lnRecipTable, lnTable: breakpoints of the extended logarithm and their
 //                         negated logarithms;
 //   atanTable128:         angles at k/128 for the extended arctangent;
-//   lnTable_32fc_A21:     the single-precision logarithm table at 64ths.
+//   lnTable_32fc_A21/A24: the single-precision logarithm table at 64ths;
+//   lnTable_64fc:         ln(1 + j/256) and 1/(1 + j/256) for doubles.
 //
 // Every value is computed with MPFR far above the precision it needs and
 // rounded once by its own rule.
@@ -305,6 +306,26 @@ void emitLnTable32fc(const char* name) {
     mpfr_clears(v, t, (mpfr_ptr)0);
 }
 
+// {ln(1 + j/256), 1/(1 + j/256)}, j = 0..256, each correctly rounded.
+void emitLnTable64fc() {
+    printf("// {ln(1 + j/256), 1/(1 + j/256)}, j = 0..256.\n");
+    printf("alignas(16) const double lnTable_64fc[257][2] = {\n");
+    mpfr_t v, w;
+    mpfr_inits2(kWork, v, w, (mpfr_ptr)0);
+    for (int j = 0; j <= 256; ++j) {
+        mpfr_set_si(v, 256 + j, MPFR_RNDN);
+        mpfr_div_ui(v, v, 256, MPFR_RNDN);  // exact
+        mpfr_log(w, v, MPFR_RNDN);
+        const double a = mpfr_get_d(w, MPFR_RNDN);
+        mpfr_ui_div(w, 1, v, MPFR_RNDN);
+        const double b = mpfr_get_d(w, MPFR_RNDN);
+        printf("    {f64c(0x%016llXull), f64c(0x%016llXull)},  // %d\n", (unsigned long long)bitsOf(a),
+               (unsigned long long)bitsOf(b), j);
+    }
+    printf("};\n\n");
+    mpfr_clears(v, w, (mpfr_ptr)0);
+}
+
 }  // namespace
 
 int main() {
@@ -344,6 +365,7 @@ int main() {
     emitAtanTable128();
     emitLnTable32fc("lnTable_32fc_A21");
     emitLnTable32fc("lnTable_32fc_A24");  // the 24-bit body's own copy
+    emitLnTable64fc();
     printf("}  // namespace vyr\n");
     return 0;
 }
