@@ -3,6 +3,9 @@
 // reports nothing.
 #include <float.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <random>
 
 #include "support/vyrtest.h"
@@ -12,6 +15,27 @@ using namespace vyrtest;
 #define EXPECT_SAME(got, want) EXPECT_TRUE(sameBits(got, want)) << hex(got) << " want " << hex(want)
 
 namespace {
+
+// An array of n elements that ends where a readable page ends, so that a
+// read or write past its last element faults.
+template <class E>
+class PageEnd {
+public:
+    explicit PageEnd(size_t n) {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        size_ = (n * sizeof(E) / page + 2) * page;
+        map_ = static_cast<char*>(mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        mprotect(map_ + size_ - page, page, PROT_NONE);
+        p_ = reinterpret_cast<E*>(map_ + size_ - page - n * sizeof(E));
+    }
+    ~PageEnd() { munmap(map_, size_); }
+    E* get() const { return p_; }
+
+private:
+    char* map_;
+    size_t size_;
+    E* p_;
+};
 
 using Abs32 = VyrStatus (*)(const Vyr32fc*, float*, int32_t);
 using Abs64 = VyrStatus (*)(const Vyr64fc*, double*, int32_t);
@@ -240,6 +264,23 @@ TEST(ComplexAbs, ModeGuard) {
         EXPECT_EQ(run(vyrsAbs_32fc_A21, z), r32);
         EXPECT_EQ(run(vyrsAbs_64fc_A50, w), r64);
         EXPECT_EQ(mxcsr(), kDefaultMxcsr | mode);
+    }
+}
+
+// No element at or beyond len is read or written.
+TEST(ComplexAbs, NothingPastTheEnd) {
+    for (int32_t len = 1; len <= 19; ++len) {
+        PageEnd<Vyr32fc> a{size_t(len)};
+        PageEnd<float> d{size_t(len)};
+        PageEnd<Vyr64fc> x{size_t(len)};
+        PageEnd<double> z{size_t(len)};
+        for (int32_t i = 0; i < len; ++i) {
+            a.get()[i] = {3, float(i)};
+            x.get()[i] = {3, double(i)};
+        }
+        for (auto fn : kAbs32) ASSERT_EQ(fn(a.get(), d.get(), len), vyrOk);
+        for (auto fn : kAbs64) ASSERT_EQ(fn(x.get(), z.get(), len), vyrOk);
+        EXPECT_EQ(d.get()[0], 3.0f);
     }
 }
 

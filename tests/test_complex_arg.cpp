@@ -2,6 +2,9 @@
 // against MPFR's atan2, the x87 fallback's special values, the block and
 // element screens, the chunks of the 24-bit single variant, the mode
 // guard, and the generated constants.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <random>
 
 #include "complex_arith/carith_tables.h"
@@ -12,6 +15,27 @@ using namespace vyrtest;
 #define EXPECT_SAME(got, want) EXPECT_TRUE(sameBits(got, want)) << hex(got) << " want " << hex(want)
 
 namespace {
+
+// An array of n elements that ends where a readable page ends, so that a
+// read or write past its last element faults.
+template <class E>
+class PageEnd {
+public:
+    explicit PageEnd(size_t n) {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        size_ = (n * sizeof(E) / page + 2) * page;
+        map_ = static_cast<char*>(mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        mprotect(map_ + size_ - page, page, PROT_NONE);
+        p_ = reinterpret_cast<E*>(map_ + size_ - page - n * sizeof(E));
+    }
+    ~PageEnd() { munmap(map_, size_); }
+    E* get() const { return p_; }
+
+private:
+    char* map_;
+    size_t size_;
+    E* p_;
+};
 
 using Arg32 = VyrStatus (*)(const Vyr32fc*, float*, int32_t);
 using Arg64 = VyrStatus (*)(const Vyr64fc*, double*, int32_t);
@@ -364,6 +388,23 @@ TEST(ComplexArg, GeneratedConstants) {
     const double binom[] = {VYR_ABS64_BINOMIAL};
     const double wantBinom[] = {-0.5, 0.375, -0.3125, 0.2734375, -0.24609375};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(binom[i], wantBinom[i]) << i;
+}
+
+// No element at or beyond len is read or written.
+TEST(ComplexArg, NothingPastTheEnd) {
+    for (int32_t len : {1, 2, 7, 8, 9, 15, 16, 17, 127, 128, 129, 135}) {
+        PageEnd<Vyr32fc> a{size_t(len)};
+        PageEnd<float> d{size_t(len)};
+        PageEnd<Vyr64fc> x{size_t(len)};
+        PageEnd<double> z{size_t(len)};
+        for (int32_t i = 0; i < len; ++i) {
+            a.get()[i] = {3, float(i)};
+            x.get()[i] = {3, double(i)};
+        }
+        for (const auto& v : kArg32) ASSERT_EQ(v.fn(a.get(), d.get(), len), vyrOk) << v.name;
+        for (const auto& v : kArg64) ASSERT_EQ(v.fn(x.get(), z.get(), len), vyrOk) << v.name;
+        EXPECT_EQ(d.get()[0], 0.0f);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 // division, tails, in-place calls and the mode guards.
 #include <mpc.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <random>
 
 #include "support/vyrtest.h"
@@ -14,6 +17,27 @@ using namespace vyrtest;
 #define EXPECT_SAME(got, want) EXPECT_TRUE(sameBits(got, want)) << hex(got) << " want " << hex(want)
 
 namespace {
+
+// An array of n elements that ends where a readable page ends, so that a
+// read or write past its last element faults.
+template <class E>
+class PageEnd {
+public:
+    explicit PageEnd(size_t n) {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        size_ = (n * sizeof(E) / page + 2) * page;
+        map_ = static_cast<char*>(mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        mprotect(map_ + size_ - page, page, PROT_NONE);
+        p_ = reinterpret_cast<E*>(map_ + size_ - page - n * sizeof(E));
+    }
+    ~PageEnd() { munmap(map_, size_); }
+    E* get() const { return p_; }
+
+private:
+    char* map_;
+    size_t size_;
+    E* p_;
+};
 
 template <class C> struct Real;
 template <> struct Real<Vyr32fc> { using T = float; };
@@ -452,6 +476,22 @@ TEST(ComplexDiv, TailsAndInPlace) {
                         << v.name << " in place " << which << " len " << len << " at " << i;
             }
         }
+    }
+}
+
+// No element at or beyond len is read or written (the sources and the
+// destination end at a page boundary).
+TEST(ComplexDiv, NothingPastTheEnd) {
+    for (int32_t len = 1; len <= 19; ++len) {
+        PageEnd<Vyr32fc> a{size_t(len)}, b{size_t(len)}, d{size_t(len)};
+        PageEnd<Vyr64fc> x{size_t(len)}, y{size_t(len)}, z{size_t(len)};
+        for (int32_t i = 0; i < len; ++i) {
+            a.get()[i] = b.get()[i] = {1, float(i)};
+            x.get()[i] = y.get()[i] = {1, double(i)};
+        }
+        for (const auto& v : kDiv32) ASSERT_EQ(v.fn(a.get(), b.get(), d.get(), len), vyrOk) << v.name;
+        for (const auto& v : kDiv64) ASSERT_EQ(v.fn(x.get(), y.get(), z.get(), len), vyrOk) << v.name;
+        EXPECT_EQ(z.get()[len - 1].re, 1.0);
     }
 }
 
