@@ -1,0 +1,112 @@
+// Complex exponential, logarithm and CIS against glibc's cexpf / cexp,
+// clogf / clog and sincosf / sincos in a loop, on the same inputs ("libm"
+// rows).  SLEEF and libmvec have no complex functions.
+#include <math.h>
+
+#include "bench_support.h"
+
+extern "C" {
+__complex__ float cexpf(__complex__ float);
+__complex__ double cexp(__complex__ double);
+__complex__ float clogf(__complex__ float);
+__complex__ double clog(__complex__ double);
+void sincosf(float, float*, float*);
+void sincos(double, double*, double*);
+}
+
+namespace {
+
+using vyrbench::inputs;
+
+template <class C, class T>
+std::vector<C> complexInputs(T lo, T hi, int64_t n, uint64_t seed) {
+    const std::vector<T>& parts = inputs<T>(lo, hi, 2 * n, seed);
+    std::vector<C> z(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) z[size_t(i)] = C{parts[size_t(2 * i)], parts[size_t(2 * i + 1)]};
+    return z;
+}
+
+template <class C, class T, class Body>
+void runC(benchmark::State& state, T lo, T hi, Body body) {
+    const int64_t n = state.range(0);
+    const std::vector<C> src = complexInputs<C>(lo, hi, n, 42);
+    std::vector<C> dst(static_cast<size_t>(n));
+    for (auto _ : state) {
+        body(src.data(), dst.data(), int32_t(n));
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+template <class T, class C, class Body>
+void runR(benchmark::State& state, T lo, T hi, Body body) {
+    const int64_t n = state.range(0);
+    const std::vector<T>& src = inputs<T>(lo, hi, n, 42);
+    std::vector<C> dst(static_cast<size_t>(n));
+    for (auto _ : state) {
+        body(src.data(), dst.data(), int32_t(n));
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+template <class G>
+struct GnuOf;
+template <>
+struct GnuOf<Vyr32fc> { using T = __complex__ float; };
+template <>
+struct GnuOf<Vyr64fc> { using T = __complex__ double; };
+
+template <class C, class F>
+void gnuLoop(F f, const C* a, C* d, int32_t n) {
+    using G = typename GnuOf<C>::T;
+    for (int32_t i = 0; i < n; ++i) {
+        G z;
+        __real__ z = a[i].re;
+        __imag__ z = a[i].im;
+        const G r = f(z);
+        d[i] = C{__real__ r, __imag__ r};
+    }
+}
+
+#define VYR_CF_VYR(family, C, T, lo, hi, impl, fn)                                  \
+    void family##_##impl(benchmark::State& s) { runC<C>(s, T(lo), T(hi), fn); }    \
+    VYR_BENCH(family##_##impl)->Name(#family "/vyr_" #impl);
+#define VYR_CF_LIBM(family, C, T, lo, hi, gnu)                                                      \
+    void family##_libm(benchmark::State& s) {                                                        \
+        runC<C>(s, T(lo), T(hi), [](const C* a, C* d, int32_t n) { gnuLoop<C>(gnu, a, d, n); });     \
+    }                                                                                                \
+    VYR_BENCH(family##_libm)->Name(#family "/libm");
+
+VYR_CF_VYR(cexp32, Vyr32fc, float, -10, 10, A11, vyrsExp_32fc_A11)
+VYR_CF_VYR(cexp32, Vyr32fc, float, -10, 10, A24, vyrsExp_32fc_A24)
+VYR_CF_LIBM(cexp32, Vyr32fc, float, -10, 10, cexpf)
+VYR_CF_VYR(cexp64, Vyr64fc, double, -10, 10, A53, vyrsExp_64fc_A53)
+VYR_CF_LIBM(cexp64, Vyr64fc, double, -10, 10, cexp)
+VYR_CF_VYR(clog32, Vyr32fc, float, -1e3, 1e3, A11, vyrsLn_32fc_A11)
+VYR_CF_VYR(clog32, Vyr32fc, float, -1e3, 1e3, A21, vyrsLn_32fc_A21)
+VYR_CF_VYR(clog32, Vyr32fc, float, -1e3, 1e3, A24, vyrsLn_32fc_A24)
+VYR_CF_LIBM(clog32, Vyr32fc, float, -1e3, 1e3, clogf)
+VYR_CF_VYR(clog64, Vyr64fc, double, -1e3, 1e3, A26, vyrsLn_64fc_A26)
+VYR_CF_LIBM(clog64, Vyr64fc, double, -1e3, 1e3, clog)
+
+void cis32_A24(benchmark::State& s) { runR<float, Vyr32fc>(s, -1e4f, 1e4f, vyrsCIS_32fc_A24); }
+void cis32_libm(benchmark::State& s) {
+    runR<float, Vyr32fc>(s, -1e4f, 1e4f, [](const float* a, Vyr32fc* d, int32_t n) {
+        for (int32_t i = 0; i < n; ++i) sincosf(a[i], &d[i].im, &d[i].re);
+    });
+}
+void cis64_A53(benchmark::State& s) { runR<double, Vyr64fc>(s, -9e4, 9e4, vyrsCIS_64fc_A53); }
+void cis64_libm(benchmark::State& s) {
+    runR<double, Vyr64fc>(s, -9e4, 9e4, [](const double* a, Vyr64fc* d, int32_t n) {
+        for (int32_t i = 0; i < n; ++i) sincos(a[i], &d[i].im, &d[i].re);
+    });
+}
+VYR_BENCH(cis32_A24)->Name("cis32/vyr_A24");
+VYR_BENCH(cis32_libm)->Name("cis32/libm");
+VYR_BENCH(cis64_A53)->Name("cis64/vyr_A53");
+VYR_BENCH(cis64_libm)->Name("cis64/libm");
+
+}  // namespace
