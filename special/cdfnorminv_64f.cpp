@@ -1,0 +1,99 @@
+// The inverse normal distribution function for double-precision arrays,
+// three accuracies, in blocks of 4 with the leftovers as a group of 2 and
+// one element through the same block code (frame_remainder.h); no mode
+// guard.  As the single functions with 2^-54 in place of 2^-25; the
+// per-element step decides on the high word with a nonzero low word kept
+// off every exact-value test.
+#include "kernel/frame_remainder.h"
+#include "special/inverf_core.h"
+
+namespace vyr {
+namespace special {
+namespace cdfinv64 {
+
+template <int Copy>
+VyrStatus cdfNormInvSpecialElem_64f(const double* pp, double* r) {
+    const double p = *pp;
+    const uint32_t h = highWord(p);
+    const uint32_t s = lowWord(p) != 0 ? 1u : 0u;
+    const uint32_t a = h | s;
+    const uint32_t as = (h & 0x7FFFFFFFu) | s;
+    if (a - 1u < 0x3FEFFFFFu) {  // 0 < p < 1: only p below 2^-54 arrives here
+        *r = cdfNormInvTail_64f(p);
+        return vyrOk;
+    }
+    if (as == 0 || a == 0x3FF00000u) {
+        static const double v[2] = {1.0, -1.0};
+        *r = divD(v[(h < 0x3FE00000u || (h >> 31)) ? 1 : 0], 0.0);
+        return vyrWarnPole;
+    }
+    if (as > 0x7FF00000u) {
+        *r = mulD(p, p);
+        return vyrOk;
+    }
+    *r = domainNaND();
+    return vyrWarnDomain;
+}
+
+template <int Level, auto Table>
+struct Method {
+    VYR_INLINE static F64x4 run(F64x4 p, uint32_t& mask) {
+        __m128i h = highWords(p);
+        __m128i o = _mm_cmplt_epi32(_mm_add_epi32(h, _mm_set1_epi32(0x43700000)), _mm_set1_epi32(int32_t(0x83600000u)));
+        mask = maskOf(o) ^ 0xFu;
+        F64x4 ord = maskToF64(o);
+        F64x4 fl = maskToF64(_mm_xor_si128(o, _mm_set1_epi32(-1)));
+        F64x4 p0 = p & ord;
+        F64x4 half = cmpEqOQ(p0, F64x4(0.5));
+        F64x4 lower = maskToF64(_mm_cmplt_epi32(highWords(p0), _mm_set1_epi32(0x3FE00000)));
+        F64x4 d = p0 + p0;
+        F64x4 z = d - F64x4(1.0);
+        F64x4 y = select(lower, d, F64x4(2.0) - d);
+        F64x4 kZero = fl | half;
+        if constexpr (Level == 26) {
+            return coreA26(Table, y, kZero, half, z);
+        } else if constexpr (Level == 50) {
+            return coreA50(Table, y, kZero, half, z);
+        } else {
+            F64x4 zhi = withBits(z, kSplit53);
+            Mult64 m{z, zhi, d - (zhi + F64x4(1.0))};
+            return coreA53<false>(Table, y, y, kZero, half, m);
+        }
+    }
+};
+
+template <class Self, class M, int Copy>
+struct Kernel : FrameDefaults<Self> {
+    using TS = double;
+    using TD = double;
+    static constexpr int NS = 1, ND = 1, B = 4;
+    using VS = Lanes<F64x4, 1>;
+    using VD = Lanes<F64x4, 1>;
+    using Guard = NoGuard;
+    static constexpr Tail tail = Tail::PaddedBlock;  // not used by the remainder frame
+
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
+        uint32_t m;
+        r[0][0] = M::run(x[0][0], m);
+        return m;
+    }
+    static VyrStatus special(const double* x, double* r) { return cdfNormInvSpecialElem_64f<Copy>(x, r); }
+};
+
+struct CdfNormInvA26 : Kernel<CdfNormInvA26, Method<26, cdfNormInvPieceTable_64f_A26>, 0> {};
+struct CdfNormInvA50 : Kernel<CdfNormInvA50, Method<50, cdfNormInvPieceTable_64f_A50>, 1> {};
+struct CdfNormInvA53 : Kernel<CdfNormInvA53, Method<53, cdfNormInvPieceTable_64f_A53>, 2> {};
+
+}  // namespace cdfinv64
+}  // namespace special
+}  // namespace vyr
+
+VYR_IMPL(CdfNormInv_64f_A26)(const double* pSrc, double* pDst, int32_t len) {
+    return vyr::runRemainderUnary<vyr::special::cdfinv64::CdfNormInvA26>(pSrc, pDst, len);
+}
+VYR_IMPL(CdfNormInv_64f_A50)(const double* pSrc, double* pDst, int32_t len) {
+    return vyr::runRemainderUnary<vyr::special::cdfinv64::CdfNormInvA50>(pSrc, pDst, len);
+}
+VYR_IMPL(CdfNormInv_64f_A53)(const double* pSrc, double* pDst, int32_t len) {
+    return vyr::runRemainderUnary<vyr::special::cdfinv64::CdfNormInvA53>(pSrc, pDst, len);
+}
