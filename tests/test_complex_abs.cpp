@@ -8,7 +8,7 @@
 
 #include <random>
 
-#include "support/vyrtest.h"
+#include "support/vyrtest_complex.h"
 
 using namespace vyrtest;
 
@@ -16,50 +16,17 @@ using namespace vyrtest;
 
 namespace {
 
-// An array of n elements that ends where a readable page ends, so that a
-// read or write past its last element faults.
-template <class E>
-class PageEnd {
-public:
-    explicit PageEnd(size_t n) {
-        const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        size_ = (n * sizeof(E) / page + 2) * page;
-        map_ = static_cast<char*>(mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-        mprotect(map_ + size_ - page, page, PROT_NONE);
-        p_ = reinterpret_cast<E*>(map_ + size_ - page - n * sizeof(E));
-    }
-    ~PageEnd() { munmap(map_, size_); }
-    E* get() const { return p_; }
-
-private:
-    char* map_;
-    size_t size_;
-    E* p_;
-};
-
 using Abs32 = VyrStatus (*)(const Vyr32fc*, float*, int32_t);
 using Abs64 = VyrStatus (*)(const Vyr64fc*, double*, int32_t);
 const Abs32 kAbs32[] = {vyrsAbs_32fc_A11, vyrsAbs_32fc_A21, vyrsAbs_32fc_A24};
 const Abs64 kAbs64[] = {vyrsAbs_64fc_A26, vyrsAbs_64fc_A50, vyrsAbs_64fc_A53};
 
-template <class C> struct Real;
-template <> struct Real<Vyr32fc> { using T = float; };
-template <> struct Real<Vyr64fc> { using T = double; };
-
-template <class C>
-std::vector<typename Real<C>::T> run(VyrStatus (*fn)(const C*, typename Real<C>::T*, int32_t),
-                                     const std::vector<C>& z) {
-    std::vector<typename Real<C>::T> r(z.size());
-    EXPECT_EQ(fn(z.data(), r.data(), int32_t(z.size())), vyrOk);
-    return r;
-}
-
 // Complex elements whose parts are drawn by bit pattern from [lo, hi] with
 // random signs; every third element has its second part near the first or
 // far below it.
 template <class C>
-std::vector<C> sample(typename Real<C>::T lo, typename Real<C>::T hi, size_t n, uint64_t seed) {
-    using T = typename Real<C>::T;
+std::vector<C> sample(typename PartOf<C>::T lo, typename PartOf<C>::T hi, size_t n, uint64_t seed) {
+    using T = typename PartOf<C>::T;
     std::vector<T> a = sampleBits(lo, hi, n, seed), b = sampleBits(lo, hi, n, seed + 1);
     std::vector<T> c = sampleUniform(T(0.25), T(4), n, seed + 2);
     std::vector<C> z(n);
@@ -73,10 +40,10 @@ std::vector<C> sample(typename Real<C>::T lo, typename Real<C>::T hi, size_t n, 
 
 // Worst ulp error of fn over z against the correctly rounded hypotenuse.
 template <class C>
-double worstUlp(VyrStatus (*fn)(const C*, typename Real<C>::T*, int32_t), const std::vector<C>& z,
+double worstUlp(VyrStatus (*fn)(const C*, typename PartOf<C>::T*, int32_t), const std::vector<C>& z,
                 std::string* worst) {
-    using T = typename Real<C>::T;
-    const std::vector<T> r = run(fn, z);
+    using T = typename PartOf<C>::T;
+    const std::vector<T> r = evaluateOk(fn, z);
     mpfr_t x, y, h;
     mpfr_inits2(256, x, y, h, (mpfr_ptr)0);
     double maxUlp = 0;
@@ -95,17 +62,17 @@ double worstUlp(VyrStatus (*fn)(const C*, typename Real<C>::T*, int32_t), const 
 }
 
 template <class C, size_t N>
-void checkAccuracy(VyrStatus (*const (&fns)[N])(const C*, typename Real<C>::T*, int32_t),
+void checkAccuracy(VyrStatus (*const (&fns)[N])(const C*, typename PartOf<C>::T*, int32_t),
                    const std::vector<C>& z, double bound, const char* what) {
-    using T = typename Real<C>::T;
+    using T = typename PartOf<C>::T;
     std::string worst;
     const double u = worstUlp(fns[0], z, &worst);
     ::testing::Test::RecordProperty(what, std::to_string(u));
     printf("  %-28s worst %.3f ulp\n", what, u);
     EXPECT_LE(u, bound) << what << ": " << worst;
-    const std::vector<T> r0 = run(fns[0], z);
+    const std::vector<T> r0 = evaluateOk(fns[0], z);
     for (size_t k = 1; k < N; ++k) {
-        const std::vector<T> rk = run(fns[k], z);
+        const std::vector<T> rk = evaluateOk(fns[k], z);
         for (size_t i = 0; i < z.size(); ++i)
             ASSERT_TRUE(sameBits(rk[i], r0[i])) << what << ": entry " << k << " differs at " << i;
     }
@@ -159,15 +126,15 @@ T hyp(T a, T b) {
 template <class C>
 struct AbsCase {
     C z;
-    typename Real<C>::T want;
+    typename PartOf<C>::T want;
 };
 
 // Each case alone (the element routine), in a block of ordinary elements
 // (the whole block goes to the element routine) and in place.
 template <class C, size_t N>
-void checkCases(VyrStatus (*const (&fns)[N])(const C*, typename Real<C>::T*, int32_t),
+void checkCases(VyrStatus (*const (&fns)[N])(const C*, typename PartOf<C>::T*, int32_t),
                 const std::vector<AbsCase<C>>& cases) {
-    using T = typename Real<C>::T;
+    using T = typename PartOf<C>::T;
     for (auto fn : fns)
         for (const auto& c : cases) {
             SCOPED_TRACE("(" + hex(c.z.re) + ", " + hex(c.z.im) + ")");
@@ -176,7 +143,7 @@ void checkCases(VyrStatus (*const (&fns)[N])(const C*, typename Real<C>::T*, int
             EXPECT_SAME(r, c.want) << hex(r);
             std::vector<C> z(19, C{T(3), T(-4)});
             z[2] = z[13] = c.z;
-            const std::vector<T> out = run(fn, z);
+            const std::vector<T> out = evaluateOk(fn, z);
             EXPECT_SAME(out[2], c.want);
             EXPECT_SAME(out[13], c.want);
             EXPECT_EQ(out[0], T(5));
@@ -238,16 +205,16 @@ TEST(ComplexAbs, SpecialValuesDouble) {
 // formulas inside the safe range give the vector path's bits.
 TEST(ComplexAbs, BlockWithSpecialElement) {
     std::vector<Vyr32fc> z = sample<Vyr32fc>(0x1p-30f, 0x1p30f, 64, 21);
-    const std::vector<float> clean = run(vyrsAbs_32fc_A24, z);
+    const std::vector<float> clean = evaluateOk(vyrsAbs_32fc_A24, z);
     z[5].im = f32(0x7FC00000);
     z[40].re = 0;
-    const std::vector<float> marked = run(vyrsAbs_32fc_A24, z);
+    const std::vector<float> marked = evaluateOk(vyrsAbs_32fc_A24, z);
     for (size_t i = 0; i < z.size(); ++i)
         if (i != 5 && i != 40) EXPECT_SAME(marked[i], clean[i]) << i;
     std::vector<Vyr64fc> w = sample<Vyr64fc>(0x1p-300, 0x1p300, 64, 22);
-    const std::vector<double> cleanD = run(vyrsAbs_64fc_A53, w);
+    const std::vector<double> cleanD = evaluateOk(vyrsAbs_64fc_A53, w);
     w[6].re = INFINITY;
-    const std::vector<double> markedD = run(vyrsAbs_64fc_A53, w);
+    const std::vector<double> markedD = evaluateOk(vyrsAbs_64fc_A53, w);
     for (size_t i = 0; i < w.size(); ++i)
         if (i != 6) EXPECT_SAME(markedD[i], cleanD[i]) << i;
 }
@@ -257,12 +224,12 @@ TEST(ComplexAbs, BlockWithSpecialElement) {
 TEST(ComplexAbs, ModeGuard) {
     std::vector<Vyr32fc> z = sample<Vyr32fc>(0x1p-60f, 0x1p60f, 1000, 31);
     std::vector<Vyr64fc> w = sample<Vyr64fc>(0x1p-400, 0x1p400, 1000, 32);
-    const std::vector<float> r32 = run(vyrsAbs_32fc_A21, z);
-    const std::vector<double> r64 = run(vyrsAbs_64fc_A50, w);
+    const std::vector<float> r32 = evaluateOk(vyrsAbs_32fc_A21, z);
+    const std::vector<double> r64 = evaluateOk(vyrsAbs_64fc_A50, w);
     for (uint32_t mode : {uint32_t(kRoundZero), uint32_t(kRoundUp | kFtz)}) {
         MxcsrScope scope(kDefaultMxcsr | mode);
-        EXPECT_EQ(run(vyrsAbs_32fc_A21, z), r32);
-        EXPECT_EQ(run(vyrsAbs_64fc_A50, w), r64);
+        EXPECT_EQ(evaluateOk(vyrsAbs_32fc_A21, z), r32);
+        EXPECT_EQ(evaluateOk(vyrsAbs_64fc_A50, w), r64);
         EXPECT_EQ(mxcsr(), kDefaultMxcsr | mode);
     }
 }

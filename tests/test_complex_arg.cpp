@@ -8,34 +8,13 @@
 #include <random>
 
 #include "complex_arith/carith_tables.h"
-#include "support/vyrtest.h"
+#include "support/vyrtest_complex.h"
 
 using namespace vyrtest;
 
 #define EXPECT_SAME(got, want) EXPECT_TRUE(sameBits(got, want)) << hex(got) << " want " << hex(want)
 
 namespace {
-
-// An array of n elements that ends where a readable page ends, so that a
-// read or write past its last element faults.
-template <class E>
-class PageEnd {
-public:
-    explicit PageEnd(size_t n) {
-        const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        size_ = (n * sizeof(E) / page + 2) * page;
-        map_ = static_cast<char*>(mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-        mprotect(map_ + size_ - page, page, PROT_NONE);
-        p_ = reinterpret_cast<E*>(map_ + size_ - page - n * sizeof(E));
-    }
-    ~PageEnd() { munmap(map_, size_); }
-    E* get() const { return p_; }
-
-private:
-    char* map_;
-    size_t size_;
-    E* p_;
-};
 
 using Arg32 = VyrStatus (*)(const Vyr32fc*, float*, int32_t);
 using Arg64 = VyrStatus (*)(const Vyr64fc*, double*, int32_t);
@@ -46,18 +25,6 @@ const Named32 kArg32[] = {{"A11", vyrsArg_32fc_A11, 0x1p-11}, {"A21", vyrsArg_32
                           {"A24", vyrsArg_32fc_A24, 0x1p-23}};
 const Named64 kArg64[] = {{"A26", vyrsArg_64fc_A26, 0x1p-50}, {"A50", vyrsArg_64fc_A50, 0x1p-50},
                           {"A53", vyrsArg_64fc_A53, 0x1p-52}};
-
-template <class C> struct Real;
-template <> struct Real<Vyr32fc> { using T = float; };
-template <> struct Real<Vyr64fc> { using T = double; };
-
-template <class C>
-std::vector<typename Real<C>::T> run(VyrStatus (*fn)(const C*, typename Real<C>::T*, int32_t),
-                                     const std::vector<C>& z) {
-    std::vector<typename Real<C>::T> r(z.size());
-    EXPECT_EQ(fn(z.data(), r.data(), int32_t(z.size())), vyrOk);
-    return r;
-}
 
 template <class T>
 T roundTo(const mpfr_t v) {
@@ -85,9 +52,9 @@ struct Errors {
 };
 
 template <class C>
-Errors measure(VyrStatus (*fn)(const C*, typename Real<C>::T*, int32_t), const std::vector<C>& z) {
-    using T = typename Real<C>::T;
-    const std::vector<T> r = run(fn, z);
+Errors measure(VyrStatus (*fn)(const C*, typename PartOf<C>::T*, int32_t), const std::vector<C>& z) {
+    using T = typename PartOf<C>::T;
+    const std::vector<T> r = evaluateOk(fn, z);
     Errors e;
     mpfr_t x, y, d;
     mpfr_inits2(128, x, y, d, (mpfr_ptr)0);
@@ -122,8 +89,8 @@ Errors measure(VyrStatus (*fn)(const C*, typename Real<C>::T*, int32_t), const s
 // Parts drawn by bit pattern from [lo, hi] with random signs; every other
 // element has parts of similar size (ratios near the folding boundaries).
 template <class C>
-std::vector<C> sample(typename Real<C>::T lo, typename Real<C>::T hi, size_t n, uint64_t seed) {
-    using T = typename Real<C>::T;
+std::vector<C> sample(typename PartOf<C>::T lo, typename PartOf<C>::T hi, size_t n, uint64_t seed) {
+    using T = typename PartOf<C>::T;
     std::vector<T> a = sampleBits(lo, hi, n, seed), b = sampleBits(lo, hi, n, seed + 1);
     std::vector<T> c = sampleUniform(T(0.3), T(3.3), n, seed + 2);
     std::vector<C> z(n);
@@ -141,8 +108,8 @@ struct Bounds {
 };
 
 template <class C>
-void checkLevel(VyrStatus (*fn)(const C*, typename Real<C>::T*, int32_t), const char* name, Bounds b) {
-    using T = typename Real<C>::T;
+void checkLevel(VyrStatus (*fn)(const C*, typename PartOf<C>::T*, int32_t), const char* name, Bounds b) {
+    using T = typename PartOf<C>::T;
     const bool single = sizeof(T) == 4;
     const std::vector<std::pair<const char*, std::vector<C>>> sets = {
         {"moderate", sample<C>(T(0.01), T(100), 60000, 1)},
@@ -192,7 +159,7 @@ TEST(ComplexArg, AccuracyDouble) {
     // A26 and A50 are one computation.
     const std::vector<Vyr64fc> z = sample<Vyr64fc>(0x1p-300, 0x1p300, 100000, 3) +
                                    sample<Vyr64fc>(f64(1), 0x1p1023, 20000, 4);
-    const std::vector<double> a = run(vyrsArg_64fc_A26, z), b = run(vyrsArg_64fc_A50, z);
+    const std::vector<double> a = evaluateOk(vyrsArg_64fc_A26, z), b = evaluateOk(vyrsArg_64fc_A50, z);
     for (size_t i = 0; i < z.size(); ++i) ASSERT_TRUE(sameBits(a[i], b[i])) << i;
 }
 
@@ -204,8 +171,8 @@ double relErr(T got, T want) {
 }
 
 template <class C>
-void checkSpecials(VyrStatus (*fn)(const C*, typename Real<C>::T*, int32_t), const char* name, double rel) {
-    using T = typename Real<C>::T;
+void checkSpecials(VyrStatus (*fn)(const C*, typename PartOf<C>::T*, int32_t), const char* name, double rel) {
+    using T = typename PartOf<C>::T;
     const T inf = std::numeric_limits<T>::infinity(), nan = std::numeric_limits<T>::quiet_NaN();
     const C cases[] = {
         {1, 1}, {-1, 1}, {1, -1}, {-2, -2}, {-1, 0}, {-1, -T(0)}, {0, 0}, {-T(0), 0}, {0, -T(0)},
@@ -220,7 +187,7 @@ void checkSpecials(VyrStatus (*fn)(const C*, typename Real<C>::T*, int32_t), con
         ASSERT_EQ(fn(&c, &r, 1), vyrOk);
         std::vector<C> z(40, C{T(0.7), T(-0.2)});
         z[3] = z[21] = z[39] = c;
-        const std::vector<T> out = run(fn, z);
+        const std::vector<T> out = evaluateOk(fn, z);
         const bool exact = !(c.re != 0 && c.im != 0 && c.re == c.re && std::abs(c.re) != inf && std::abs(c.im) != inf);
         if (exact) {  // a zero or infinite part: the fallback's value rounded once
             EXPECT_SAME(r, want);
@@ -238,7 +205,7 @@ void checkSpecials(VyrStatus (*fn)(const C*, typename Real<C>::T*, int32_t), con
     for (const C& c : nanCases) {
         std::vector<C> z(17, C{T(1), T(2)});
         z[0] = z[9] = z[16] = c;
-        const std::vector<T> out = run(fn, z);
+        const std::vector<T> out = evaluateOk(fn, z);
         EXPECT_TRUE(out[0] != out[0] && out[9] != out[9] && out[16] != out[16]) << name;
     }
 }
@@ -288,7 +255,7 @@ TEST(ComplexArg, FallbackBlocks) {
     // unit; each within an ulp of pi/4.
     const double quarterPi = atan2Ref(1.0, 1.0);
     for (const Vyr64fc z : {Vyr64fc{1e-77, 1e-77}, Vyr64fc{1e77, 1e77}, Vyr64fc{1e-80, 1e-80}})
-        for (double r : run(vyrsArg_64fc_A26, std::vector<Vyr64fc>(8, z))) EXPECT_LE(relErr(r, quarterPi), 0x1p-52) << hex(r);
+        for (double r : evaluateOk(vyrsArg_64fc_A26, std::vector<Vyr64fc>(8, z))) EXPECT_LE(relErr(r, quarterPi), 0x1p-52) << hex(r);
 }
 
 // 24-bit single: chunks of 128, blocks of 8 and leftovers within them.
@@ -299,7 +266,7 @@ TEST(ComplexArg, ChunksSingle) {
         EXPECT_LE(e.ulp, 1.0) << len << ": " << e.worst;
         EXPECT_LE(e.subUlp, 1.0) << len << ": " << e.worstSub;
         // Each element alone gives the same bits (no part is near a screen bound).
-        const std::vector<float> all = run(vyrsArg_32fc_A24, z);
+        const std::vector<float> all = evaluateOk(vyrsArg_32fc_A24, z);
         for (int32_t i = 0; i < len; i += 7) {
             float r;
             ASSERT_EQ(vyrsArg_32fc_A24(&z[size_t(i)], &r, 1), vyrOk);
@@ -314,13 +281,13 @@ TEST(ComplexArg, ChunksSingle) {
     float r;
     ASSERT_EQ(vyrsArg_32fc_A24(&edge, &r, 1), vyrOk);
     EXPECT_SAME(r, quarterPi);
-    for (float v : run(vyrsArg_32fc_A24, block)) EXPECT_SAME(v, quarterPi);
+    for (float v : evaluateOk(vyrsArg_32fc_A24, block)) EXPECT_SAME(v, quarterPi);
 }
 
 TEST(ComplexArg, InPlace) {
     const std::vector<Vyr32fc> z = sample<Vyr32fc>(1e-3f, 1e3f, 301, 51);
     for (const auto& a : kArg32) {
-        const std::vector<float> want = run(a.fn, z);
+        const std::vector<float> want = evaluateOk(a.fn, z);
         std::vector<Vyr32fc> buf = z;
         ASSERT_EQ(a.fn(buf.data(), reinterpret_cast<float*>(buf.data()), int32_t(buf.size())), vyrOk);
         for (size_t i = 0; i < z.size(); ++i)
@@ -329,7 +296,7 @@ TEST(ComplexArg, InPlace) {
     std::vector<Vyr64fc> w = sample<Vyr64fc>(1e-3, 1e3, 301, 52);
     w[100] = {0, 1};
     for (const auto& a : kArg64) {
-        const std::vector<double> want = run(a.fn, w);
+        const std::vector<double> want = evaluateOk(a.fn, w);
         std::vector<Vyr64fc> buf = w;
         ASSERT_EQ(a.fn(buf.data(), reinterpret_cast<double*>(buf.data()), int32_t(buf.size())), vyrOk);
         for (size_t i = 0; i < w.size(); ++i)
@@ -347,19 +314,19 @@ TEST(ComplexArg, ModeGuards) {
     w[40] = {f64(3), 1};
     std::vector<std::vector<float>> r32;
     std::vector<std::vector<double>> r64;
-    for (const auto& a : kArg32) r32.push_back(run(a.fn, z));
-    for (const auto& a : kArg64) r64.push_back(run(a.fn, w));
+    for (const auto& a : kArg32) r32.push_back(evaluateOk(a.fn, z));
+    for (const auto& a : kArg64) r64.push_back(evaluateOk(a.fn, w));
     {
         MxcsrScope scope(kDefaultMxcsr | kRoundUp | kFtz);
-        for (size_t k = 0; k < 3; ++k) EXPECT_EQ(run(kArg32[k].fn, z), r32[k]) << kArg32[k].name;
-        for (size_t k = 0; k < 3; ++k) EXPECT_EQ(run(kArg64[k].fn, w), r64[k]) << kArg64[k].name;
+        for (size_t k = 0; k < 3; ++k) EXPECT_EQ(evaluateOk(kArg32[k].fn, z), r32[k]) << kArg32[k].name;
+        for (size_t k = 0; k < 3; ++k) EXPECT_EQ(evaluateOk(kArg64[k].fn, w), r64[k]) << kArg64[k].name;
         EXPECT_EQ(mxcsr(), kDefaultMxcsr | kRoundUp | kFtz);
     }
     // A53 forces 64-bit precision for its fallback; the others keep the
     // caller's control word, which here still rounds the fallback to within
     // an ulp of the double result.
     X87Scope x87(0x027F);
-    EXPECT_EQ(run(vyrsArg_64fc_A53, w), r64[2]);
+    EXPECT_EQ(evaluateOk(vyrsArg_64fc_A53, w), r64[2]);
     EXPECT_EQ(x87cw(), 0x027F);
     const Errors e = measure(vyrsArg_64fc_A26, w);
     EXPECT_LE(e.rel, 0x1p-50) << e.worst;

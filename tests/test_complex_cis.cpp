@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "support/vyrtest.h"
+#include "support/vyrtest_complex.h"
 
 using namespace vyrtest;
 
@@ -22,28 +22,21 @@ using Cis64 = VyrStatus (*)(const double*, Vyr64fc*, int32_t);
 const Cis32 k32[] = {vyrsCIS_32fc_A11, vyrsCIS_32fc_A21, vyrsCIS_32fc_A24};
 const Cis64 k64[] = {vyrsCIS_64fc_A26, vyrsCIS_64fc_A50, vyrsCIS_64fc_A53};
 
-template <class T>
-double partUlp(T got, const mpfr_t exact) { return ulpError(got, exact); }
-
-// Worst ulp of either part over xs, and the input where it occurs.
-template <class T, class C, class F>
-double worstUlp(F fn, const std::vector<T>& xs, T* worstX) {
-    std::vector<C> r(xs.size());
-    EXPECT_EQ(fn(xs.data(), r.data(), int32_t(xs.size())), vyrOk);
-    mpfr_t x, s, c;
-    mpfr_inits2(200, x, s, c, (mpfr_ptr)0);
-    double worst = 0;
-    for (size_t i = 0; i < xs.size(); ++i) {
-        mpfr_set_d(x, double(xs[i]), MPFR_RNDN);
-        mpfr_sin_cos(s, c, x, MPFR_RNDN);
-        const double e = fmax(partUlp(r[i].re, c), partUlp(r[i].im, s));
-        if (!(e <= worst)) {
-            worst = e;
-            *worstX = xs[i];
-        }
-    }
-    mpfr_clears(x, s, c, (mpfr_ptr)0);
-    return worst;
+// Both parts of fn(x) against cos x and sin x.
+template <class T, class C>
+ComplexUlpReport measureCis(VyrStatus (*fn)(const T*, C*, int32_t), const std::vector<T>& xs) {
+    mpfr_t x;
+    mpfr_init2(x, 200);
+    const ComplexUlpReport e = measureComplex<C>(
+        evaluateOk(fn, xs),
+        [&](size_t i, mpc_ptr q) {
+            mpfr_set_d(x, double(xs[i]), MPFR_RNDN);
+            mpfr_sin_cos(mpc_imagref(q), mpc_realref(q), x, MPFR_RNDN);
+            return true;
+        },
+        [&](size_t i) { return "x=" + hex(xs[i]); });
+    mpfr_clear(x);
+    return e;
 }
 
 TEST(CisAccuracy, Singles) {
@@ -54,10 +47,9 @@ TEST(CisAccuracy, Singles) {
         {"1e4 < |x| <= max", bothSigns(sampleBits(1e4f, kMax, 50000, 4))},
     };
     for (const auto& r : ranges) {
-        float wx = 0;
-        const double u = worstUlp<float, Vyr32fc>(k32[0], r.second, &wx);
-        std::cout << "cis32 " << r.first << ": " << u << " ulp at " << hex(wx) << "\n";
-        EXPECT_LE(u, 1.0) << r.first << " at " << hex(wx);
+        const ComplexUlpReport e = measureCis(k32[0], r.second);
+        std::cout << "cis32 " << r.first << ": " << e.partUlp << " ulp at " << e.worstPart << "\n";
+        EXPECT_LE(e.partUlp, 1.0) << r.first << " at " << e.worstPart;
     }
 }
 
@@ -70,10 +62,9 @@ TEST(CisAccuracy, Doubles) {
         {"2^17 <= |x| <= max", bothSigns(sampleBits(131072.0, kMax, 50000, 5))},
     };
     for (const auto& r : ranges) {
-        double wx = 0;
-        const double u = worstUlp<double, Vyr64fc>(k64[0], r.second, &wx);
-        std::cout << "cis64 " << r.first << ": " << u << " ulp at " << hex(wx) << "\n";
-        EXPECT_LE(u, 1.0) << r.first << " at " << hex(wx);
+        const ComplexUlpReport e = measureCis(k64[0], r.second);
+        std::cout << "cis64 " << r.first << ": " << e.partUlp << " ulp at " << e.worstPart << "\n";
+        EXPECT_LE(e.partUlp, 1.0) << r.first << " at " << e.worstPart;
     }
 }
 
@@ -196,8 +187,7 @@ TEST(CisScreen, SinglesWholeBlockToElementRoutine) {
     std::vector<float> x(8, f32(0x461C4000));
     std::vector<Vyr32fc> r(8);
     ASSERT_EQ(vyrsCIS_32fc_A11(x.data(), r.data(), 8), vyrOk);
-    float wx;
-    EXPECT_LE((worstUlp<float, Vyr32fc>(k32[1], x, &wx)), 1.0);
+    EXPECT_LE(measureCis(k32[1], x).partUlp, 1.0);
 }
 
 TEST(CisScreen, DoublesWholeBlockToElementRoutine) {

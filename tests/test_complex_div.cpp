@@ -3,14 +3,7 @@
 // of |a/b| for the plain formulas), the special values of the formulas,
 // the range the low levels keep, the paths of the high-accuracy double
 // division, tails, in-place calls and the mode guards.
-#include <mpc.h>
-
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <random>
-
-#include "support/vyrtest.h"
+#include "support/vyrtest_complex.h"
 
 using namespace vyrtest;
 
@@ -18,30 +11,6 @@ using namespace vyrtest;
 
 namespace {
 
-// An array of n elements that ends where a readable page ends, so that a
-// read or write past its last element faults.
-template <class E>
-class PageEnd {
-public:
-    explicit PageEnd(size_t n) {
-        const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        size_ = (n * sizeof(E) / page + 2) * page;
-        map_ = static_cast<char*>(mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-        mprotect(map_ + size_ - page, page, PROT_NONE);
-        p_ = reinterpret_cast<E*>(map_ + size_ - page - n * sizeof(E));
-    }
-    ~PageEnd() { munmap(map_, size_); }
-    E* get() const { return p_; }
-
-private:
-    char* map_;
-    size_t size_;
-    E* p_;
-};
-
-template <class C> struct Real;
-template <> struct Real<Vyr32fc> { using T = float; };
-template <> struct Real<Vyr64fc> { using T = double; };
 template <class C>
 using Fn = VyrStatus (*)(const C*, const C*, C*, int32_t);
 
@@ -49,90 +18,6 @@ struct Named32 { const char* name; Fn<Vyr32fc> fn; };
 struct Named64 { const char* name; Fn<Vyr64fc> fn; };
 const Named32 kDiv32[] = {{"A11", vyrsDiv_32fc_A11}, {"A21", vyrsDiv_32fc_A21}, {"A24", vyrsDiv_32fc_A24}};
 const Named64 kDiv64[] = {{"A26", vyrsDiv_64fc_A26}, {"A50", vyrsDiv_64fc_A50}, {"A53", vyrsDiv_64fc_A53}};
-
-template <class C>
-std::vector<C> run(Fn<C> fn, const std::vector<C>& a, const std::vector<C>& b) {
-    std::vector<C> r(a.size());
-    EXPECT_EQ(fn(a.data(), b.data(), r.data(), int32_t(a.size())), vyrOk);
-    return r;
-}
-
-// Errors of one part in ulps of that part, and of both parts in ulps of
-// the larger exact part (normwise).
-struct Errors {
-    double part = 0, norm = 0;
-    std::string worstPart, worstNorm;
-};
-
-template <class T>
-double normUlps(T got, const mpfr_t exact, const mpfr_t scale) {
-    constexpr int p = sizeof(T) == 4 ? 24 : 53, emin = sizeof(T) == 4 ? -126 : -1022;
-    if (!(got == got) || std::abs(got) == std::numeric_limits<T>::infinity()) return INFINITY;
-    mpfr_t d;
-    mpfr_init2(d, 256);
-    mpfr_set_d(d, double(got), MPFR_RNDN);
-    mpfr_sub(d, d, exact, MPFR_RNDN);
-    mpfr_abs(d, d, MPFR_RNDN);
-    long e = mpfr_zero_p(scale) ? emin : mpfr_get_exp(scale) - 1;  // scale = m 2^e, m in [1, 2)
-    if (e < emin) e = emin;
-    mpfr_mul_2si(d, d, -(e - (p - 1)), MPFR_RNDN);
-    const double u = mpfr_get_d(d, MPFR_RNDU);
-    mpfr_clear(d);
-    return u;
-}
-
-// Skips elements whose exact quotient has a part beyond the type's range.
-template <class C>
-Errors measure(Fn<C> fn, const std::vector<C>& a, const std::vector<C>& b) {
-    using T = typename Real<C>::T;
-    const std::vector<C> r = run(fn, a, b);
-    Errors e;
-    mpc_t x, y, q;
-    mpfr_t s;
-    mpc_init2(x, 64);
-    mpc_init2(y, 64);
-    mpc_init2(q, 160);
-    mpfr_init2(s, 160);
-    const double big = double(std::numeric_limits<T>::max());
-    for (size_t i = 0; i < a.size(); ++i) {
-        mpc_set_d_d(x, double(a[i].re), double(a[i].im), MPC_RNDNN);
-        mpc_set_d_d(y, double(b[i].re), double(b[i].im), MPC_RNDNN);
-        mpc_div(q, x, y, MPC_RNDNN);
-        if (std::abs(mpfr_get_d(mpc_realref(q), MPFR_RNDN)) > big ||
-            std::abs(mpfr_get_d(mpc_imagref(q), MPFR_RNDN)) > big)
-            continue;
-        if (mpfr_cmpabs(mpc_realref(q), mpc_imagref(q)) >= 0) mpfr_abs(s, mpc_realref(q), MPFR_RNDN);
-        else mpfr_abs(s, mpc_imagref(q), MPFR_RNDN);
-        const T got[2] = {r[i].re, r[i].im};
-        for (int k = 0; k < 2; ++k) {
-            const mpfr_srcptr ex = k ? mpc_imagref(q) : mpc_realref(q);
-            const double u = ulpError(got[k], ex), n = normUlps(got[k], ex, s);
-            const std::string what = "(" + hex(a[i].re) + ", " + hex(a[i].im) + ") / (" + hex(b[i].re) + ", " +
-                                     hex(b[i].im) + ") part " + std::to_string(k) + " got " + hex(got[k]);
-            if (u > e.part) { e.part = u; e.worstPart = what; }
-            if (n > e.norm) { e.norm = n; e.worstNorm = what; }
-        }
-    }
-    mpc_clear(x);
-    mpc_clear(y);
-    mpc_clear(q);
-    mpfr_clear(s);
-    return e;
-}
-
-// Parts drawn by bit pattern from [lo, hi] with random signs.
-template <class C>
-std::vector<C> sample(typename Real<C>::T lo, typename Real<C>::T hi, size_t n, uint64_t seed) {
-    using T = typename Real<C>::T;
-    std::vector<T> a = sampleBits(lo, hi, n, seed), b = sampleBits(lo, hi, n, seed + 1);
-    std::mt19937_64 rng(seed);
-    std::vector<C> z(n);
-    for (size_t i = 0; i < n; ++i) {
-        const uint64_t s = rng();
-        z[i] = {s & 1 ? -a[i] : a[i], s & 2 ? -b[i] : b[i]};
-    }
-    return z;
-}
 
 // The parts to check and their bounds: per part (levels that round each
 // part) or normwise (the plain formulas, whose parts cancel).
@@ -143,10 +28,11 @@ struct Bound {
 template <class C>
 void checkSet(Fn<C> fn, const char* name, const char* set, const std::vector<C>& a, const std::vector<C>& b,
               Bound bound) {
-    const Errors e = measure(fn, a, b);
-    printf("  %s %-22s worst %.3f ulp per part, %.3f ulp normwise\n", name, set, e.part, e.norm);
-    EXPECT_LE(e.part, bound.part) << name << " " << set << ": " << e.worstPart;
-    EXPECT_LE(e.norm, bound.norm) << name << " " << set << ": " << e.worstNorm;
+    // Elements whose exact quotient has a part beyond the range are left out.
+    const ComplexUlpReport e = measureComplexBinary(evaluateOk(fn, a, b), a, b, mpc_div, "/", false, 160);
+    printf("  %s %-22s worst %.3f ulp per part, %.3f ulp normwise\n", name, set, e.partUlp, e.normUlp);
+    EXPECT_LE(e.partUlp, bound.part) << name << " " << set << ": " << e.worstPart;
+    EXPECT_LE(e.normUlp, bound.norm) << name << " " << set << ": " << e.worstNorm;
 }
 
 TEST(ComplexDiv, ArgumentChecks) {
@@ -169,8 +55,8 @@ TEST(ComplexDiv, ArgumentChecks) {
 }
 
 TEST(ComplexDiv, AccuracySingle) {
-    const auto a = sample<Vyr32fc>(0x1p-20f, 0x1p20f, 100000, 1), b = sample<Vyr32fc>(0x1p-20f, 0x1p20f, 100000, 3);
-    const auto wa = sample<Vyr32fc>(0x1p-140f, 0x1p120f, 50000, 5), wb = sample<Vyr32fc>(0x1p-140f, 0x1p120f, 50000, 7);
+    const auto a = sampleComplexBits<Vyr32fc>(0x1p-20f, 0x1p20f, 100000, 1), b = sampleComplexBits<Vyr32fc>(0x1p-20f, 0x1p20f, 100000, 3);
+    const auto wa = sampleComplexBits<Vyr32fc>(0x1p-140f, 0x1p120f, 50000, 5), wb = sampleComplexBits<Vyr32fc>(0x1p-140f, 0x1p120f, 50000, 7);
     // A11 normwise: a few ulps of the plain single formula.
     checkSet(vyrsDiv_32fc_A11, "A11", "moderate", a, b, {INFINITY, 4});
     checkSet(vyrsDiv_32fc_A11, "A11", "wide (kept in range)", wa, wb, {INFINITY, 4});
@@ -178,16 +64,16 @@ TEST(ComplexDiv, AccuracySingle) {
         checkSet(fn, fn == vyrsDiv_32fc_A21 ? "A21" : "A24", "moderate", a, b, {1, 1});
         checkSet(fn, fn == vyrsDiv_32fc_A21 ? "A21" : "A24", "wide", wa, wb, {1, 1});
     }
-    const auto r21 = run(vyrsDiv_32fc_A21, wa, wb), r24 = run(vyrsDiv_32fc_A24, wa, wb);
+    const auto r21 = evaluateOk(vyrsDiv_32fc_A21, wa, wb), r24 = evaluateOk(vyrsDiv_32fc_A24, wa, wb);
     for (size_t i = 0; i < wa.size(); ++i) {
         ASSERT_TRUE(sameBits(r21[i].re, r24[i].re) && sameBits(r21[i].im, r24[i].im)) << i;
     }
 }
 
 TEST(ComplexDiv, AccuracyDouble) {
-    const auto a = sample<Vyr64fc>(0x1p-20, 0x1p20, 100000, 11), b = sample<Vyr64fc>(0x1p-20, 0x1p20, 100000, 13);
-    const auto wa = sample<Vyr64fc>(0x1p-1000, 0x1p1000, 50000, 15), wb = sample<Vyr64fc>(0x1p-1000, 0x1p1000, 50000, 17);
-    const auto ta = sample<Vyr64fc>(f64(1), 0x1p-1000, 20000, 19), tb = sample<Vyr64fc>(0x1p-600, 0x1p600, 20000, 21);
+    const auto a = sampleComplexBits<Vyr64fc>(0x1p-20, 0x1p20, 100000, 11), b = sampleComplexBits<Vyr64fc>(0x1p-20, 0x1p20, 100000, 13);
+    const auto wa = sampleComplexBits<Vyr64fc>(0x1p-1000, 0x1p1000, 50000, 15), wb = sampleComplexBits<Vyr64fc>(0x1p-1000, 0x1p1000, 50000, 17);
+    const auto ta = sampleComplexBits<Vyr64fc>(f64(1), 0x1p-1000, 20000, 19), tb = sampleComplexBits<Vyr64fc>(0x1p-600, 0x1p600, 20000, 21);
     checkSet(vyrsDiv_64fc_A26, "A26", "moderate", a, b, {INFINITY, 4});
     checkSet(vyrsDiv_64fc_A26, "A26", "wide (kept in range)", wa, wb, {INFINITY, 4});
     for (auto fn : {vyrsDiv_64fc_A50, vyrsDiv_64fc_A53}) {
@@ -196,7 +82,7 @@ TEST(ComplexDiv, AccuracyDouble) {
         checkSet(fn, name, "wide", wa, wb, {1, 1});
         checkSet(fn, name, "subnormal dividends", ta, tb, {1, 1});
     }
-    const auto r50 = run(vyrsDiv_64fc_A50, wa, wb), r53 = run(vyrsDiv_64fc_A53, wa, wb);
+    const auto r50 = evaluateOk(vyrsDiv_64fc_A50, wa, wb), r53 = evaluateOk(vyrsDiv_64fc_A53, wa, wb);
     for (size_t i = 0; i < wa.size(); ++i)
         ASSERT_TRUE(sameBits(r50[i].re, r53[i].re) && sameBits(r50[i].im, r53[i].im)) << i;
 }
@@ -215,14 +101,14 @@ bool matches(T got, T want) {
 
 template <class C>
 void checkCases(Fn<C> fn, const char* name, const std::vector<Case<C>>& cases) {
-    using T = typename Real<C>::T;
+    using T = typename PartOf<C>::T;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(name) + " (" + hex(c.a.re) + ", " + hex(c.a.im) + ") / (" + hex(c.b.re) + ", " +
                      hex(c.b.im) + ")");
         std::vector<C> a(11, C{T(1), T(2)}), b(11, C{T(3), T(4)});
         a[1] = a[10] = c.a;
         b[1] = b[10] = c.b;
-        const std::vector<C> r = run(fn, a, b);
+        const std::vector<C> r = evaluateOk(fn, a, b);
         for (size_t i : {size_t(1), size_t(10)}) {
             EXPECT_TRUE(matches(r[i].re, c.want.re)) << i << " re " << hex(r[i].re) << " want " << hex(c.want.re);
             EXPECT_TRUE(matches(r[i].im, c.want.im)) << i << " im " << hex(r[i].im) << " want " << hex(c.want.im);
@@ -233,7 +119,7 @@ void checkCases(Fn<C> fn, const char* name, const std::vector<Case<C>>& cases) {
 // The correctly rounded quotient.
 template <class C>
 C quotient(C a, C b) {
-    using T = typename Real<C>::T;
+    using T = typename PartOf<C>::T;
     mpc_t x, y, q;
     mpc_init2(x, 64);
     mpc_init2(y, 64);
@@ -327,7 +213,7 @@ TEST(ComplexDiv, LowDoubleLeftoverNegation) {
     a[1] = a[4] = {0, -0.0};
     b[1] = b[4] = {1, 1};
     a[2] = a[5] = {f64(0x7FF8000000000123ull), 1};
-    const std::vector<Vyr64fc> r = run(vyrsDiv_64fc_A26, a, b);
+    const std::vector<Vyr64fc> r = evaluateOk(vyrsDiv_64fc_A26, a, b);
     EXPECT_SAME(r[1].re, 0.0);
     EXPECT_SAME(r[1].im, -0.0);
     EXPECT_SAME(r[4].im, 0.0);
@@ -342,14 +228,14 @@ TEST(ComplexDiv, HighDoublePaths) {
     const Vyr64fc a0 = {570.044921875, 707.556640625}, b0 = {815.90625, 940.392578125};
     for (auto fn : {vyrsDiv_64fc_A50, vyrsDiv_64fc_A53}) {
         std::vector<Vyr64fc> a(7, a0), b(7, b0);
-        std::vector<Vyr64fc> r = run(fn, a, b);
+        std::vector<Vyr64fc> r = evaluateOk(fn, a, b);
         for (const auto& z : r) {
             EXPECT_EQ(z.re, 0.7293252726775133);
             EXPECT_EQ(z.im, 0.026601790536688076);
         }
         a[4] = {0, 1};  // len 7: the local group is (4, 5, 6, 4): element 6 pairs with 4
         a[1] = {1e-320, 1};
-        r = run(fn, a, b);
+        r = evaluateOk(fn, a, b);
         for (size_t i : {size_t(0), size_t(5), size_t(6)}) {
             EXPECT_EQ(r[i].re, 0.7293252726775132) << i;
             EXPECT_EQ(r[i].im, 0.026601790536688076) << i;
@@ -361,12 +247,12 @@ TEST(ComplexDiv, HighDoublePaths) {
         std::vector<Vyr64fc> x(4, a0), y(4, b0);
         x[0].re = lo;
         x[2].im = hi;
-        r = run(fn, x, y);
+        r = evaluateOk(fn, x, y);
         EXPECT_EQ(r[1].re, 0.7293252726775133) << "in bounds: vector path";
         EXPECT_EQ(r[3].re, 0.7293252726775133);
         x[0].re = loBelow;
         x[2].im = hiAbove;
-        r = run(fn, x, y);
+        r = evaluateOk(fn, x, y);
         EXPECT_EQ(r[1].re, 0.7293252726775132) << "out of bounds: element step";
         EXPECT_EQ(r[3].re, 0.7293252726775132);
         const Vyr64fc q0 = quotient(x[0], y[0]), q2 = quotient(x[2], y[2]);
@@ -380,13 +266,13 @@ TEST(ComplexDiv, HighDoublePaths) {
 // The caller's x87 control word with 53-bit precision gives the same
 // results and is given back.
 TEST(ComplexDiv, HighDoubleX87Guard) {
-    auto a = sample<Vyr64fc>(f64(1), 0x1p1023, 3000, 31), b = sample<Vyr64fc>(f64(1), 0x1p1023, 3000, 33);
+    auto a = sampleComplexBits<Vyr64fc>(f64(1), 0x1p1023, 3000, 31), b = sampleComplexBits<Vyr64fc>(f64(1), 0x1p1023, 3000, 33);
     a[7] = {0, INFINITY};
-    const auto want = run(vyrsDiv_64fc_A53, a, b);
+    const auto want = evaluateOk(vyrsDiv_64fc_A53, a, b);
     for (uint16_t cw : {uint16_t(0x027F), uint16_t(0x0E7F), uint16_t(0x037F)}) {
         X87Scope scope(cw);
         for (auto fn : {vyrsDiv_64fc_A50, vyrsDiv_64fc_A53}) {
-            const auto got = run(fn, a, b);
+            const auto got = evaluateOk(fn, a, b);
             for (size_t i = 0; i < a.size(); ++i)
                 ASSERT_TRUE(matches(got[i].re, want[i].re) && matches(got[i].im, want[i].im)) << cw << " " << i;
             EXPECT_EQ(x87cw(), cw);
@@ -397,8 +283,8 @@ TEST(ComplexDiv, HighDoubleX87Guard) {
 // A50, A53, A21 and A24 compute under the caller's MXCSR (rounding toward
 // zero changes some results); A11 and A26 under the guard.
 TEST(ComplexDiv, MxcsrModes) {
-    const auto a = sample<Vyr64fc>(0.1, 10.0, 200, 41), b = sample<Vyr64fc>(0.1, 10.0, 200, 43);
-    const auto c = sample<Vyr32fc>(0.1f, 10.0f, 200, 45), d = sample<Vyr32fc>(0.1f, 10.0f, 200, 47);
+    const auto a = sampleComplexBits<Vyr64fc>(0.1, 10.0, 200, 41), b = sampleComplexBits<Vyr64fc>(0.1, 10.0, 200, 43);
+    const auto c = sampleComplexBits<Vyr32fc>(0.1f, 10.0f, 200, 45), d = sampleComplexBits<Vyr32fc>(0.1f, 10.0f, 200, 47);
     auto differs = [](const auto& x, const auto& y) {
         size_t n = 0;
         for (size_t i = 0; i < x.size(); ++i) n += !sameBits(x[i].re, y[i].re) || !sameBits(x[i].im, y[i].im);
@@ -406,15 +292,15 @@ TEST(ComplexDiv, MxcsrModes) {
     };
     std::vector<std::vector<Vyr64fc>> rn64;
     std::vector<std::vector<Vyr32fc>> rn32;
-    for (const auto& v : kDiv64) rn64.push_back(run(v.fn, a, b));
-    for (const auto& v : kDiv32) rn32.push_back(run(v.fn, c, d));
+    for (const auto& v : kDiv64) rn64.push_back(evaluateOk(v.fn, a, b));
+    for (const auto& v : kDiv32) rn32.push_back(evaluateOk(v.fn, c, d));
     MxcsrScope rz(kDefaultMxcsr | kRoundZero);
-    EXPECT_EQ(differs(run(vyrsDiv_64fc_A26, a, b), rn64[0]), 0u);
-    EXPECT_GT(differs(run(vyrsDiv_64fc_A50, a, b), rn64[1]), 0u);
-    EXPECT_GT(differs(run(vyrsDiv_64fc_A53, a, b), rn64[2]), 0u);
-    EXPECT_EQ(differs(run(vyrsDiv_32fc_A11, c, d), rn32[0]), 0u);
-    EXPECT_GT(differs(run(vyrsDiv_32fc_A21, c, d), rn32[1]), 0u);
-    EXPECT_GT(differs(run(vyrsDiv_32fc_A24, c, d), rn32[2]), 0u);
+    EXPECT_EQ(differs(evaluateOk(vyrsDiv_64fc_A26, a, b), rn64[0]), 0u);
+    EXPECT_GT(differs(evaluateOk(vyrsDiv_64fc_A50, a, b), rn64[1]), 0u);
+    EXPECT_GT(differs(evaluateOk(vyrsDiv_64fc_A53, a, b), rn64[2]), 0u);
+    EXPECT_EQ(differs(evaluateOk(vyrsDiv_32fc_A11, c, d), rn32[0]), 0u);
+    EXPECT_GT(differs(evaluateOk(vyrsDiv_32fc_A21, c, d), rn32[1]), 0u);
+    EXPECT_GT(differs(evaluateOk(vyrsDiv_32fc_A24, c, d), rn32[2]), 0u);
     EXPECT_EQ(mxcsr() & ~uint32_t(kAllFlags), kDefaultMxcsr | kRoundZero);
 }
 
@@ -422,21 +308,21 @@ TEST(ComplexDiv, MxcsrModes) {
 // |b|^2 >= 2^960 (whose reciprocal or its low part is subnormal) still get
 // their quotient, within an ulp; other elements keep their bits.
 TEST(ComplexDiv, HighDoubleFlushModes) {
-    auto a = sample<Vyr64fc>(0x1p-400, 0x1p500, 4000, 71), b = sample<Vyr64fc>(0x1p470, 0x1p511, 4000, 73);
-    const auto c = sample<Vyr64fc>(0.5, 2.0, 4000, 75), d = sample<Vyr64fc>(0.5, 2.0, 4000, 77);
+    auto a = sampleComplexBits<Vyr64fc>(0x1p-400, 0x1p500, 4000, 71), b = sampleComplexBits<Vyr64fc>(0x1p470, 0x1p511, 4000, 73);
+    const auto c = sampleComplexBits<Vyr64fc>(0.5, 2.0, 4000, 75), d = sampleComplexBits<Vyr64fc>(0.5, 2.0, 4000, 77);
     a[0] = {1, 1};
     b[0] = {0x1.8p510, 0x1.8p510};
     for (auto fn : {vyrsDiv_64fc_A50, vyrsDiv_64fc_A53}) {
-        const auto plain = run(fn, c, d);
+        const auto plain = evaluateOk(fn, c, d);
         for (uint32_t mode : {uint32_t(kFtz), uint32_t(kDaz), uint32_t(kFtz | kDaz)}) {
-            Errors e;
+            ComplexUlpReport e;
             std::vector<Vyr64fc> same;
             {
                 MxcsrScope scope(kDefaultMxcsr | mode);
-                e = measure(fn, a, b);
-                same = run(fn, c, d);
+                e = measureComplexBinary(evaluateOk(fn, a, b), a, b, mpc_div, "/", false, 160);
+                same = evaluateOk(fn, c, d);
             }
-            EXPECT_LE(e.part, 1.0) << mode << ": " << e.worstPart;
+            EXPECT_LE(e.partUlp, 1.0) << mode << ": " << e.worstPart;
             for (size_t i = 0; i < c.size(); ++i)
                 ASSERT_TRUE(sameBits(same[i].re, plain[i].re) && sameBits(same[i].im, plain[i].im)) << i;
         }
@@ -447,8 +333,8 @@ TEST(ComplexDiv, HighDoubleFlushModes) {
 // nothing written past len.
 TEST(ComplexDiv, TailsAndInPlace) {
     for (int32_t len = 1; len <= 19; ++len) {
-        const auto a32 = sample<Vyr32fc>(0.1f, 10.0f, size_t(len), uint64_t(len)), b32 = sample<Vyr32fc>(0.1f, 10.0f, size_t(len), uint64_t(len) + 50);
-        auto a64 = sample<Vyr64fc>(0.1, 10.0, size_t(len), uint64_t(len)), b64 = sample<Vyr64fc>(0.1, 10.0, size_t(len), uint64_t(len) + 50);
+        const auto a32 = sampleComplexBits<Vyr32fc>(0.1f, 10.0f, size_t(len), uint64_t(len)), b32 = sampleComplexBits<Vyr32fc>(0.1f, 10.0f, size_t(len), uint64_t(len) + 50);
+        auto a64 = sampleComplexBits<Vyr64fc>(0.1, 10.0, size_t(len), uint64_t(len)), b64 = sampleComplexBits<Vyr64fc>(0.1, 10.0, size_t(len), uint64_t(len) + 50);
         if (len > 5) a64[5] = {0, 1};  // a pair through the element step
         for (const auto& v : kDiv32) {
             std::vector<Vyr32fc> out(size_t(len) + 1, Vyr32fc{7, 7});

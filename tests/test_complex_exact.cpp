@@ -2,20 +2,13 @@
 // arrays.  Add and Sub are one IEEE operation per real under the caller's
 // MXCSR whatever path (peel, vector step, rest) a real takes; Conj flips
 // only the sign bit of each imaginary part.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <random>
 
-#include "support/vyrtest.h"
+#include "support/vyrtest_complex.h"
 
 using namespace vyrtest;
 
 namespace {
-
-template <class C> struct Real;
-template <> struct Real<Vyr32fc> { using T = float; using U = uint32_t; };
-template <> struct Real<Vyr64fc> { using T = double; using U = uint64_t; };
 
 template <class C>
 using Bin = VyrStatus (*)(const C*, const C*, C*, int32_t);
@@ -85,7 +78,7 @@ bool allBytes(const unsigned char* p, size_t n, unsigned char v) {
 // past a 64-byte boundary; the bytes around the destination stay as set.
 template <class C, class Ref>
 void checkBinaryAt(Bin<C> fn, Ref ref, int32_t len, size_t dstOffset, size_t srcOffset, uint64_t seed) {
-    using T = typename Real<C>::T;
+    using T = typename PartOf<C>::T;
     std::mt19937_64 rng(seed);
     const size_t bytes = size_t(len) * sizeof(C);
     alignas(64) static unsigned char ab[64 + 4096 * 16 + 64], bb[64 + 4096 * 16 + 64], db[64 + 4096 * 16 + 64];
@@ -118,7 +111,7 @@ void checkBinaryAt(Bin<C> fn, Ref ref, int32_t len, size_t dstOffset, size_t src
 // every destination offset the real type allows, and a few misaligned ones.
 template <class C, class Ref>
 void checkBinaryPaths(Bin<C> fn, Ref ref) {
-    using T = typename Real<C>::T;
+    using T = typename PartOf<C>::T;
     uint64_t seed = 1;
     for (int32_t len = 1; len <= 40; ++len)
         for (size_t off = 0; off < 64; off += sizeof(T)) checkBinaryAt<C>(fn, ref, len, off, (off * 5) % 64, seed++);
@@ -130,7 +123,7 @@ void checkBinaryPaths(Bin<C> fn, Ref ref) {
 
 template <class C, class Ref>
 void checkInPlace(Bin<C> fn, Ref ref) {
-    using T = typename Real<C>::T;
+    using T = typename PartOf<C>::T;
     std::mt19937_64 rng(99);
     for (int32_t len : {1, 3, 8, 9, 100})
         for (int which = 0; which < 3; ++which) {
@@ -241,36 +234,16 @@ TEST(ComplexExact, SpecialValues) {
 }
 
 // ------------------------------------------------------------ Conj
-// A destination whose end is the end of a readable page, so that a read
-// or write past the last element faults.
-template <class C>
-struct PageEnd {
-    void* map = nullptr;
-    size_t size = 0;
-    C* at(int32_t len) {
-        const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        const size_t bytes = size_t(len) * sizeof(C);
-        size = (bytes / page + 2) * page;
-        map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        char* base = static_cast<char*>(map);
-        mprotect(base + size - page, page, PROT_NONE);
-        return reinterpret_cast<C*>(base + size - page - bytes);
-    }
-    ~PageEnd() {
-        if (map) munmap(map, size);
-    }
-};
-
 template <class C>
 void checkConj(Un<C> fn) {
-    using T = typename Real<C>::T;
-    using U = typename Real<C>::U;
+    using T = typename PartOf<C>::T;
+    using U = decltype(bits(T()));
     const U sign = U(1) << (sizeof(U) * 8 - 1);
     std::mt19937_64 rng(3);
     for (int32_t len = 1; len <= 23; ++len) {
-        PageEnd<C> src, dst;
-        C* s = src.at(len);
-        C* d = dst.at(len);
+        PageEnd<C> src(len), dst(len);
+        C* s = src.get();
+        C* d = dst.get();
         for (int32_t i = 0; i < len; ++i) s[i] = {randomReal<T>(rng), randomReal<T>(rng)};
         clearMxcsrFlags();
         {
@@ -313,13 +286,13 @@ TEST(ComplexExact, ConjDouble) { checkConj<Vyr64fc>(vyrsConj_64fc_A53); }
 // Add and Sub read and write nothing past the last element either.
 TEST(ComplexExact, NothingPastTheEnd) {
     for (int32_t len = 1; len <= 20; ++len) {
-        PageEnd<Vyr32fc> a, b, d;
-        Vyr32fc *pa = a.at(len), *pb = b.at(len), *pd = d.at(len);
+        PageEnd<Vyr32fc> a(len), b(len), d(len);
+        Vyr32fc *pa = a.get(), *pb = b.get(), *pd = d.get();
         for (int32_t i = 0; i < len; ++i) pa[i] = pb[i] = {float(i), 1};
         ASSERT_EQ(vyrsAdd_32fc_A24(pa, pb, pd, len), vyrOk);
         ASSERT_EQ(vyrsSub_32fc_A24(pa, pb, pd, len), vyrOk);
-        PageEnd<Vyr64fc> x, y, z;
-        Vyr64fc *px = x.at(len), *py = y.at(len), *pz = z.at(len);
+        PageEnd<Vyr64fc> x(len), y(len), z(len);
+        Vyr64fc *px = x.get(), *py = y.get(), *pz = z.get();
         for (int32_t i = 0; i < len; ++i) px[i] = py[i] = {double(i), 1};
         ASSERT_EQ(vyrsAdd_64fc_A53(px, py, pz, len), vyrOk);
         ASSERT_EQ(vyrsSub_64fc_A53(px, py, pz, len), vyrOk);

@@ -3,43 +3,12 @@
 // as the processor gives them), the traversals (peel, blocks, tails),
 // in-place calls, the mode guards, and the paths of the high-accuracy
 // double products (pair screen, element classification, extended path).
-#include <mpc.h>
-
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <random>
-
-#include "support/vyrtest.h"
+#include "support/vyrtest_complex.h"
 
 using namespace vyrtest;
 
 namespace {
 
-// An array of n elements that ends where a readable page ends, so that a
-// read or write past its last element faults.
-template <class E>
-class PageEnd {
-public:
-    explicit PageEnd(size_t n) {
-        const size_t page = size_t(sysconf(_SC_PAGESIZE));
-        size_ = (n * sizeof(E) / page + 2) * page;
-        map_ = static_cast<char*>(mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-        mprotect(map_ + size_ - page, page, PROT_NONE);
-        p_ = reinterpret_cast<E*>(map_ + size_ - page - n * sizeof(E));
-    }
-    ~PageEnd() { munmap(map_, size_); }
-    E* get() const { return p_; }
-
-private:
-    char* map_;
-    size_t size_;
-    E* p_;
-};
-
-template <class C> struct Real;
-template <> struct Real<Vyr32fc> { using T = float; };
-template <> struct Real<Vyr64fc> { using T = double; };
 template <class C>
 using Fn = VyrStatus (*)(const C*, const C*, C*, int32_t);
 
@@ -58,103 +27,21 @@ const Named<Vyr64fc> kMul64[] = {
     {"MulByConj A26", vyrsMulByConj_64fc_A26, true}, {"MulByConj A50", vyrsMulByConj_64fc_A50, true},
     {"MulByConj A53", vyrsMulByConj_64fc_A53, true}};
 
-template <class C>
-std::vector<C> run(Fn<C> fn, const std::vector<C>& a, const std::vector<C>& b) {
-    std::vector<C> r(a.size());
-    EXPECT_EQ(fn(a.data(), b.data(), r.data(), int32_t(a.size())), vyrOk);
-    return r;
-}
-
 template <class T>
 bool matches(T got, T want) {  // the same bits (a want of any NaN accepts any NaN)
     return want != want && bits(want) == bits(std::numeric_limits<T>::quiet_NaN()) ? got != got : sameBits(got, want);
 }
 
-template <class C>
-bool same(const C& x, const C& y) { return sameBits(x.re, y.re) && sameBits(x.im, y.im); }
-
 // ------------------------------------------------------------ accuracy
-struct Errors {
-    double part = 0, norm = 0;
-    std::string worstPart, worstNorm;
-};
-
-template <class T>
-double normUlps(T got, mpfr_srcptr exact, mpfr_srcptr scale) {
-    constexpr int p = sizeof(T) == 4 ? 24 : 53, emin = sizeof(T) == 4 ? -126 : -1022;
-    if (!(got == got) || std::abs(got) == std::numeric_limits<T>::infinity()) return INFINITY;
-    mpfr_t d;
-    mpfr_init2(d, 256);
-    mpfr_set_d(d, double(got), MPFR_RNDN);
-    mpfr_sub(d, d, exact, MPFR_RNDN);
-    mpfr_abs(d, d, MPFR_RNDN);
-    long e = mpfr_zero_p(scale) ? emin : mpfr_get_exp(scale) - 1;
-    if (e < emin) e = emin;
-    mpfr_mul_2si(d, d, -(e - (p - 1)), MPFR_RNDN);
-    const double u = mpfr_get_d(d, MPFR_RNDU);
-    mpfr_clear(d);
-    return u;
-}
-
-// Per part in ulps of the part, and normwise in ulps of the larger part;
-// elements with a part beyond the range are skipped.
-template <class C>
-Errors measure(Fn<C> fn, bool conj, const std::vector<C>& a, const std::vector<C>& b) {
-    using T = typename Real<C>::T;
-    const std::vector<C> r = run(fn, a, b);
-    Errors e;
-    mpc_t x, y, q;
-    mpfr_t s;
-    mpc_init2(x, 64);
-    mpc_init2(y, 64);
-    mpc_init2(q, 200);
-    mpfr_init2(s, 200);
-    const double big = double(std::numeric_limits<T>::max());
-    for (size_t i = 0; i < a.size(); ++i) {
-        mpc_set_d_d(x, double(a[i].re), double(a[i].im), MPC_RNDNN);
-        mpc_set_d_d(y, double(b[i].re), double(conj ? -b[i].im : b[i].im), MPC_RNDNN);
-        mpc_mul(q, x, y, MPC_RNDNN);
-        if (std::abs(mpfr_get_d(mpc_realref(q), MPFR_RNDN)) > big || std::abs(mpfr_get_d(mpc_imagref(q), MPFR_RNDN)) > big)
-            continue;
-        if (mpfr_cmpabs(mpc_realref(q), mpc_imagref(q)) >= 0) mpfr_abs(s, mpc_realref(q), MPFR_RNDN);
-        else mpfr_abs(s, mpc_imagref(q), MPFR_RNDN);
-        const T got[2] = {r[i].re, r[i].im};
-        for (int k = 0; k < 2; ++k) {
-            const mpfr_srcptr ex = k ? mpc_imagref(q) : mpc_realref(q);
-            const double u = ulpError(got[k], ex), n = normUlps(got[k], ex, s);
-            const std::string what = "(" + hex(a[i].re) + ", " + hex(a[i].im) + ") x (" + hex(b[i].re) + ", " +
-                                     hex(b[i].im) + ") part " + std::to_string(k) + " got " + hex(got[k]);
-            if (u > e.part) { e.part = u; e.worstPart = what; }
-            if (n > e.norm) { e.norm = n; e.worstNorm = what; }
-        }
-    }
-    mpc_clear(x);
-    mpc_clear(y);
-    mpc_clear(q);
-    mpfr_clear(s);
-    return e;
-}
-
-template <class C>
-std::vector<C> sample(typename Real<C>::T lo, typename Real<C>::T hi, size_t n, uint64_t seed) {
-    using T = typename Real<C>::T;
-    std::vector<T> a = sampleBits(lo, hi, n, seed), b = sampleBits(lo, hi, n, seed + 1);
-    std::mt19937_64 rng(seed);
-    std::vector<C> z(n);
-    for (size_t i = 0; i < n; ++i) {
-        const uint64_t s = rng();
-        z[i] = {s & 1 ? -a[i] : a[i], s & 2 ? -b[i] : b[i]};
-    }
-    return z;
-}
-
 template <class C>
 void checkAccuracy(const Named<C>& v, const char* set, const std::vector<C>& a, const std::vector<C>& b,
                    double partBound, double normBound) {
-    const Errors e = measure(v.fn, v.conj, a, b);
-    printf("  %-14s %-10s worst %.3f ulp per part, %.3f ulp normwise\n", v.name, set, e.part, e.norm);
-    EXPECT_LE(e.part, partBound) << v.name << " " << set << ": " << e.worstPart;
-    EXPECT_LE(e.norm, normBound) << v.name << " " << set << ": " << e.worstNorm;
+    // Per part in ulps of the part, and normwise in ulps of the larger part;
+    // elements with a part beyond the range are left out.
+    const ComplexUlpReport e = measureComplexBinary(evaluateOk(v.fn, a, b), a, b, mpc_mul, "x", v.conj);
+    printf("  %-14s %-10s worst %.3f ulp per part, %.3f ulp normwise\n", v.name, set, e.partUlp, e.normUlp);
+    EXPECT_LE(e.partUlp, partBound) << v.name << " " << set << ": " << e.worstPart;
+    EXPECT_LE(e.normUlp, normBound) << v.name << " " << set << ": " << e.worstNorm;
 }
 
 TEST(ComplexMul, ArgumentChecks) {
@@ -183,17 +70,17 @@ TEST(ComplexMul, ArgumentChecks) {
 // parts not individually (they cancel).  A21 and A24 round each part twice;
 // A50 and A53 keep each part but where the two products nearly cancel.
 TEST(ComplexMul, Accuracy) {
-    const auto a = sample<Vyr32fc>(0x1p-30f, 0x1p30f, 60000, 1), b = sample<Vyr32fc>(0x1p-30f, 0x1p30f, 60000, 3);
-    const auto c = sample<Vyr32fc>(0.5f, 2.0f, 60000, 5), d = sample<Vyr32fc>(0.5f, 2.0f, 60000, 7);
+    const auto a = sampleComplexBits<Vyr32fc>(0x1p-30f, 0x1p30f, 60000, 1), b = sampleComplexBits<Vyr32fc>(0x1p-30f, 0x1p30f, 60000, 3);
+    const auto c = sampleComplexBits<Vyr32fc>(0.5f, 2.0f, 60000, 5), d = sampleComplexBits<Vyr32fc>(0.5f, 2.0f, 60000, 7);
     for (const auto& v : kMul32) {
         const bool plain = strstr(v.name, "A11") != nullptr;
         checkAccuracy(v, "wide", a, b, plain ? INFINITY : 1, plain ? 2 : 1);
         checkAccuracy(v, "near one", c, d, plain ? INFINITY : 1, plain ? 2 : 1);
     }
-    const auto x = sample<Vyr64fc>(0x1p-480, 0x1p500, 60000, 11), y = sample<Vyr64fc>(0x1p-480, 0x1p500, 60000, 13);
-    const auto z = sample<Vyr64fc>(0.5, 2.0, 60000, 15), w = sample<Vyr64fc>(0.5, 2.0, 60000, 17);
-    const auto u = sample<Vyr64fc>(f64(1), f64(0x7FEFFFFFFFFFFFFFull), 30000, 19),
-               t = sample<Vyr64fc>(0x1p-600, 0x1p600, 30000, 21);
+    const auto x = sampleComplexBits<Vyr64fc>(0x1p-480, 0x1p500, 60000, 11), y = sampleComplexBits<Vyr64fc>(0x1p-480, 0x1p500, 60000, 13);
+    const auto z = sampleComplexBits<Vyr64fc>(0.5, 2.0, 60000, 15), w = sampleComplexBits<Vyr64fc>(0.5, 2.0, 60000, 17);
+    const auto u = sampleComplexBits<Vyr64fc>(f64(1), f64(0x7FEFFFFFFFFFFFFFull), 30000, 19),
+               t = sampleComplexBits<Vyr64fc>(0x1p-600, 0x1p600, 30000, 21);
     for (const auto& v : kMul64) {
         const bool plain = strstr(v.name, "A26") != nullptr;
         checkAccuracy(v, "wide", x, y, plain ? INFINITY : 1, plain ? 2 : 1);
@@ -204,16 +91,16 @@ TEST(ComplexMul, Accuracy) {
 
 // The two accuracy names of each operation give the same bits.
 TEST(ComplexMul, SameComputationPairs) {
-    const auto a = sample<Vyr32fc>(f32(1), f32(0x7F7FFFFF), 20000, 31), b = sample<Vyr32fc>(f32(1), f32(0x7F7FFFFF), 20000, 33);
+    const auto a = sampleComplexBits<Vyr32fc>(f32(1), f32(0x7F7FFFFF), 20000, 31), b = sampleComplexBits<Vyr32fc>(f32(1), f32(0x7F7FFFFF), 20000, 33);
     for (int k : {1, 4}) {
-        const auto r1 = run(kMul32[k].fn, a, b), r2 = run(kMul32[k + 1].fn, a, b);
-        for (size_t i = 0; i < a.size(); ++i) ASSERT_TRUE(same(r1[i], r2[i])) << kMul32[k].name << " " << i;
+        const auto r1 = evaluateOk(kMul32[k].fn, a, b), r2 = evaluateOk(kMul32[k + 1].fn, a, b);
+        for (size_t i = 0; i < a.size(); ++i) ASSERT_TRUE(sameBits(r1[i], r2[i])) << kMul32[k].name << " " << i;
     }
-    auto x = sample<Vyr64fc>(f64(1), f64(0x7FEFFFFFFFFFFFFFull), 20000, 35), y = sample<Vyr64fc>(0x1p-600, 0x1p600, 20000, 37);
+    auto x = sampleComplexBits<Vyr64fc>(f64(1), f64(0x7FEFFFFFFFFFFFFFull), 20000, 35), y = sampleComplexBits<Vyr64fc>(0x1p-600, 0x1p600, 20000, 37);
     x[5] = {0, INFINITY};
     for (int k : {1, 4}) {
-        const auto r1 = run(kMul64[k].fn, x, y), r2 = run(kMul64[k + 1].fn, x, y);
-        for (size_t i = 0; i < x.size(); ++i) ASSERT_TRUE(same(r1[i], r2[i])) << kMul64[k].name << " " << i;
+        const auto r1 = evaluateOk(kMul64[k].fn, x, y), r2 = evaluateOk(kMul64[k + 1].fn, x, y);
+        for (size_t i = 0; i < x.size(); ++i) ASSERT_TRUE(sameBits(r1[i], r2[i])) << kMul64[k].name << " " << i;
     }
 }
 
@@ -230,7 +117,7 @@ T unchecked() { return sizeof(T) == 4 ? T(f32(0x7F80DEAD)) : T(f64(0x7FF0DEADDEA
 // and in the tail; Mul and MulByConj of the given levels.
 template <class C, size_t N>
 void checkCases(const Named<C> (&fns)[N], const char* level, const std::vector<Case<C>>& cases) {
-    using T = typename Real<C>::T;
+    using T = typename PartOf<C>::T;
     for (const auto& v : fns) {
         if (!strstr(v.name, level)) continue;
         for (const auto& c : cases) {
@@ -243,7 +130,7 @@ void checkCases(const Named<C> (&fns)[N], const char* level, const std::vector<C
                 a[i] = c.a;
                 b[i] = c.b;
             }
-            const std::vector<C> r = run(v.fn, a, b);
+            const std::vector<C> r = evaluateOk(v.fn, a, b);
             for (size_t i : {size_t(0), size_t(9), size_t(13), size_t(20)}) {
                 EXPECT_TRUE(matches(r[i].re, want.re)) << i << " re " << hex(r[i].re) << " want " << hex(want.re);
                 EXPECT_TRUE(matches(r[i].im, want.im)) << i << " im " << hex(r[i].im) << " want " << hex(want.im);
@@ -335,7 +222,7 @@ template <class C>
 void checkElement(const Named<C>& v, C a, C b, C want) {
     SCOPED_TRACE(std::string(v.name) + " (" + hex(a.re) + ", " + hex(a.im) + ") x (" + hex(b.re) + ", " + hex(b.im) + ")");
     const std::vector<C> x = {C{0, 1}, a, a, C{1, 0}, a}, y = {C{1, 1}, b, b, C{1, 1}, b};
-    const std::vector<C> r = run(v.fn, x, y);
+    const std::vector<C> r = evaluateOk(v.fn, x, y);
     for (size_t i : {size_t(1), size_t(2), size_t(4)}) {
         EXPECT_TRUE(matches(r[i].re, want.re)) << i << " re " << hex(r[i].re) << " want " << hex(want.re);
         EXPECT_TRUE(matches(r[i].im, want.im)) << i << " im " << hex(r[i].im) << " want " << hex(want.im);
@@ -396,7 +283,7 @@ TEST(ComplexMul, DoubleHighScreenAndRange) {
             {f64(bits(0x1p-484) - 1), false}, {0.0, false}, {INFINITY, false}};
         for (const auto& p : partners) {
             std::vector<Vyr64fc> x = {{2, p.first}, a, {1, 1}, {2, 3}}, y = {{1, 1}, b, {1, 1}, {3, 2}};
-            const std::vector<Vyr64fc> r = run(v.fn, x, y);
+            const std::vector<Vyr64fc> r = evaluateOk(v.fn, x, y);
             EXPECT_EQ(r[1].re, p.second ? viaPair : viaElem) << v.name << " partner " << hex(p.first);
             EXPECT_EQ(r[1].im, im) << v.name;
         }
@@ -404,12 +291,12 @@ TEST(ComplexMul, DoubleHighScreenAndRange) {
         // through the element path too.
         std::vector<Vyr64fc> x = {a, a, a, a, {0, 1}, a, a}, y(7, b);
         y[4] = {1, 1};
-        std::vector<Vyr64fc> r = run(v.fn, x, y);
+        std::vector<Vyr64fc> r = evaluateOk(v.fn, x, y);
         EXPECT_EQ(r[0].re, viaPair) << v.name;
         EXPECT_EQ(r[5].re, viaElem) << v.name;
         EXPECT_EQ(r[6].re, viaElem) << v.name;
         x[4] = a;
-        r = run(v.fn, x, y);
+        r = evaluateOk(v.fn, x, y);
         EXPECT_EQ(r[6].re, viaPair) << v.name;
     }
 }
@@ -420,11 +307,11 @@ TEST(ComplexMul, DoubleHighScreenAndRange) {
 // path, nothing is written past len, and in-place calls match.
 template <class C, size_t N>
 void checkTraversals(const Named<C> (&fns)[N]) {
-    using T = typename Real<C>::T;
+    using T = typename PartOf<C>::T;
     alignas(64) static unsigned char buf[64 + 64 * sizeof(C) + 64];
     for (const auto& v : fns)
         for (int32_t len = 1; len <= 40; ++len) {
-            const auto a = sample<C>(T(0.25), T(4), size_t(len), uint64_t(len)), b = sample<C>(T(0.25), T(4), size_t(len), uint64_t(len) + 100);
+            const auto a = sampleComplexBits<C>(T(0.25), T(4), size_t(len), uint64_t(len)), b = sampleComplexBits<C>(T(0.25), T(4), size_t(len), uint64_t(len) + 100);
             std::vector<C> ref(static_cast<size_t>(len));
             for (int32_t i = 0; i < len; ++i) ASSERT_EQ(v.fn(&a[size_t(i)], &b[size_t(i)], &ref[size_t(i)], 1), vyrOk);
             for (size_t off = 0; off < 64; off += 4) {
@@ -434,7 +321,7 @@ void checkTraversals(const Named<C> (&fns)[N]) {
                 for (int32_t i = 0; i < len; ++i) {
                     C got;
                     memcpy(&got, &d[i], sizeof got);
-                    ASSERT_TRUE(same(got, ref[size_t(i)])) << v.name << " len " << len << " offset " << off << " at " << i;
+                    ASSERT_TRUE(sameBits(got, ref[size_t(i)])) << v.name << " len " << len << " offset " << off << " at " << i;
                 }
                 for (size_t k = off + size_t(len) * sizeof(C); k < sizeof buf; ++k)
                     ASSERT_EQ(buf[k], 0x5A) << v.name << " wrote past len " << len;
@@ -447,7 +334,7 @@ void checkTraversals(const Named<C> (&fns)[N]) {
                 for (int32_t i = 0; i < len; ++i) {
                     C want;
                     ASSERT_EQ(v.fn(&a[size_t(i)], which == 2 ? &a[size_t(i)] : &b[size_t(i)], &want, 1), vyrOk);
-                    ASSERT_TRUE(same(d[i], want)) << v.name << " in place " << which << " len " << len << " at " << i;
+                    ASSERT_TRUE(sameBits(d[i], want)) << v.name << " in place " << which << " len " << len << " at " << i;
                 }
             }
         }
@@ -500,11 +387,11 @@ TEST(ComplexMul, ModeGuards) {
     // x87 control word: 53-bit precision for the single products computed in
     // double, 64-bit for the high-accuracy double products; the caller's word
     // comes back.
-    const auto x = sample<Vyr64fc>(f64(1), 0x1p1023, 2000, 51), y = sample<Vyr64fc>(f64(1), 0x1p1023, 2000, 53);
-    const auto want = run(vyrsMul_64fc_A53, x, y), wantC = run(vyrsMulByConj_64fc_A50, x, y);
+    const auto x = sampleComplexBits<Vyr64fc>(f64(1), 0x1p1023, 2000, 51), y = sampleComplexBits<Vyr64fc>(f64(1), 0x1p1023, 2000, 53);
+    const auto want = evaluateOk(vyrsMul_64fc_A53, x, y), wantC = evaluateOk(vyrsMulByConj_64fc_A50, x, y);
     for (uint16_t cw : {uint16_t(0x027F), uint16_t(0x0F7F), uint16_t(0x037F)}) {
         X87Scope scope(cw);
-        const auto got = run(vyrsMul_64fc_A53, x, y), gotC = run(vyrsMulByConj_64fc_A50, x, y);
+        const auto got = evaluateOk(vyrsMul_64fc_A53, x, y), gotC = evaluateOk(vyrsMulByConj_64fc_A50, x, y);
         for (size_t i = 0; i < x.size(); ++i) {
             ASSERT_TRUE(matches(got[i].re, want[i].re) && matches(got[i].im, want[i].im)) << cw << " " << i;
             ASSERT_TRUE(matches(gotC[i].re, wantC[i].re) && matches(gotC[i].im, wantC[i].im)) << cw << " " << i;

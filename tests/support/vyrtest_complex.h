@@ -1,0 +1,173 @@
+// Test support for the complex families:
+//  - the part type of a complex element, calls from one element type to
+//    another,
+//  - the MPC checker: the error of each part in ulps of that part and
+//    normwise (in ulps of the larger exact part), worst element reported
+//    with its input and the got / want bits,
+//  - complex samplers, and arrays that end where a readable page ends.
+#ifndef VYRTEST_COMPLEX_H
+#define VYRTEST_COMPLEX_H
+
+#include <mpc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/vyrtest.h"
+
+namespace vyrtest {
+
+// The type of each part of a complex element.
+template <class C> struct PartOf;
+template <> struct PartOf<Vyr32fc> { using T = float; };
+template <> struct PartOf<Vyr64fc> { using T = double; };
+
+// Runs fn (one element type in, another out: complex to real, real to
+// complex) over xs in one call, expecting vyrOk.
+template <class In, class Out>
+std::vector<Out> evaluateOk(VyrStatus (*fn)(const In*, Out*, int32_t), const std::vector<In>& xs) {
+    std::vector<Out> r(xs.size());
+    EXPECT_EQ(fn(xs.data(), r.data(), int32_t(xs.size())), vyrOk);
+    return r;
+}
+
+inline bool sameBits(const Vyr32fc& a, const Vyr32fc& b) { return sameBits(a.re, b.re) && sameBits(a.im, b.im); }
+inline bool sameBits(const Vyr64fc& a, const Vyr64fc& b) { return sameBits(a.re, b.re) && sameBits(a.im, b.im); }
+inline std::string hex(const Vyr32fc& z) { return "(" + hex(z.re) + ", " + hex(z.im) + ")"; }
+inline std::string hex(const Vyr64fc& z) { return "(" + hex(z.re) + ", " + hex(z.im) + ")"; }
+
+// Complex elements whose parts are drawn by bit pattern from [lo, hi]
+// with random signs.
+template <class C>
+std::vector<C> sampleComplexBits(typename PartOf<C>::T lo, typename PartOf<C>::T hi, size_t n, uint64_t seed) {
+    using T = typename PartOf<C>::T;
+    std::vector<T> a = sampleBits(lo, hi, n, seed), b = sampleBits(lo, hi, n, seed + 1);
+    std::mt19937_64 rng(seed);
+    std::vector<C> z(n);
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t s = rng();
+        z[i] = {s & 1 ? -a[i] : a[i], s & 2 ? -b[i] : b[i]};
+    }
+    return z;
+}
+
+// |got - exact| in ulps of `scale` (a value m 2^e with m in [1, 2) has ulps
+// of 2^(e - p + 1); below the normal range, the subnormal spacing).
+template <class T>
+double ulpsOfScale(T got, mpfr_srcptr exact, mpfr_srcptr scale) {
+    constexpr int p = std::numeric_limits<T>::digits, emin = std::numeric_limits<T>::min_exponent - 1;
+    if (!(got == got) || std::abs(got) == std::numeric_limits<T>::infinity()) return INFINITY;
+    mpfr_t d;
+    mpfr_init2(d, 256);
+    mpfr_set_d(d, double(got), MPFR_RNDN);
+    mpfr_sub(d, d, exact, MPFR_RNDN);
+    mpfr_abs(d, d, MPFR_RNDN);
+    long e = mpfr_zero_p(scale) ? emin : mpfr_get_exp(scale) - 1;
+    if (e < emin) e = emin;
+    mpfr_mul_2si(d, d, -(e - (p - 1)), MPFR_RNDN);
+    const double u = mpfr_get_d(d, MPFR_RNDU);
+    mpfr_clear(d);
+    return u;
+}
+
+struct ComplexUlpReport {
+    double partUlp = 0;  // worst error of a part in ulps of that part
+    double normUlp = 0;  // worst error of a part in ulps of the larger exact part
+    size_t count = 0;    // elements checked
+    std::string worstPart, worstNorm;  // "<input> part k got 0x... want 0x..."
+};
+
+// The errors of got[i] against the exact values: ref(i, r) puts the exact
+// result for element i into r (at the checker's precision) and returns
+// false to leave the element out; input(i) describes element i's operands.
+// Elements with an exact part beyond the type's range are left out.
+template <class C>
+ComplexUlpReport measureComplex(const std::vector<C>& got, const std::function<bool(size_t, mpc_ptr)>& ref,
+                                const std::function<std::string(size_t)>& input, mpfr_prec_t prec = 200) {
+    using T = typename PartOf<C>::T;
+    ComplexUlpReport e;
+    mpc_t q;
+    mpfr_t s;
+    mpc_init2(q, prec);
+    mpfr_init2(s, prec);
+    const double big = double(std::numeric_limits<T>::max());
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (!ref(i, q)) continue;
+        if (std::abs(mpfr_get_d(mpc_realref(q), MPFR_RNDN)) > big ||
+            std::abs(mpfr_get_d(mpc_imagref(q), MPFR_RNDN)) > big)
+            continue;
+        ++e.count;
+        if (mpfr_cmpabs(mpc_realref(q), mpc_imagref(q)) >= 0) mpfr_abs(s, mpc_realref(q), MPFR_RNDN);
+        else mpfr_abs(s, mpc_imagref(q), MPFR_RNDN);
+        const T parts[2] = {got[i].re, got[i].im};
+        for (int k = 0; k < 2; ++k) {
+            const mpfr_srcptr ex = k ? mpc_imagref(q) : mpc_realref(q);
+            const double u = ulpError(parts[k], ex), n = ulpsOfScale(parts[k], ex, s);
+            if (!(u > e.partUlp) && !(n > e.normUlp)) continue;
+            const T want = sizeof(T) == 4 ? T(mpfr_get_flt(ex, MPFR_RNDN)) : T(mpfr_get_d(ex, MPFR_RNDN));
+            const std::string what =
+                input(i) + " part " + std::to_string(k) + " got " + hex(parts[k]) + " want " + hex(want);
+            if (u > e.partUlp) { e.partUlp = u; e.worstPart = what; }
+            if (n > e.normUlp) { e.normUlp = n; e.worstNorm = what; }
+        }
+    }
+    mpc_clear(q);
+    mpfr_clear(s);
+    return e;
+}
+
+// The binary form: got[i] = a[i] op b[i] with op an MPC operation;
+// `conjB` takes the conjugate of b for the reference.
+template <class C>
+ComplexUlpReport measureComplexBinary(const std::vector<C>& got, const std::vector<C>& a, const std::vector<C>& b,
+                                      int (*op)(mpc_ptr, mpc_srcptr, mpc_srcptr, mpc_rnd_t), const char* opName,
+                                      bool conjB = false, mpfr_prec_t prec = 200) {
+    mpc_t x, y;
+    mpc_init2(x, 64);
+    mpc_init2(y, 64);
+    const ComplexUlpReport e = measureComplex<C>(
+        got,
+        [&](size_t i, mpc_ptr q) {
+            mpc_set_d_d(x, double(a[i].re), double(a[i].im), MPC_RNDNN);
+            mpc_set_d_d(y, double(b[i].re), double(conjB ? -b[i].im : b[i].im), MPC_RNDNN);
+            op(q, x, y, MPC_RNDNN);
+            return true;
+        },
+        [&](size_t i) { return hex(a[i]) + " " + opName + " " + hex(b[i]); }, prec);
+    mpc_clear(x);
+    mpc_clear(y);
+    return e;
+}
+
+// An array of n elements that ends where a readable page ends, so that a
+// read or write past its last element faults.
+template <class E>
+class PageEnd {
+public:
+    explicit PageEnd(size_t n) {
+        const size_t page = size_t(sysconf(_SC_PAGESIZE));
+        size_ = (n * sizeof(E) / page + 2) * page;
+        map_ = static_cast<char*>(mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        mprotect(map_ + size_ - page, page, PROT_NONE);
+        p_ = reinterpret_cast<E*>(map_ + size_ - page - n * sizeof(E));
+    }
+    ~PageEnd() { munmap(map_, size_); }
+    PageEnd(const PageEnd&) = delete;
+    PageEnd& operator=(const PageEnd&) = delete;
+    E* get() const { return p_; }
+
+private:
+    char* map_;
+    size_t size_;
+    E* p_;
+};
+
+}  // namespace vyrtest
+
+#endif
