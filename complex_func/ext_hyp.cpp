@@ -1,0 +1,312 @@
+// Hyperbolic sine and cosine of one extended value.
+//
+// The argument is sorted by its exponent field: below 2^-75 the first term
+// with inexact raised; up to 2^-5 odd and even polynomials of rising
+// degree; up to 0.5 long polynomials whose leading terms 1/6 and 1/24 are
+// split into 16-bit heads so that the leading products are exact; up to
+// 26.17 e^|x| and e^-|x| from x = (256m + j) ln2/256 + r, the 257-entry
+// table of 2^(j/256) and a degree-6 polynomial, rebuilt as head-and-tail
+// sums; beyond, e^-|x| is below 2^-75 of e^|x| and only e^|x|/2 is formed,
+// scaled in two exact steps so that no intermediate leaves the extended
+// range.  x87 arithmetic, 64-bit significand, round to nearest.
+#include "complex_func/ext_hyp.h"
+
+#include <stdint.h>
+
+#include "complex_func/cplx_kernels.h"
+#include "complex_func/ext80.h"
+
+namespace vyr {
+namespace {
+
+using ext80::ld80;
+
+constexpr long double kR = ld80(0x4007, 0xB8AA3B295C17F000ull);   // 256/ln2 = 369.329930467574627073
+constexpr long double kL1 = ld80(0x3FF6, 0xB17217F800000000ull);  // ln2/256 head (29 bits)
+constexpr long double kL2 = ld80(0xBFD4, 0xB8C21950D8713000ull);  // ln2/256 - L1 = -1.64098245026604867107e-13
+constexpr long double kP2 = ld80(0x3FFE, 0x8000000000000000ull);  // 0.5
+constexpr long double kP3 = ld80(0x3FFC, 0xAAAAAAAAAAA0293Eull);  // 0.166666666666657335851
+constexpr long double kP4 = ld80(0x3FFA, 0xAAAAAAAAAAA0E910ull);  // 0.0416666666666645003404
+constexpr long double kP5 = ld80(0x3FF8, 0x88888B443E6BDC82ull);  // 0.00833333587886530343428
+constexpr long double kP6 = ld80(0x3FF5, 0xB60B6439B9331BC1ull);  // 0.0013888892980155269936
+
+constexpr double kShift63 = __builtin_bit_cast(double, 0x43E8000000000000ull);  // 1.5*2^63
+constexpr double kShift48 = __builtin_bit_cast(double, 0x42F8000000000000ull);  // 1.5*2^48: rounds at 2^-15
+constexpr double kTwo32 = __builtin_bit_cast(double, 0x41F0000000000000ull);    // 2^32
+constexpr double kTwo75 = __builtin_bit_cast(double, 0x44A0000000000000ull);    // 2^75
+constexpr double kTwoM75 = __builtin_bit_cast(double, 0x3B40000000000000ull);   // 2^-75
+constexpr long double kHuge = ld80(0x670F, 0x8000000000000000ull);              // 2^10000
+constexpr long double kOne = ld80(0x3FFF, 0x8000000000000000ull);
+constexpr long double kHalf = ld80(0x3FFE, 0x8000000000000000ull);
+constexpr double kSignTable[2] = {1.0, -1.0};
+
+// Medium range, 2^-5 <= |x| < 0.5.
+constexpr long double kS1h = ld80(0x3FFC, 0xAAAA000000000000ull);  // 0.16666412353515625
+constexpr long double kS1l = ld80(0x3FEC, 0xAAAAAAAAAAAAAA64ull);  // 2.54313151041666665205e-6
+constexpr long double kA5 = ld80(0x3FF8, 0x8888888888888889ull);   // 0.00833333333333333333373
+constexpr long double kA7 = ld80(0x3FF2, 0xD00D00D00D00CC9Eull);   // 0.000198412698412698401065
+constexpr long double kA9 = ld80(0x3FEC, 0xB8EF1D2AB642AE79ull);   // 2.75573192239871199002e-6
+constexpr long double kA11 = ld80(0x3FE5, 0xD7322B3F8C663D3Eull);  // 2.50521083846352510732e-8
+constexpr long double kA13 = ld80(0x3FDE, 0xB09230DB5A5128ACull);  // 1.6059044173409418118e-10
+constexpr long double kA15 = ld80(0x3FD6, 0xD73EFE3CA397915Dull);  // 7.64707645994597152754e-13
+constexpr long double kA17 = ld80(0x3FCE, 0xCB834B6DA4A406B9ull);  // 2.82430842177854544416e-15
+constexpr long double kC2h = ld80(0x3FFA, 0xAAAA000000000000ull);  // 0.0416660308837890625
+constexpr long double kC2l = ld80(0x3FEA, 0xAAAAAAAAAAAB3FAEull);  // 6.35782877604168638838e-7
+constexpr long double kB6 = ld80(0x3FF5, 0xB60B60B60B60B42Dull);   // 0.00138888888888888883824
+constexpr long double kB8 = ld80(0x3FEF, 0xD00D00D00D07750Dull);   // 0.0000248015873015880219888
+constexpr long double kB10 = ld80(0x3FE9, 0x93F27DBBB69FD6A6ull);  // 2.75573192233633128712e-7
+constexpr long double kB12 = ld80(0x3FE2, 0x8F76C7A664AF780Dull);  // 2.08767573228159923251e-9
+constexpr long double kB14 = ld80(0x3FDA, 0xC9CB26C901C2C2BAull);  // 1.14706358866060292756e-11
+constexpr long double kB16 = ld80(0x3FD2, 0xD8269151B0870AD8ull);  // 4.79950867701120615692e-14
+
+// Small ranges.
+constexpr long double kS3 = ld80(0x3FFC, 0xAAAAAAAAAAAAAAABull);    // 0.166666666666666666671
+constexpr long double kS5 = ld80(0x3FF8, 0x888888888888DC98ull);    // 0.00833333333333335156103
+constexpr long double kS7 = ld80(0x3FF2, 0xD00D00CF21A11946ull);    // 0.000198412698360434911902
+constexpr long double kS9 = ld80(0x3FEC, 0xB8F02A2A23C7C93Bull);    // 2.75579308540920142016e-6
+constexpr long double kC2 = ld80(0x3FFD, 0xFFFFFFFFFFFFFFFBull);    // 0.499999999999999999864
+constexpr long double kC4 = ld80(0x3FFA, 0xAAAAAAAAAAAD1B8Eull);    // 0.0416666666666672086706
+constexpr long double kC6 = ld80(0x3FF5, 0xB60B60B3E37461B8ull);    // 0.00138888888790847640577
+constexpr long double kC8 = ld80(0x3FEF, 0xD00ECF278BD8E035ull);    // 0.0000248024282963845480212
+constexpr long double kS3p = ld80(0x3FFC, 0xAAAAAAAAAAAA7333ull);   // 0.166666666666666474225
+constexpr long double kS5p = ld80(0x3FF8, 0x888888EA0EA1072Eull);   // 0.00833333368812289188275
+constexpr long double kC2p = ld80(0x3FFD, 0xFFFFFFFFFFFFF3DEull);   // 0.499999999999999915812
+constexpr long double kC4p = ld80(0x3FFA, 0xAAAAAAD55555596Eull);   // 0.04166666728754838663
+constexpr long double kS3pp = ld80(0x3FFC, 0xAAAAAAAAAD555555ull);  // 0.166666666667272996463
+constexpr long double kC2pp = ld80(0x3FFE, 0x8000000000D55555ull);  // 0.500000000000757912233
+
+// Xmax = 11357.2165534747038941887, the largest extended number not above
+// ln(2 LDBL_MAX): the last argument with a finite sinh and cosh.
+constexpr uint64_t kXmaxSig = 0xB174DDC031AEC0E9ull;
+constexpr uint32_t kXmaxExp = 0x400C;
+// Key of 26.166015625: from here e^-|x| is not formed.
+constexpr uint32_t kLargeKey = 0x4003D154u;
+
+inline uint32_t keyOf(long double x) { return ext80::expField(x) << 16 | uint32_t(ext80::significand(x) >> 48); }
+inline uint32_t signBit(long double x) { return ext80::signExp(x) >> 15; }
+inline bool aboveXmax(long double x) {
+    const uint32_t e = ext80::expField(x);
+    return e > kXmaxExp || (e == kXmaxExp && ext80::significand(x) > kXmaxSig);
+}
+
+// v rounded to a multiple of 2^-15 (|v| < 2^47).
+inline long double at2m15(long double v) { return (v + (long double)kShift48) - (long double)kShift48; }
+
+// The shared first steps of the exponential methods: a = n ln2/256 + r + rl.
+struct Reduced {
+    long double r, rl, rho, w;
+    int32_t j, m;
+};
+inline Reduced reduce(long double a) {
+    const long double t = a * kR + (long double)kShift63;
+    const int32_t n = int32_t(uint32_t(ext80::significand(t)));
+    const long double N = t - (long double)kShift63;
+    const int32_t j = int32_t(int8_t(uint8_t(n & 0xFF)));
+    const int32_t m = (n - j) / 256;
+    const long double A = a - N * kL1;  // exact: L1 has 29 bits, N at most 23
+    const long double r = A - N * kL2;
+    const long double rl = (A - r) - N * kL2;
+    const long double rho = rl + r;
+    return {r, rl, rho, rho * rho, j, m};
+}
+
+// 2^(j/256) e^(r+rl) = Bp + Lp and 2^(-j/256) e^-(r+rl) = Bm + Lm.
+struct Pm {
+    long double Bp, Lp, Bm, Lm;
+};
+inline Pm expPlusMinus(const Reduced& q) {
+    const long double r = q.r, rl = q.rl, rho = q.rho, w = q.w;
+    const long double Pe = w * (kP2 + w * (kP4 + w * kP6));
+    const long double Po = (w * (kP3 + w * kP5)) * rho + rl;
+    const long double Th = exp2Table256[128 + q.j][0], Tl = exp2Table256[128 + q.j][1];
+    const long double Uh = exp2Table256[128 - q.j][0], Ul = exp2Table256[128 - q.j][1];
+    Pm p;
+    p.Bp = Th + Th * r;
+    p.Lp = ((Tl + (Th - p.Bp)) + (r * Tl + (Th + Tl) * (Pe + Po))) + Th * r;
+    p.Bm = Uh - Uh * r;
+    p.Lm = (((Uh - p.Bm) + Ul) + ((Pe - Po) * (Uh + Ul) - Ul * r)) - Uh * r;
+    return p;
+}
+
+// 2^(m-1) and 2^(-m-1) as singles, |m| <= 38.
+inline float halfPow2(int32_t m) { return __builtin_bit_cast(float, uint32_t(int32_t(0x3F000000) + m * (1 << 23))); }
+
+// e^|x|/2 for the large range, scaled by 2^32 (W) before the last power of
+// two 2^(m-33), so that W stays inside the extended range.
+inline long double largeW(long double a, int32_t* m) {
+    const Reduced q = reduce(a);
+    const long double p = q.w * ((kP2 + q.w * (kP4 + q.w * kP6)) + q.rho * (kP3 + q.w * kP5));
+    const long double qq = q.rl + p;
+    const long double Th = exp2Table256[128 + q.j][0], Tl = exp2Table256[128 + q.j][1];
+    const long double B = Th + Th * q.r;
+    const long double V = B + (((Th * q.r + (Th - B)) + Tl) + (Th * qq + (q.r + qq) * Tl));
+    *m = q.m;
+    return V * (long double)kTwo32;
+}
+inline long double pow2m33(int32_t m, uint32_t sign) {
+    return ext80::make80(uint16_t((uint32_t(m + 0x3FDE) & 0x7FFFu) | sign << 15), 0x8000000000000000ull);
+}
+
+// sinh and cosh of the medium range by the split of v at 2^-15; Horner in z
+// (joint form) or two chains in z*z (single forms).
+inline long double mediumSinhTail(long double v, long double vh, long double vl, long double d, long double g,
+                                  long double SA, bool joint) {
+    const long double u = kS1h * g;   // exact: 16 by 28 bits
+    const long double p3 = u * vh;    // exact
+    const long double T = vh + p3;
+    if (joint) return (((((v * (kS1h * d + SA) + u * vl) + vl) + p3) + vh) - T) + T;
+    return ((v * (kS1h * d + SA) + u * vl) + vl) + T;
+}
+inline long double mediumCoshTail(long double z, long double d, long double g, long double ZC) {
+    const long double c = kC2h * g;  // exact
+    const long double q4 = g * c;
+    const long double h = at2m15(q4 + g * kHalf);  // h + 1 is exact
+    return (c + kHalf) * d + ((z * (ZC + kC2h * d) + ((g * kHalf - h) + q4)) + (h + kOne));
+}
+struct Split {
+    long double vh, vl, d, g, z;
+};
+inline Split splitV(long double v) {
+    Split s;
+    s.vh = at2m15(v);
+    s.vl = v - s.vh;
+    s.d = (v + s.vh) * s.vl;  // v*v - vh*vh
+    s.g = s.vh * s.vh;
+    s.z = v * v;
+    return s;
+}
+inline long double saChains(long double z) {
+    const long double w = z * z;
+    return w * (kA5 + w * (kA9 + w * (kA13 + w * kA17))) + z * (kS1l + w * (kA7 + w * (kA11 + w * kA15)));
+}
+inline long double zcChains(long double z) {
+    const long double w = z * z;
+    return z * (kC2l + w * (kB8 + w * (kB12 + w * kB16))) + w * (kB6 + w * (kB10 + w * kB14));
+}
+
+inline long double overflowHuge(long double f) {
+    volatile long double h = kHuge;
+    return h * (f * h);
+}
+
+}  // namespace
+
+void extSinhCosh(long double x, long double* sh, long double* ch) {
+    const uint32_t e = ext80::expField(x);
+    const long double sign = kSignTable[signBit(x)];
+    if (e < 0x3FB4) {
+        *sh = (x * (long double)kTwo75 + x) * (long double)kTwoM75;
+        *ch = kOne + x * sign;
+        return;
+    }
+    if (e < 0x3FFA) {
+        const long double z = x * x;
+        if (e < 0x3FED) {
+            *sh = x + (kS3pp * z) * x;
+            *ch = kC2pp * z + kOne;
+        } else if (e < 0x3FF4) {
+            *sh = x + ((kS3p + kS5p * z) * z) * x;
+            *ch = (kC2p + kC4p * z) * z + kOne;
+        } else {
+            *sh = x + ((((kS9 * z + kS7) * z + kS5) * z + kS3) * z) * x;
+            *ch = (((kC8 * z + kC6) * z + kC4) * z + kC2) * z + kOne;
+        }
+        return;
+    }
+    if (e < 0x3FFE) {
+        const Split s = splitV(x);
+        const long double z = s.z;
+        const long double SA =
+            z * (kS1l + z * (kA5 + z * (kA7 + z * (kA9 + z * (kA11 + z * (kA13 + z * (kA15 + z * kA17)))))));
+        const long double ZC = z * (kC2l + z * (kB6 + z * (kB8 + z * (kB10 + z * (kB12 + z * (kB14 + z * kB16))))));
+        *sh = mediumSinhTail(x, s.vh, s.vl, s.d, s.g, SA, true);
+        *ch = mediumCoshTail(z, s.d, s.g, ZC);
+        return;
+    }
+    const long double a = x * sign;
+    if (keyOf(x) < kLargeKey) {
+        const Reduced q = reduce(a);
+        const Pm p = expPlusMinus(q);
+        const long double F = halfPow2(q.m), G = halfPow2(-q.m);
+        const long double Hp = p.Bp * F, Lp = p.Lp * F, Hm = p.Bm * G, Lm = p.Lm * G;
+        const long double S = Hm + Hp;
+        const long double D = Hp - Hm;
+        *sh = sign * (D + ((((Hp - D) + Lp) - Lm) - Hm));
+        *ch = S + ((Lm + Lp) + (Hm + (Hp - S)));
+        return;
+    }
+    int32_t m;
+    const long double W = largeW(a, &m);
+    const long double c = W * pow2m33(m, 0);
+    *sh = c * sign;
+    *ch = c;
+}
+
+long double extSinh(long double x) {
+    const uint32_t e = ext80::expField(x);
+    if (e == 0) return x;
+    if (e < 0x3FB4) return (x * (long double)kTwo75 + x) * (long double)kTwoM75;
+    if (e < 0x3FEE) return x + ((kS3pp * x) * x) * x;
+    if (e < 0x3FF5) {
+        const long double z = x * x;
+        return x + ((kS5p * z + kS3p) * z) * x;
+    }
+    if (e < 0x3FFA) {
+        const long double z = x * x, w = z * z;
+        return x + ((kS3 + kS7 * w) * z + (kS5 + kS9 * w) * w) * x;
+    }
+    const long double sign = kSignTable[signBit(x)];
+    const long double a = x * sign;
+    if (e < 0x3FFE) {
+        const Split s = splitV(a);
+        return sign * mediumSinhTail(a, s.vh, s.vl, s.d, s.g, saChains(s.z), false);
+    }
+    if (e == 0x7FFF) return x * kOne;
+    if (keyOf(x) < kLargeKey) {
+        const Reduced q = reduce(a);
+        const Pm p = expPlusMinus(q);
+        const long double F = sign * (long double)halfPow2(q.m), G = sign * (long double)halfPow2(-q.m);
+        const long double Hp = p.Bp * F, Lp = p.Lp * F, Hm = p.Bm * G, Lm = p.Lm * G;
+        const long double D = Hp - Hm;
+        return D + (((Hp - D) - Hm) + (Lp - Lm));
+    }
+    if (aboveXmax(x)) return overflowHuge(sign);
+    int32_t m;
+    const long double W = largeW(a, &m);
+    return W * pow2m33(m, signBit(x));
+}
+
+long double extCosh(long double x) {
+    const uint32_t e = ext80::expField(x);
+    const long double sign = kSignTable[signBit(x)];
+    if (e < 0x3FB4) return x * sign + kOne;
+    if (e < 0x3FED) return (kC2pp * x) * x + kOne;
+    if (e < 0x3FF4) {
+        const long double z = x * x;
+        return (kC2p + kC4p * z) * z + kOne;
+    }
+    if (e < 0x3FFA) {
+        const long double z = x * x, w = z * z;
+        return (kOne + (kC4 + kC8 * w) * w) + (kC2 + kC6 * w) * z;
+    }
+    const long double a = x * sign;
+    if (e < 0x3FFE) {
+        const Split s = splitV(a);
+        return mediumCoshTail(s.z, s.d, s.g, zcChains(s.z));
+    }
+    if (e == 0x7FFF) return x * sign;
+    if (keyOf(x) < kLargeKey) {
+        const Reduced q = reduce(a);
+        const Pm p = expPlusMinus(q);
+        const long double F = halfPow2(q.m), G = halfPow2(-q.m);
+        const long double Hp = p.Bp * F, Lp = p.Lp * F, Hm = p.Bm * G, Lm = p.Lm * G;
+        const long double S = Hm + Hp;
+        return S + ((Lm + Lp) + (Hm + (Hp - S)));
+    }
+    if (aboveXmax(x)) return overflowHuge(kOne);
+    int32_t m;
+    const long double W = largeW(a, &m);
+    return W * pow2m33(m, 0);
+}
+
+}  // namespace vyr
