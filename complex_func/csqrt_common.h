@@ -11,6 +11,14 @@ namespace vyr {
 // into *res (real part first).
 void sqrtSpecialElem_64fc(Vyr64fc* res, double x, double y);
 
+// sqrt z on the x87 (control word at 64-bit precision, rounding to
+// nearest), each part rounded once to double, C99 special values; a
+// subnormal part raises underflow and inexact.
+Vyr64fc cplxSqrt(Vyr64fc z);
+
+// One single complex through cplxSqrt: widened, narrowed under the MXCSR.
+Vyr32fc sqrtElem_32fc(Vyr32fc z);
+
 }  // namespace vyr
 
 #endif
