@@ -3,11 +3,10 @@
 // C99 special values in a block, in the tail and in place, the screen
 // boundaries, the x87 control word, identical names.
 #include <math.h>
-#include <mpc.h>
 
 #include <vector>
 
-#include "support/vyrtest.h"
+#include "support/vyrtest_complex.h"
 
 using namespace vyrtest;
 
@@ -28,58 +27,23 @@ namespace {
 using Fn32 = VyrStatus (*)(const Vyr32fc*, Vyr32fc*, int32_t);
 using Fn64 = VyrStatus (*)(const Vyr64fc*, Vyr64fc*, int32_t);
 
-struct Err {
-    double partUlp = 0;  // worst ulp of a part, over parts not far below the modulus
-    double modUlp = 0;   // worst error of a part in ulps of the modulus
-    Vyr64fc worst{0, 0};
-};
+// Errors of e^z: normwise in ulps of |e^z| (elements whose modulus leaves
+// the normal range left out), per part over the parts less than 20
+// binades below the modulus.
+template <class T>
+ComplexErrors cexpErrors() {
+    if (sizeof(T) == 4) return ComplexErrors(ComplexNorm::kModulus, 20, 1.2e-38, 3.4e38);
+    return ComplexErrors(ComplexNorm::kModulus, 20, 2.3e-308, 1.7e308);
+}
 
-// e^z with MPC, 256 bits.
-struct MpcRef {
-    mpc_t z, r;
-    mpfr_t m, d;
-    MpcRef() {
-        mpc_init2(z, 256);
-        mpc_init2(r, 256);
-        mpfr_init2(m, 256);
-        mpfr_init2(d, 256);
-    }
-    ~MpcRef() {
-        mpc_clear(z);
-        mpc_clear(r);
-        mpfr_clear(m);
-        mpfr_clear(d);
-    }
-    // Accumulates the errors of got against f(zin); p is the precision.
-    template <class T>
-    void check(int (*f)(mpc_ptr, mpc_srcptr, mpc_rnd_t), double re, double im, T gre, T gim, int p, Err& e) {
-        mpc_set_d_d(z, re, im, MPC_RNDNN);
-        f(r, z, MPC_RNDNN);
-        mpc_abs(m, r, MPFR_RNDN);
-        if (!mpfr_regular_p(m)) return;
-        const double mod = mpfr_get_d(m, MPFR_RNDN);
-        if (mod > (sizeof(T) == 4 ? 3.4e38 : 1.7e308) || mod < (sizeof(T) == 4 ? 1.2e-38 : 2.3e-308)) return;
-        const T got[2] = {gre, gim};
-        for (int k = 0; k < 2; ++k) {
-            mpfr_srcptr part = k == 0 ? mpc_realref(r) : mpc_imagref(r);
-            mpfr_set_d(d, double(got[k]), MPFR_RNDN);
-            mpfr_sub(d, d, part, MPFR_RNDN);
-            mpfr_abs(d, d, MPFR_RNDN);
-            mpfr_div(d, d, m, MPFR_RNDN);
-            int ex;
-            frexp(mod, &ex);
-            const double mu = mpfr_get_d(d, MPFR_RNDU) * ldexp(1.0, p) * ldexp(mod, -ex + 1) / 2;
-            if (mu > e.modUlp) {
-                e.modUlp = mu;
-                e.worst = {re, im};
-            }
-            if (mpfr_cmpabs(part, m) >= 0 || mpfr_get_exp(part) > mpfr_get_exp(m) - 20) {
-                const double u = ulpError(got[k], part);
-                if (u > e.partUlp) e.partUlp = u;
-            }
-        }
-    }
-};
+// The errors of r[i] against e^z[i].
+template <class C>
+ComplexUlpReport measureCexp(const std::vector<C>& z, const std::vector<C>& r) {
+    MpcFunction ref(mpc_exp);
+    ComplexErrors e = cexpErrors<typename PartOf<C>::T>();
+    for (size_t i = 0; i < z.size(); ++i) e.add(ref(z[i].re, z[i].im), r[i].re, r[i].im, [&] { return hex(z[i]); });
+    return e.report();
+}
 
 std::vector<Vyr32fc> samples32(float xlo, float xhi, float ylo, float yhi, size_t n, uint64_t seed) {
     std::vector<float> x = sampleUniform(xlo, xhi, n, seed), y = sampleUniform(ylo, yhi, n, seed + 100);
@@ -88,14 +52,7 @@ std::vector<Vyr32fc> samples32(float xlo, float xhi, float ylo, float yhi, size_
     return z;
 }
 
-Err measure32(Fn32 fn, const std::vector<Vyr32fc>& z) {
-    std::vector<Vyr32fc> r(z.size());
-    EXPECT_EQ(fn(z.data(), r.data(), int32_t(z.size())), vyrOk);
-    MpcRef ref;
-    Err e;
-    for (size_t i = 0; i < z.size(); ++i) ref.check(mpc_exp, z[i].re, z[i].im, r[i].re, r[i].im, 24, e);
-    return e;
-}
+ComplexUlpReport measure32(Fn32 fn, const std::vector<Vyr32fc>& z) { return measureCexp(z, evaluateOk(fn, z)); }
 
 TEST(CexpAccuracy, SinglesVectorPath) {
     const std::vector<std::pair<const char*, std::vector<Vyr32fc>>> ranges = {
@@ -104,10 +61,10 @@ TEST(CexpAccuracy, SinglesVectorPath) {
     };
     for (Fn32 fn : {vyrsExp_32fc_A11})  // A21 is the same code (checked bit for bit below)
         for (const auto& r : ranges) {
-            const Err e = measure32(fn, r.second);
-            std::cout << "cexp32 " << r.first << ": " << e.modUlp << " ulp of |e^z|, parts " << e.partUlp
-                      << " ulp, at (" << e.worst.re << ", " << e.worst.im << ")\n";
-            EXPECT_LE(e.modUlp, 4.0) << r.first;
+            const ComplexUlpReport e = measure32(fn, r.second);
+            std::cout << "cexp32 " << r.first << ": " << e.normUlp << " ulp of |e^z|, parts " << e.partUlp
+                      << " ulp, at " << e.worstNorm << "\n";
+            EXPECT_LE(e.normUlp, 4.0) << r.first;
         }
 }
 
@@ -119,10 +76,10 @@ TEST(CexpAccuracy, Singles24) {
         {"fallback", samples32(-5, 5, 512, 1e20f, 20000, 34) + samples32(512, 600, -3, 3, 20000, 35)},
     };
     for (const auto& r : ranges) {
-        const Err e = measure32(vyrsExp_32fc_A24, r.second);
-        std::cout << "cexp32 A24 " << r.first << ": " << e.modUlp << " ulp of |e^z|, parts " << e.partUlp
-                  << " ulp, at (" << e.worst.re << ", " << e.worst.im << ")\n";
-        EXPECT_LE(e.modUlp, 1.0) << r.first;
+        const ComplexUlpReport e = measure32(vyrsExp_32fc_A24, r.second);
+        std::cout << "cexp32 A24 " << r.first << ": " << e.normUlp << " ulp of |e^z|, parts " << e.partUlp
+                  << " ulp, at " << e.worstNorm << "\n";
+        EXPECT_LE(e.normUlp, 1.0) << r.first;
         EXPECT_LE(e.partUlp, 1.0) << r.first;
     }
 }
@@ -147,13 +104,10 @@ TEST(CexpAccuracy, Doubles) {
     for (const auto& r : ranges) {
         std::vector<Vyr64fc> out(r.second.size());
         ASSERT_EQ(vyrsExp_64fc_A53(r.second.data(), out.data(), int32_t(out.size())), vyrOk);
-        MpcRef ref;
-        Err e;
-        for (size_t i = 0; i < out.size(); ++i)
-            ref.check(mpc_exp, r.second[i].re, r.second[i].im, out[i].re, out[i].im, 53, e);
-        std::cout << "cexp64 " << r.first << ": " << e.modUlp << " ulp of |e^z|, parts " << e.partUlp
-                  << " ulp, at (" << hex(e.worst.re) << ", " << hex(e.worst.im) << ")\n";
-        EXPECT_LE(e.modUlp, 1.0) << r.first;
+        const ComplexUlpReport e = measureCexp(r.second, out);
+        std::cout << "cexp64 " << r.first << ": " << e.normUlp << " ulp of |e^z|, parts " << e.partUlp
+                  << " ulp, at " << e.worstNorm << "\n";
+        EXPECT_LE(e.normUlp, 1.0) << r.first;
         EXPECT_LE(e.partUlp, 1.0) << r.first;
     }
 }
@@ -187,8 +141,8 @@ TEST(CexpAccuracy, SinglesFallback) {
         {"|y| > 10000", samples32(-5, 5, 1e4f, 1e9f, 30000, 5) + samples32(-5, 5, -1e30f, -1.001e4f, 30000, 6)},
     };
     for (const auto& r : ranges) {
-        const Err e = measure32(vyrsExp_32fc_A11, r.second);
-        std::cout << "cexp32 fallback " << r.first << ": parts " << e.partUlp << " ulp, " << e.modUlp
+        const ComplexUlpReport e = measure32(vyrsExp_32fc_A11, r.second);
+        std::cout << "cexp32 fallback " << r.first << ": parts " << e.partUlp << " ulp, " << e.normUlp
                   << " ulp of |e^z|\n";
         EXPECT_LE(e.partUlp, 1.0) << r.first;
     }
@@ -204,17 +158,18 @@ TEST(CexpAccuracy, DoubleKernel) {
          sampleUniform(-10.0, 10.0, 40000, 10) + bothSigns(sampleBits(1e-300, 1e300, 20000, 11)), 0.52},
         {"|x| <= 709", sampleUniform(-709.0, 709.0, 40000, 7), bothSigns(sampleBits(1e-300, 1e300, 40000, 12)), 0.9},
     };
-    MpcRef ref;
+    MpcFunction ref(mpc_exp);
     for (const Range& r : ranges) {
-        Err e;
+        ComplexErrors errors = cexpErrors<double>();
         for (size_t i = 0; i < r.x.size(); ++i) {
             const Vyr64fc v = vyr::cplxExp({r.x[i], r.y[i]});
-            ref.check(mpc_exp, r.x[i], r.y[i], v.re, v.im, 53, e);
+            errors.add(ref(r.x[i], r.y[i]), v.re, v.im, [&] { return hex(Vyr64fc{r.x[i], r.y[i]}); });
         }
-        std::cout << "cplxExp " << r.name << ": parts " << e.partUlp << " ulp, " << e.modUlp
-                  << " ulp of |e^z| at (" << hex(e.worst.re) << ", " << hex(e.worst.im) << ")\n";
+        const ComplexUlpReport& e = errors.report();
+        std::cout << "cplxExp " << r.name << ": parts " << e.partUlp << " ulp, " << e.normUlp
+                  << " ulp of |e^z| at " << e.worstNorm << "\n";
         EXPECT_LE(e.partUlp, r.bound + 0.1) << r.name;
-        EXPECT_LE(e.modUlp, r.bound) << r.name;
+        EXPECT_LE(e.normUlp, r.bound) << r.name;
     }
 }
 
@@ -408,8 +363,8 @@ TEST(CexpScreen, Boundaries) {
             EXPECT_EQ(bits(dst[i].im), bits(want.im)) << hex(z.re) << " " << hex(z.im);
         }
     }
-    const Err e = measure32(vyrsExp_32fc_A11, {{reLim, 0.5f}, {-reLim, 0.5f}, {0.5f, imLim}, {0.5f, -imLim}});
-    EXPECT_LE(e.modUlp, 4.0);
+    const ComplexUlpReport e = measure32(vyrsExp_32fc_A11, {{reLim, 0.5f}, {-reLim, 0.5f}, {0.5f, imLim}, {0.5f, -imLim}});
+    EXPECT_LE(e.normUlp, 4.0);
 }
 
 TEST(CexpFrame, ChecksModesPathsAndNames) {

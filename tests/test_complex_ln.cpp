@@ -2,11 +2,10 @@
 // against MPC / MPFR, the C99 special values, the single-precision entry at
 // 11 bits (vector path and flagged lanes), the entry frame's modes.
 #include <math.h>
-#include <mpc.h>
 
 #include <vector>
 
-#include "support/vyrtest.h"
+#include "support/vyrtest_complex.h"
 
 using namespace vyrtest;
 
@@ -23,42 +22,25 @@ namespace {
 
 using Fn32 = VyrStatus (*)(const Vyr32fc*, Vyr32fc*, int32_t);
 
-// Error of a part in ulps of the part, and in ulps of |ln z| (the larger of
-// the two parts' magnitudes) for parts that cancel.
-struct Err {
-    double partUlp = 0, modUlp = 0;
-    double wre = 0, wim = 0;
-};
+// The errors of r[i] against ln z[i]: per part in ulps of the part, and
+// relative to |ln z| (in units of 2^-p) for parts that cancel.
+template <class C>
+ComplexUlpReport measureClog(const std::vector<C>& z, const std::vector<C>& r) {
+    MpcFunction ref(mpc_log);
+    ComplexErrors e(ComplexNorm::kRelative);
+    for (size_t i = 0; i < z.size(); ++i) e.add(ref(z[i].re, z[i].im), r[i].re, r[i].im, [&] { return hex(z[i]); });
+    return e.report();
+}
 
-struct MpcRef {
-    mpc_t z, r;
-    mpfr_t d, m;
-    MpcRef() { mpc_init2(z, 256); mpc_init2(r, 256); mpfr_init2(d, 256); mpfr_init2(m, 256); }
-    ~MpcRef() { mpc_clear(z); mpc_clear(r); mpfr_clear(d); mpfr_clear(m); }
-    template <class T>
-    void check(double re, double im, T gre, T gim, int p, Err& e) {
-        mpc_set_d_d(z, re, im, MPC_RNDNN);
-        mpc_log(r, z, MPC_RNDNN);
-        mpc_abs(m, r, MPFR_RNDN);
-        if (!mpfr_regular_p(m)) return;
-        const T got[2] = {gre, gim};
-        for (int k = 0; k < 2; ++k) {
-            mpfr_srcptr part = k == 0 ? mpc_realref(r) : mpc_imagref(r);
-            const double u = ulpError(got[k], part);
-            mpfr_set_d(d, double(got[k]), MPFR_RNDN);
-            mpfr_sub(d, d, part, MPFR_RNDN);
-            mpfr_abs(d, d, MPFR_RNDN);
-            mpfr_div(d, d, m, MPFR_RNDN);
-            const double mu = mpfr_get_d(d, MPFR_RNDU) * ldexp(1.0, p);
-            if (u > e.partUlp) {
-                e.partUlp = u;
-                e.wre = re;
-                e.wim = im;
-            }
-            if (mu > e.modUlp) e.modUlp = mu;
-        }
+// The double kernel over pairs of parts.
+ComplexUlpReport measureKernel(const std::vector<double>& x, const std::vector<double>& y) {
+    std::vector<Vyr64fc> z(x.size()), r(x.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        z[i] = {x[i], y[i]};
+        r[i] = vyr::cplxLn(z[i]);
     }
-};
+    return measureClog(z, r);
+}
 
 TEST(ClogKernel, AgainstMpc) {
     const std::vector<double> a = bothSigns(sampleBits(1e-300, 1e300, 60000, 1)) + sampleUniform(-2.0, 2.0, 60000, 2);
@@ -67,18 +49,9 @@ TEST(ClogKernel, AgainstMpc) {
     std::vector<double> cx = sampleUniform(-1.0, 1.0, 30000, 5), cy(cx.size());
     const std::vector<double> d = sampleUniform(-0.02, 0.02, cx.size(), 6);
     for (size_t i = 0; i < cx.size(); ++i) cy[i] = sqrt(1.0 + d[i] - cx[i] * cx[i]) * (i & 1 ? -1 : 1);
-    MpcRef ref;
-    Err e, ec;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const Vyr64fc r = vyr::cplxLn({a[i], b[i]});
-        ref.check(a[i], b[i], r.re, r.im, 53, e);
-    }
-    for (size_t i = 0; i < cx.size(); ++i) {
-        const Vyr64fc r = vyr::cplxLn({cx[i], cy[i]});
-        ref.check(cx[i], cy[i], r.re, r.im, 53, ec);
-    }
-    std::cout << "cplxLn: parts " << e.partUlp << " ulp at (" << hex(e.wre) << ", " << hex(e.wim) << "); near circle "
-              << ec.partUlp << " ulp at (" << hex(ec.wre) << ", " << hex(ec.wim) << ")\n";
+    const ComplexUlpReport e = measureKernel(a, b), ec = measureKernel(cx, cy);
+    std::cout << "cplxLn: parts " << e.partUlp << " ulp at " << e.worstPart << "; near circle " << ec.partUlp
+              << " ulp at " << ec.worstPart << "\n";
     EXPECT_LE(e.partUlp, 0.51);
     EXPECT_LE(ec.partUlp, 0.51);
 }
@@ -161,10 +134,7 @@ TEST(ClogSingles, Values24) {
     std::vector<Vyr32fc> z = {{3, 4}, {8, 3}, {4, 7}, {16, 43}, {16, 43.00001f}, {-3, 4}, {3, -4}, {4, 3}};
     std::vector<Vyr32fc> r(z.size());
     ASSERT_EQ(vyrsLn_32fc_A24(z.data(), r.data(), int32_t(z.size())), vyrOk);
-    MpcRef ref;
-    Err e;
-    for (size_t i = 0; i < z.size(); ++i) ref.check(z[i].re, z[i].im, r[i].re, r[i].im, 24, e);
-    EXPECT_LE(e.partUlp, 1.0);
+    EXPECT_LE(measureClog(z, r).partUlp, 1.0);
     EXPECT_EQ(bits(r[0].re), bits(r[5].re));
     EXPECT_EQ(bits(r[0].re), bits(r[6].re));
     EXPECT_EQ(bits(r[0].re), bits(r[7].re));
@@ -188,12 +158,10 @@ TEST(ClogSingles, Accuracy) {
         for (const auto& r : ranges) {
             std::vector<Vyr32fc> out(r.second.size());
             ASSERT_EQ(v.fn(r.second.data(), out.data(), int32_t(out.size())), vyrOk);
-            MpcRef ref;
-            Err e;
-            for (size_t i = 0; i < out.size(); ++i) ref.check(r.second[i].re, r.second[i].im, out[i].re, out[i].im, 24, e);
-            std::cout << "clog32 " << v.name << " " << r.first << ": " << e.modUlp << " ulp of |ln z| (2^-24), parts "
-                      << e.partUlp << " ulp at (" << e.wre << ", " << e.wim << ")\n";
-            EXPECT_LE(e.modUlp, v.bound) << v.name << " " << r.first;
+            const ComplexUlpReport e = measureClog(r.second, out);
+            std::cout << "clog32 " << v.name << " " << r.first << ": " << e.normUlp << " ulp of |ln z| (2^-24), parts "
+                      << e.partUlp << " ulp at " << e.worstPart << "\n";
+            EXPECT_LE(e.normUlp, v.bound) << v.name << " " << r.first;
             EXPECT_LE(e.partUlp, v.partBound) << v.name << " " << r.first;
         }
 }
@@ -346,12 +314,10 @@ TEST(ClogDoubles, Accuracy26) {
     for (size_t i = 0; i < ang.size(); ++i) z.push_back({rad[i] * cos(ang[i]), rad[i] * sin(ang[i])});
     std::vector<Vyr64fc> r(z.size());
     ASSERT_EQ(vyrsLn_64fc_A26(z.data(), r.data(), int32_t(z.size())), vyrOk);
-    MpcRef ref;
-    Err e;
-    for (size_t i = 0; i < z.size(); ++i) ref.check(z[i].re, z[i].im, r[i].re, r[i].im, 53, e);
-    std::cout << "clog64 A26: " << e.modUlp << " ulp of |ln z|, parts " << e.partUlp << " ulp at (" << hex(e.wre)
-              << ", " << hex(e.wim) << ")\n";
-    EXPECT_LE(e.modUlp, 0x1p27);  // 26 bits relative to |ln z|
+    const ComplexUlpReport e = measureClog(z, r);
+    std::cout << "clog64 A26: " << e.normUlp << " ulp of |ln z|, parts " << e.partUlp << " ulp at " << e.worstPart
+              << "\n";
+    EXPECT_LE(e.normUlp, 0x1p27);  // 26 bits relative to |ln z|
 }
 
 TEST(ClogDoubles, Values) {

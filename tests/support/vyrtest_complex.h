@@ -78,49 +78,132 @@ double ulpsOfScale(T got, mpfr_srcptr exact, mpfr_srcptr scale) {
 
 struct ComplexUlpReport {
     double partUlp = 0;  // worst error of a part in ulps of that part
-    double normUlp = 0;  // worst error of a part in ulps of the larger exact part
+    double normUlp = 0;  // worst error of a part against the scale (see ComplexNorm)
     size_t count = 0;    // elements checked
     std::string worstPart, worstNorm;  // "<input> part k got 0x... want 0x..."
 };
 
-// The errors of got[i] against the exact values: ref(i, r) puts the exact
-// result for element i into r (at the checker's precision) and returns
-// false to leave the element out; input(i) describes element i's operands.
-// Elements with an exact part beyond the type's range are left out.
+// What the normwise error of a part is measured against.
+enum class ComplexNorm {
+    kLargerPart,  // ulps of the larger exact part; elements with a part beyond the range left out
+    kModulus,     // ulps of |exact|; elements whose modulus is outside [scaleLo, scaleHi] left out
+    kRelative,    // |got - exact| / |exact| in units of 2^-p (p the type's precision)
+};
+
+// Accumulates the errors of complex results against exact values, one
+// element at a time.  `partBinades` > 0 leaves out of the per-part error the
+// parts that are that many binades or more below the scale (parts that
+// cancel); 0 counts every part.
+class ComplexErrors {
+public:
+    explicit ComplexErrors(ComplexNorm norm = ComplexNorm::kLargerPart, long partBinades = 0,
+                           double scaleLo = 0, double scaleHi = INFINITY, mpfr_prec_t prec = 256)
+        : norm_(norm), partBinades_(partBinades), scaleLo_(scaleLo), scaleHi_(scaleHi) {
+        mpfr_init2(s_, prec);
+        mpfr_init2(d_, 256);
+    }
+    ~ComplexErrors() {
+        mpfr_clear(s_);
+        mpfr_clear(d_);
+    }
+    ComplexErrors(const ComplexErrors&) = delete;
+    ComplexErrors& operator=(const ComplexErrors&) = delete;
+
+    // got = (re, im) against exact; input() describes the operands (called
+    // only when the element is a new worst).
+    template <class T>
+    void add(mpc_srcptr exact, T re, T im, const std::function<std::string()>& input) {
+        constexpr int p = std::numeric_limits<T>::digits;
+        const mpfr_srcptr ex[2] = {mpc_realref(exact), mpc_imagref(exact)};
+        if (norm_ == ComplexNorm::kLargerPart) {
+            const double big = double(std::numeric_limits<T>::max());
+            if (std::abs(mpfr_get_d(ex[0], MPFR_RNDN)) > big || std::abs(mpfr_get_d(ex[1], MPFR_RNDN)) > big) return;
+            mpfr_abs(s_, mpfr_cmpabs(ex[0], ex[1]) >= 0 ? ex[0] : ex[1], MPFR_RNDN);
+        } else {
+            mpc_abs(s_, exact, MPFR_RNDN);
+            if (!mpfr_regular_p(s_)) return;
+            if (norm_ == ComplexNorm::kModulus) {
+                const double mod = mpfr_get_d(s_, MPFR_RNDN);
+                if (mod > scaleHi_ || mod < scaleLo_) return;
+            }
+        }
+        ++r_.count;
+        const T got[2] = {re, im};
+        for (int k = 0; k < 2; ++k) {
+            const bool counted = partBinades_ <= 0 || mpfr_cmpabs(ex[k], s_) >= 0 ||
+                                 (!mpfr_zero_p(ex[k]) && mpfr_get_exp(ex[k]) > mpfr_get_exp(s_) - partBinades_);
+            const double u = counted ? ulpError(got[k], ex[k]) : 0;
+            double n;
+            if (norm_ == ComplexNorm::kRelative) {
+                mpfr_set_d(d_, double(got[k]), MPFR_RNDN);
+                mpfr_sub(d_, d_, ex[k], MPFR_RNDN);
+                mpfr_abs(d_, d_, MPFR_RNDN);
+                mpfr_div(d_, d_, s_, MPFR_RNDN);
+                n = mpfr_get_d(d_, MPFR_RNDU) * std::ldexp(1.0, p);
+            } else {
+                n = ulpsOfScale(got[k], ex[k], s_);
+            }
+            if (!(u > r_.partUlp) && !(n > r_.normUlp)) continue;
+            const T want = sizeof(T) == 4 ? T(mpfr_get_flt(ex[k], MPFR_RNDN)) : T(mpfr_get_d(ex[k], MPFR_RNDN));
+            const std::string what =
+                input() + " part " + std::to_string(k) + " got " + hex(got[k]) + " want " + hex(want);
+            if (u > r_.partUlp) { r_.partUlp = u; r_.worstPart = what; }
+            if (n > r_.normUlp) { r_.normUlp = n; r_.worstNorm = what; }
+        }
+    }
+    const ComplexUlpReport& report() const { return r_; }
+
+private:
+    ComplexNorm norm_;
+    long partBinades_;
+    double scaleLo_, scaleHi_;
+    mpfr_t s_, d_;
+    ComplexUlpReport r_;
+};
+
+// The errors of got[i] against the exact values in ulps of each part and
+// of the larger exact part: ref(i, r) puts the exact result for element i
+// into r (at precision prec) and returns false to leave the element out;
+// input(i) describes element i's operands.  Elements with an exact part
+// beyond the type's range are left out.
 template <class C>
 ComplexUlpReport measureComplex(const std::vector<C>& got, const std::function<bool(size_t, mpc_ptr)>& ref,
                                 const std::function<std::string(size_t)>& input, mpfr_prec_t prec = 200) {
-    using T = typename PartOf<C>::T;
-    ComplexUlpReport e;
+    ComplexErrors e(ComplexNorm::kLargerPart, 0, 0, INFINITY, prec);
     mpc_t q;
-    mpfr_t s;
     mpc_init2(q, prec);
-    mpfr_init2(s, prec);
-    const double big = double(std::numeric_limits<T>::max());
     for (size_t i = 0; i < got.size(); ++i) {
         if (!ref(i, q)) continue;
-        if (std::abs(mpfr_get_d(mpc_realref(q), MPFR_RNDN)) > big ||
-            std::abs(mpfr_get_d(mpc_imagref(q), MPFR_RNDN)) > big)
-            continue;
-        ++e.count;
-        if (mpfr_cmpabs(mpc_realref(q), mpc_imagref(q)) >= 0) mpfr_abs(s, mpc_realref(q), MPFR_RNDN);
-        else mpfr_abs(s, mpc_imagref(q), MPFR_RNDN);
-        const T parts[2] = {got[i].re, got[i].im};
-        for (int k = 0; k < 2; ++k) {
-            const mpfr_srcptr ex = k ? mpc_imagref(q) : mpc_realref(q);
-            const double u = ulpError(parts[k], ex), n = ulpsOfScale(parts[k], ex, s);
-            if (!(u > e.partUlp) && !(n > e.normUlp)) continue;
-            const T want = sizeof(T) == 4 ? T(mpfr_get_flt(ex, MPFR_RNDN)) : T(mpfr_get_d(ex, MPFR_RNDN));
-            const std::string what =
-                input(i) + " part " + std::to_string(k) + " got " + hex(parts[k]) + " want " + hex(want);
-            if (u > e.partUlp) { e.partUlp = u; e.worstPart = what; }
-            if (n > e.normUlp) { e.normUlp = n; e.worstNorm = what; }
-        }
+        e.add(q, got[i].re, got[i].im, [&] { return input(i); });
     }
     mpc_clear(q);
-    mpfr_clear(s);
-    return e;
+    return e.report();
 }
+
+// The exact value of an MPC function of one operand.
+class MpcFunction {
+public:
+    explicit MpcFunction(int (*f)(mpc_ptr, mpc_srcptr, mpc_rnd_t), mpfr_prec_t prec = 256) : f_(f) {
+        mpc_init2(z_, 64);
+        mpc_init2(r_, prec);
+    }
+    ~MpcFunction() {
+        mpc_clear(z_);
+        mpc_clear(r_);
+    }
+    MpcFunction(const MpcFunction&) = delete;
+    MpcFunction& operator=(const MpcFunction&) = delete;
+    // f(re + i im), valid until the next call.
+    mpc_srcptr operator()(double re, double im) {
+        mpc_set_d_d(z_, re, im, MPC_RNDNN);
+        f_(r_, z_, MPC_RNDNN);
+        return r_;
+    }
+
+private:
+    int (*f_)(mpc_ptr, mpc_srcptr, mpc_rnd_t);
+    mpc_t z_, r_;
+};
 
 // The binary form: got[i] = a[i] op b[i] with op an MPC operation;
 // `conjB` takes the conjugate of b for the reference.
