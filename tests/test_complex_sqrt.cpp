@@ -570,4 +570,23 @@ TEST(ComplexSqrt32, NamesChecksAndModes) {
     }
 }
 
+TEST(ComplexSqrt, WritesNothingPastTheLastElement) {
+    // Tails computed in padded local blocks (A11/A21: 16, A24: pairs,
+    // A53: 4) store only the real elements.
+    const std::vector<Vyr32fc> s32 = samplePairs32(40, 2);
+    const std::vector<Vyr64fc> s64 = samplePairs64(40, 2);
+    for (int len : {1, 2, 3, 5, 7, 15, 17, 31, 33}) {
+        for (Fn32 fn : kAll32) {
+            std::vector<Vyr32fc> out(len + 3, Vyr32fc{-7.0f, -7.0f});
+            ASSERT_EQ(fn(s32.data(), out.data(), len), vyrOk);
+            for (int j = len; j < len + 3; ++j) EXPECT_EQ(bits(out[j].re), bits(-7.0f)) << len;
+        }
+        for (Fn64 fn : kAll64) {
+            std::vector<Vyr64fc> out(len + 3, Vyr64fc{-7.0, -7.0});
+            ASSERT_EQ(fn(s64.data(), out.data(), len), vyrOk);
+            for (int j = len; j < len + 3; ++j) EXPECT_EQ(bits(out[j].im), bits(-7.0)) << len;
+        }
+    }
+}
+
 }  // namespace
