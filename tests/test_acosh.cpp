@@ -39,15 +39,6 @@ const Fn64 kAcosh64[] = {
     {"A53", vyrsAcosh_64f_A53, 1.0, 0, 0x7FFFFFFFFFFFFFFF},
 };
 
-double nearest64(double x) {
-    mpfr_t a, r;
-    mpfr_inits2(256, a, r, (mpfr_ptr)0);
-    mpfr_set_d(a, x, MPFR_RNDN);
-    mpfr_acosh(r, a, MPFR_RNDN);
-    double v = mpfr_get_d(r, MPFR_RNDN);
-    mpfr_clears(a, r, (mpfr_ptr)0);
-    return v;
-}
 
 TEST(AcoshTables, Rows) {
     for (int b : {26, 50, 53}) {
@@ -133,7 +124,7 @@ TEST(Acosh, BranchPoints) {
             float ra;
             EXPECT_EQ(f.fn(blk.data(), rb.data(), 8), vyrOk);
             EXPECT_EQ(f.fn(&x, &ra, 1), vyrOk);
-            const double want = nearest64(x);
+            const double want = correctlyRounded(mpfr1(mpfr_acosh), double(x));
             const double tol = f.maxUlp > 0 ? f.maxUlp * ldexp(want, -23) : want * f.maxRel;
             EXPECT_LE(fabs(rb[0] - want), tol) << f.name << " " << hex(x);
             EXPECT_LE(fabs(ra - want), tol) << f.name << " " << hex(x);
@@ -147,7 +138,7 @@ TEST(Acosh, BranchPoints) {
             double ra;
             EXPECT_EQ(f.fn(blk.data(), rb.data(), 8), vyrOk);
             EXPECT_EQ(f.fn(&x, &ra, 1), vyrOk);
-            const double want = nearest64(x);
+            const double want = correctlyRounded(mpfr1(mpfr_acosh), x);
             const double tol = f.maxUlp > 0 ? f.maxUlp * ldexp(want, -52) : want * f.maxRel;
             EXPECT_LE(fabs(rb[0] - want), tol) << f.name << " " << hex(x);
             EXPECT_EQ(bits(ra), bits(rb[0])) << f.name << " " << hex(x);

@@ -45,40 +45,6 @@ const Export64 k64[] = {
     {"Acos A53", vyrsAcos_64f_A53, true, 1, 0},
 };
 
-template <class T>
-std::vector<T> bothSigns(std::vector<T> v) {
-    for (size_t i = 1; i < v.size(); i += 2) v[i] = -v[i];
-    return v;
-}
-
-// An MPFR reference whose values are kept, so that the accuracies of one
-// function measured on the same inputs share them.
-class SharedRef {
-public:
-    explicit SharedRef(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t)) : f_(f) {}
-    Ref1 ref() {
-        return [this](mpfr_t r, const mpfr_t x) {
-            const uint64_t key = bits(mpfr_get_d(x, MPFR_RNDN));  // exact for the inputs
-            auto it = cache_.find(key);
-            if (it == cache_.end()) {
-                auto v = std::make_unique<Value>(mpfr_get_prec(r));
-                f_(v->v, x, MPFR_RNDN);
-                it = cache_.emplace(key, std::move(v)).first;
-            }
-            mpfr_set(r, it->second->v, MPFR_RNDN);
-        };
-    }
-
-private:
-    struct Value {
-        mpfr_t v;
-        explicit Value(mpfr_prec_t p) { mpfr_init2(v, p); }
-        ~Value() { mpfr_clear(v); }
-    };
-    int (*f_)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
-    std::unordered_map<uint64_t, std::unique_ptr<Value>> cache_;
-};
-
 // ------------------------------------------------------------------ accuracy
 TEST(AsinAcosAccuracy, Singles) {
     const std::vector<std::pair<const char*, std::vector<float>>> ranges = {
@@ -90,7 +56,7 @@ TEST(AsinAcosAccuracy, Singles) {
         {"[1 - 2^-12, 1) all", bothSigns(allFloats(0x3F7FF000, 0x3F7FFFFF))},
     };
     for (const auto& r : ranges) {
-        SharedRef asinRef(mpfr_asin), acosRef(mpfr_acos);
+        CachingRef1 asinRef(mpfr_asin), acosRef(mpfr_acos);
         for (const auto& e : k32) {
             UlpReport rep = measureUnary(e.fn, r.second, e.acos ? acosRef.ref() : asinRef.ref());
             EXPECT_LE(rep.maxUlp, e.maxUlp) << e.name << " " << r.first << ": " << rep;
@@ -114,7 +80,7 @@ TEST(AsinAcosAccuracy, Doubles) {
          }())},
     };
     for (const auto& r : ranges) {
-        SharedRef asinRef(mpfr_asin), acosRef(mpfr_acos);
+        CachingRef1 asinRef(mpfr_asin), acosRef(mpfr_acos);
         for (const auto& e : k64) {
             UlpReport rep = measureUnary(e.fn, r.second, e.acos ? acosRef.ref() : asinRef.ref());
             EXPECT_LE(rep.maxUlp, e.maxUlp) << e.name << " " << r.first << ": " << rep;
@@ -251,33 +217,17 @@ TEST(AsinAcosSpecial, Symmetry) {
     }
 }
 
-// ------------------------------------------------------------------ frame
-// Each element gives the same bits in a block, in the tail and in place, for
-// ordinary values, the values the screen sets aside and NaNs alike.
-template <class T>
-void checkPositionIndependence(UnaryFn<T> fn, const char* name, const std::vector<T>& xs) {
-    std::vector<T> block(xs.size()), inPlace = xs;
-    fn(xs.data(), block.data(), int32_t(xs.size()));
-    fn(inPlace.data(), inPlace.data(), int32_t(xs.size()));
-    for (size_t i = 0; i < xs.size(); ++i) {
-        T alone;
-        fn(&xs[i], &alone, 1);
-        ASSERT_EQ(bits(alone), bits(block[i])) << name << " x=" << hex(xs[i]);
-        ASSERT_EQ(bits(inPlace[i]), bits(block[i])) << name << " x=" << hex(xs[i]);
-    }
-}
-
 TEST(AsinAcosFrame, BlockTailAndInPlaceAgree) {
     std::vector<float> fs = sampleUniform(-1.0f, 1.0f, 3000, 21) + sampleBits(1e-30f, 1.0f, 500, 22);
     for (uint32_t b : {0x3F800000u, 0xBF800000u, 0x3F800001u, 0x7F800000u, 0x7FC00001u, 0xFF812345u, 0x3F000000u,
                        0x80000000u, 0x00000001u})
         fs.push_back(f32(b));
-    for (const auto& e : k32) checkPositionIndependence<float>(e.fn, e.name, fs);
+    for (const auto& e : k32) expectPositionIndependent<float>(e.fn, e.name, fs);
     std::vector<double> ds = sampleUniform(-1.0, 1.0, 3000, 23) + sampleBits(1e-300, 1.0, 500, 24);
     for (uint64_t b : {0x3FF0000000000000ull, 0xBFF0000000000000ull, 0x3FF0000000000001ull, 0xFFF0000000000000ull,
                        0x7FF8123456789ABCull, 0xFFF0000000000001ull, 0x3FE0000000000000ull, 0x8000000000000001ull})
         ds.push_back(f64(b));
-    for (const auto& e : k64) checkPositionIndependence<double>(e.fn, e.name, ds);
+    for (const auto& e : k64) expectPositionIndependent<double>(e.fn, e.name, ds);
 }
 
 // Reports come in ascending index over blocks and tail, with the array

@@ -14,18 +14,9 @@ namespace tab = vyr::hyptab;
 
 namespace {
 
-struct Fn32 {
-    const char* name;
-    UnaryFn<float> fn;
-    double maxUlp;  // 0: bounded by the relative error of its bits
-    double maxRel;
-};
-struct Fn64 {
-    const char* name;
-    UnaryFn<double> fn;
-    double maxUlp;
-    double maxRel;
-};
+// 0: bounded by the relative error of its bits
+using Fn32 = UnaryVariant<float>;
+using Fn64 = UnaryVariant<double>;
 
 const Fn32 kAsinh32[] = {
     {"A11", vyrsAsinh_32f_A11, 0, ldexp(1.0, -11)},
@@ -38,24 +29,6 @@ const Fn64 kAsinh64[] = {
     {"A53", vyrsAsinh_64f_A53, 1.0, 0},
 };
 
-double nearest64(double x) {
-    mpfr_t a, r;
-    mpfr_inits2(256, a, r, (mpfr_ptr)0);
-    mpfr_set_d(a, x, MPFR_RNDN);
-    mpfr_asinh(r, a, MPFR_RNDN);
-    double v = mpfr_get_d(r, MPFR_RNDN);
-    mpfr_clears(a, r, (mpfr_ptr)0);
-    return v;
-}
-float nearest32(float x) {
-    mpfr_t a, r;
-    mpfr_inits2(256, a, r, (mpfr_ptr)0);
-    mpfr_set_flt(a, x, MPFR_RNDN);
-    mpfr_asinh(r, a, MPFR_RNDN);
-    float v = mpfr_get_flt(r, MPFR_RNDN);
-    mpfr_clears(a, r, (mpfr_ptr)0);
-    return v;
-}
 
 // ------------------------------------------------------------ tables
 TEST(AsinhTables, Rows) {
@@ -165,7 +138,7 @@ TEST(Asinh32, BranchPointsAndBlocks) {
                 std::vector<float> blk(8, x), alone(1, x), rb(8), ra(1);
                 f.fn(blk.data(), rb.data(), 8);
                 f.fn(alone.data(), ra.data(), 1);
-                const double want = nearest32(x);
+                const double want = correctlyRounded(mpfr1(mpfr_asinh), x);
                 const double tol = f.maxUlp > 0 ? f.maxUlp * ldexp(fabs(want), -23) : fabs(want) * f.maxRel;
                 EXPECT_LE(fabs(rb[0] - want), tol) << f.name << " block " << hex(x);
                 EXPECT_LE(fabs(ra[0] - want), tol) << f.name << " alone " << hex(x);
@@ -179,8 +152,8 @@ TEST(Asinh32, BranchPointsAndBlocks) {
     mixed[7] = 1.0f;
     vyrsAsinh_32f_A24(allBig.data(), r1.data(), 8);
     vyrsAsinh_32f_A24(mixed.data(), r2.data(), 8);
-    EXPECT_LE(fabs(r1[0] - nearest32(4.0f)), ldexp(2.0, -23));
-    EXPECT_EQ(bits(r2[0]), bits(nearest32(4.0f)));
+    EXPECT_LE(fabs(r1[0] - correctlyRounded(mpfr1(mpfr_asinh), 4.0f)), ldexp(2.0, -23));
+    EXPECT_EQ(bits(r2[0]), bits(correctlyRounded(mpfr1(mpfr_asinh), 4.0f)));
     // A NaN in a block leaves the other seven as they are.
     for (const auto& f : kAsinh32) {
         std::vector<float> a = {0.3f, -2.0f, 5.0f, 1e20f, 0.001f, -7.5f, 1.1f, 3.0f}, ra(8), rn(8);
@@ -204,7 +177,7 @@ TEST(Asinh64, BranchPointsAndBlocks) {
                 double ra;
                 f.fn(blk.data(), rb.data(), 8);
                 f.fn(&x, &ra, 1);
-                const double want = nearest64(x);
+                const double want = correctlyRounded(mpfr1(mpfr_asinh), x);
                 const double tol = f.maxUlp > 0 ? f.maxUlp * ldexp(fabs(want), -52) : fabs(want) * f.maxRel;
                 EXPECT_LE(fabs(rb[0] - want), tol) << f.name << " " << hex(x);
                 EXPECT_EQ(bits(rb[0]), bits(ra)) << f.name << " " << hex(x);
@@ -216,7 +189,7 @@ TEST(Asinh64, BranchPointsAndBlocks) {
         std::vector<double> a = {0.1, 2, 2, 2, 2, 2}, r(6);
         fn(a.data(), r.data(), 6);
         for (int k = 2; k < 6; ++k) EXPECT_EQ(bits(r[k]), bits(r[1]));
-        EXPECT_LE(fabs(r[0] - nearest64(0.1)), 1e-16);
+        EXPECT_LE(fabs(r[0] - correctlyRounded(mpfr1(mpfr_asinh), 0.1)), 1e-16);
     }
     // A53: a pair of one series element and one ordinary element goes
     // through the scalar path, and the ordinary one keeps its pipeline

@@ -15,18 +15,9 @@ using namespace vyrtest;
 
 namespace {
 
-struct Export32 {
-    const char* name;
-    UnaryFn<float> fn;
-    double maxUlp;
-    double maxRel;  // 0: not checked apart
-};
-struct Export64 {
-    const char* name;
-    UnaryFn<double> fn;
-    double maxUlp;
-    double maxRel;
-};
+// 0: not checked apart
+using Export32 = UnaryVariant<float>;
+using Export64 = UnaryVariant<double>;
 
 const Export32 k32[] = {
     {"A11", vyrsAtan_32f_A11, 8192, 0x1p-11},
@@ -42,40 +33,6 @@ const Export64 k64[] = {
     {"A26", vyrsAtan_64f_A26, 134217728.0, 0x1p-26},
     {"A50", vyrsAtan_64f_A50, 5, 0x1p-50},
     {"A53", vyrsAtan_64f_A53, 1, 0},
-};
-
-template <class T>
-std::vector<T> bothSigns(std::vector<T> v) {
-    for (size_t i = 1; i < v.size(); i += 2) v[i] = -v[i];
-    return v;
-}
-
-// An MPFR reference whose values are kept, so that the accuracies of one
-// function measured on the same inputs share them.
-class SharedRef {
-public:
-    explicit SharedRef(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t)) : f_(f) {}
-    Ref1 ref() {
-        return [this](mpfr_t r, const mpfr_t x) {
-            const uint64_t key = bits(mpfr_get_d(x, MPFR_RNDN));  // exact for the inputs
-            auto it = cache_.find(key);
-            if (it == cache_.end()) {
-                auto v = std::make_unique<Value>(mpfr_get_prec(r));
-                f_(v->v, x, MPFR_RNDN);
-                it = cache_.emplace(key, std::move(v)).first;
-            }
-            mpfr_set(r, it->second->v, MPFR_RNDN);
-        };
-    }
-
-private:
-    struct Value {
-        mpfr_t v;
-        explicit Value(mpfr_prec_t p) { mpfr_init2(v, p); }
-        ~Value() { mpfr_clear(v); }
-    };
-    int (*f_)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
-    std::unordered_map<uint64_t, std::unique_ptr<Value>> cache_;
 };
 
 // Every single within `spread` steps of each bound.
@@ -108,7 +65,7 @@ TEST(AtanAccuracy, Singles) {
          around({0x3EE00000, 0x3F3851EC, 0x40128F5C, 0x3F800000, 0x01000000, 0x7D000000}, 300)},
     };
     for (const auto& r : ranges) {
-        SharedRef ref(mpfr_atan);
+        CachingRef1 ref(mpfr_atan);
         for (const auto& e : k32) {
             UlpReport rep = measureUnary(e.fn, r.second, ref.ref());
             EXPECT_LE(rep.maxUlp, e.maxUlp) << e.name << " " << r.first << ": " << rep;
@@ -128,7 +85,7 @@ TEST(AtanAccuracy, Doubles) {
         {"screen bounds", aroundHighWord({0x00300000, 0x7E000000}, 5000)},
     };
     for (const auto& r : ranges) {
-        SharedRef ref(mpfr_atan);
+        CachingRef1 ref(mpfr_atan);
         for (const auto& e : k64) {
             UlpReport rep = measureUnary(e.fn, r.second, ref.ref());
             EXPECT_LE(rep.maxUlp, e.maxUlp) << e.name << " " << r.first << ": " << rep;
@@ -223,27 +180,13 @@ TEST(AtanSpecial, ElementRoutines) {
     EXPECT_EQ(bits(rf), 0xBFC90FDBu);
 }
 
-// ------------------------------------------------------------------ frame
-template <class T>
-void checkPositionIndependence(UnaryFn<T> fn, const char* name, const std::vector<T>& xs) {
-    std::vector<T> block(xs.size()), inPlace = xs;
-    fn(xs.data(), block.data(), int32_t(xs.size()));
-    fn(inPlace.data(), inPlace.data(), int32_t(xs.size()));
-    for (size_t i = 0; i < xs.size(); ++i) {
-        T alone;
-        fn(&xs[i], &alone, 1);
-        ASSERT_EQ(bits(alone), bits(block[i])) << name << " x=" << hex(xs[i]);
-        ASSERT_EQ(bits(inPlace[i]), bits(block[i])) << name << " x=" << hex(xs[i]);
-    }
-}
-
 TEST(AtanFrame, BlockTailAndInPlaceAgree) {
     const std::vector<float> fs = bothSigns(sampleBits(f32(1), f32(0x7FFFFFFF), 4000, 5)) +
                                   sampleUniform(-3.0f, 3.0f, 2000, 6);
-    for (const auto& e : k32) checkPositionIndependence<float>(e.fn, e.name, fs);
+    for (const auto& e : k32) expectPositionIndependent<float>(e.fn, e.name, fs);
     const std::vector<double> ds = bothSigns(sampleBits(f64(1), f64(0x7FFFFFFFFFFFFFFF), 4000, 7)) +
                                    sampleUniform(-3.0, 3.0, 2000, 8);
-    for (const auto& e : k64) checkPositionIndependence<double>(e.fn, e.name, ds);
+    for (const auto& e : k64) expectPositionIndependent<double>(e.fn, e.name, ds);
 }
 
 // No element is ever reported, whatever the data; the calls return 0.

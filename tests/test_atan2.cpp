@@ -18,18 +18,9 @@ using namespace vyrtest;
 
 namespace {
 
-struct Export32 {
-    const char* name;
-    BinaryFn<float> fn;
-    double maxUlp;
-    double maxRel;  // 0: not checked apart
-};
-struct Export64 {
-    const char* name;
-    BinaryFn<double> fn;
-    double maxUlp;
-    double maxRel;
-};
+// 0: not checked apart
+using Export32 = BinaryVariant<float>;
+using Export64 = BinaryVariant<double>;
 
 const Export32 k32[] = {
     {"A11", vyrsAtan2_32f_A11, 8192, 0x1p-11},
@@ -55,39 +46,6 @@ VyrStatus elem64(const double* y, const double* x, double* r, int32_t n) {
     for (int32_t i = 0; i < n; ++i) vyr::atan2Elem_64f(&y[i], &x[i], &r[i]);
     return vyrOk;
 }
-
-// atan2 values kept per pair, shared by the accuracies measured on the same
-// inputs.
-class SharedRef2 {
-public:
-    Ref2 ref() {
-        return [this](mpfr_t r, const mpfr_t y, const mpfr_t x) {
-            const Key key{bits(mpfr_get_d(y, MPFR_RNDN)), bits(mpfr_get_d(x, MPFR_RNDN))};
-            auto it = cache_.find(key);
-            if (it == cache_.end()) {
-                auto v = std::make_unique<Value>(mpfr_get_prec(r));
-                mpfr_atan2(v->v, y, x, MPFR_RNDN);
-                it = cache_.emplace(key, std::move(v)).first;
-            }
-            mpfr_set(r, it->second->v, MPFR_RNDN);
-        };
-    }
-
-private:
-    struct Key {
-        uint64_t y, x;
-        bool operator==(const Key& o) const { return y == o.y && x == o.x; }
-    };
-    struct Hash {
-        size_t operator()(const Key& k) const { return std::hash<uint64_t>()(k.y * 0x9E3779B97F4A7C15ull ^ k.x); }
-    };
-    struct Value {
-        mpfr_t v;
-        explicit Value(mpfr_prec_t p) { mpfr_init2(v, p); }
-        ~Value() { mpfr_clear(v); }
-    };
-    std::unordered_map<Key, std::unique_ptr<Value>, Hash> cache_;
-};
 
 template <class T>
 std::vector<T> randomSigns(std::vector<T> v, uint64_t seed) {
@@ -186,7 +144,7 @@ template <class T, class E>
 void measureRanges(const char* type, const E& exports, BinaryFn<T> elem, const std::vector<Pairs<T>>& ranges,
                    double elemBound) {
     for (const auto& r : ranges) {
-        SharedRef2 ref;
+        CachingRef2 ref(mpfr_atan2);
         const auto parts = splitByResult(r);
         for (const auto& e : exports) {
             UlpReport rep = measureBinary(e.fn, parts.first.y, parts.first.x, ref.ref());
@@ -375,34 +333,17 @@ TEST(Atan2Special, ElementRoutineFarApart) {
     EXPECT_NE(mxcsrFlags() & kUnderflow, 0u);
 }
 
-// ------------------------------------------------------------------ frame
-template <class T>
-void checkPositionIndependence(BinaryFn<T> fn, const char* name, const std::vector<T>& y, const std::vector<T>& x) {
-    const int32_t n = int32_t(y.size());
-    std::vector<T> block(y.size()), in1 = y, in2 = x;
-    fn(y.data(), x.data(), block.data(), n);
-    fn(in1.data(), x.data(), in1.data(), n);
-    fn(y.data(), in2.data(), in2.data(), n);
-    for (size_t i = 0; i < y.size(); ++i) {
-        T alone;
-        fn(&y[i], &x[i], &alone, 1);
-        ASSERT_EQ(bits(alone), bits(block[i])) << name << " y=" << hex(y[i]) << " x=" << hex(x[i]);
-        ASSERT_EQ(bits(in1[i]), bits(block[i])) << name << " y=" << hex(y[i]) << " x=" << hex(x[i]);
-        ASSERT_EQ(bits(in2[i]), bits(block[i])) << name << " y=" << hex(y[i]) << " x=" << hex(x[i]);
-    }
-}
-
 TEST(Atan2Frame, BlockTailAndInPlaceAgree) {
     const std::vector<float> fy = randomSigns(sampleBits(f32(1), f32(0x7FFFFFFF), 3000, 31), 32) +
                                   sampleUniform(-3.0f, 3.0f, 2000, 33);
     const std::vector<float> fx = randomSigns(sampleBits(f32(1), f32(0x7FFFFFFF), 3000, 34), 35) +
                                   sampleUniform(-3.0f, 3.0f, 2000, 36);
-    for (const auto& e : k32) checkPositionIndependence<float>(e.fn, e.name, fy, fx);
+    for (const auto& e : k32) expectPositionIndependent<float>(e.fn, e.name, fy, fx);
     const std::vector<double> dy = randomSigns(sampleBits(f64(1), f64(0x7FFFFFFFFFFFFFFF), 3000, 37), 38) +
                                    sampleUniform(-3.0, 3.0, 2000, 39);
     const std::vector<double> dx = randomSigns(sampleBits(f64(1), f64(0x7FFFFFFFFFFFFFFF), 3000, 40), 41) +
                                    sampleUniform(-3.0, 3.0, 2000, 42);
-    for (const auto& e : k64) checkPositionIndependence<double>(e.fn, e.name, dy, dx);
+    for (const auto& e : k64) expectPositionIndependent<double>(e.fn, e.name, dy, dx);
 }
 
 // No element is ever reported and every call that passes the checks

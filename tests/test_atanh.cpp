@@ -12,18 +12,9 @@ using namespace vyrtest;
 
 namespace {
 
-struct Fn32 {
-    const char* name;
-    UnaryFn<float> fn;
-    double maxUlp;  // 0: bounded by the relative error of its bits
-    double maxRel;
-};
-struct Fn64 {
-    const char* name;
-    UnaryFn<double> fn;
-    double maxUlp;
-    double maxRel;
-};
+// 0: bounded by the relative error of its bits
+using Fn32 = UnaryVariant<float>;
+using Fn64 = UnaryVariant<double>;
 
 const Fn32 kAtanh32[] = {
     {"A11", vyrsAtanh_32f_A11, 0, ldexp(1.0, -11)},
@@ -35,9 +26,6 @@ const Fn64 kAtanh64[] = {
     {"A50", vyrsAtanh_64f_A50, 4.0, 0},
     {"A53", vyrsAtanh_64f_A53, 1.0, 0},
 };
-
-const float kInf32 = f32(0x7F800000);
-const double kInf64 = f64(0x7FF0000000000000);
 
 TEST(Atanh32, Cases) {
     const float dom = f32(0xFFC00000);
@@ -133,24 +121,6 @@ TEST(Atanh, BranchPoints) {
 }
 
 // ------------------------------------------------------------ reports
-template <class T, class F>
-void expectReports(F fn, std::vector<T> src, const std::vector<std::pair<int32_t, int32_t>>& want,
-                   VyrStatus wantStatus, const char* name) {
-    std::vector<T> dst(src.size());
-    ReportRecorder rec;
-    EXPECT_EQ(fn(src.data(), dst.data(), int32_t(src.size())), wantStatus) << name;
-    ASSERT_EQ(rec.reports().size(), want.size()) << name;
-    for (size_t i = 0; i < want.size(); ++i) {
-        const Report& r = rec.reports()[i];
-        EXPECT_EQ(r.status, want[i].first) << name << " report " << i;
-        EXPECT_EQ(r.index, want[i].second) << name << " report " << i;
-        EXPECT_EQ(r.src1, src.data()) << name;
-        EXPECT_EQ(r.src2, src.data()) << name;
-        EXPECT_EQ(r.dst1, dst.data()) << name;
-        EXPECT_EQ(r.dst2, dst.data()) << name;
-    }
-}
-
 TEST(Atanh32, ReportOrder) {
     for (const auto& f : kAtanh32) {
         // In a block every domain error before every pole.

@@ -13,18 +13,9 @@ namespace tab = vyr::hyptab;
 
 namespace {
 
-struct Fn32 {
-    const char* name;
-    UnaryFn<float> fn;
-    double maxUlp;  // 0: bounded by the relative error of its bits instead
-    double maxRel;
-};
-struct Fn64 {
-    const char* name;
-    UnaryFn<double> fn;
-    double maxUlp;
-    double maxRel;
-};
+// 0: bounded by the relative error of its bits instead
+using Fn32 = UnaryVariant<float>;
+using Fn64 = UnaryVariant<double>;
 
 const Fn32 kSinh32[] = {
     {"Sinh A11", vyrsSinh_32f_A11, 0, ldexp(1.0, -11)},
@@ -46,29 +37,6 @@ const Fn64 kCosh64[] = {
     {"Cosh A50", vyrsCosh_64f_A50, 4.0, 0},
     {"Cosh A53", vyrsCosh_64f_A53, 1.0, 0},
 };
-
-const float kInf32 = f32(0x7F800000);
-const double kInf64 = f64(0x7FF0000000000000);
-
-// The correctly rounded value of an MPFR function.
-float nearest32(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), float x) {
-    mpfr_t a, r;
-    mpfr_inits2(256, a, r, (mpfr_ptr)0);
-    mpfr_set_flt(a, x, MPFR_RNDN);
-    f(r, a, MPFR_RNDN);
-    float v = mpfr_get_flt(r, MPFR_RNDN);
-    mpfr_clears(a, r, (mpfr_ptr)0);
-    return v;
-}
-double nearest64(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), double x) {
-    mpfr_t a, r;
-    mpfr_inits2(256, a, r, (mpfr_ptr)0);
-    mpfr_set_d(a, x, MPFR_RNDN);
-    f(r, a, MPFR_RNDN);
-    double v = mpfr_get_d(r, MPFR_RNDN);
-    mpfr_clears(a, r, (mpfr_ptr)0);
-    return v;
-}
 
 // ------------------------------------------------------------ tables
 TEST(SinhCoshTables, FormulaTables) {
@@ -189,8 +157,8 @@ TEST(SinhCosh32, Cases) {
         {-big, -kInf32, vyrWarnOverflow},
         {-89.5f, -kInf32, vyrWarnOverflow},
         {f32(0x7F7FFFFF), kInf32, vyrWarnOverflow},
-        {below, nearest32(mpfr_sinh, below), vyrOk},
-        {-below, -nearest32(mpfr_sinh, below), vyrOk},
+        {below, correctlyRounded(mpfr1(mpfr_sinh), below), vyrOk},
+        {-below, -correctlyRounded(mpfr1(mpfr_sinh), below), vyrOk},
     };
     const std::vector<Case1<float>> coshCases = {
         {0.0f, 1.0f, vyrOk},
@@ -201,8 +169,8 @@ TEST(SinhCosh32, Cases) {
         {f32(0xFF812345), f32(0xFFC12345), vyrOk},
         {big, kInf32, vyrWarnOverflow},
         {-89.5f, kInf32, vyrWarnOverflow},
-        {below, nearest32(mpfr_cosh, below), vyrOk},
-        {-below, nearest32(mpfr_cosh, below), vyrOk},
+        {below, correctlyRounded(mpfr1(mpfr_cosh), below), vyrOk},
+        {-below, correctlyRounded(mpfr1(mpfr_cosh), below), vyrOk},
     };
     for (const auto& f : kSinh32) {
         SCOPED_TRACE(f.name);
@@ -236,8 +204,8 @@ TEST(SinhCosh64, Cases) {
         {top, kInf64, vyrWarnOverflow},
         {-top, -kInf64, vyrWarnOverflow},
         {f64(0x7FEFFFFFFFFFFFFF), kInf64, vyrWarnOverflow},
-        {below, nearest64(mpfr_sinh, below), vyrOk},  // 1.7976931348621744e308
-        {-below, -nearest64(mpfr_sinh, below), vyrOk},
+        {below, correctlyRounded(mpfr1(mpfr_sinh), below), vyrOk},  // 1.7976931348621744e308
+        {-below, -correctlyRounded(mpfr1(mpfr_sinh), below), vyrOk},
     };
     const std::vector<Case1<double>> coshCases = {
         {0.0, 1.0, vyrOk},
@@ -249,7 +217,7 @@ TEST(SinhCosh64, Cases) {
         {f64(0xFFF8000000000001), f64(0xFFF8000000000001), vyrOk},
         {top, kInf64, vyrWarnOverflow},
         {-top, kInf64, vyrWarnOverflow},
-        {below, nearest64(mpfr_cosh, below), vyrOk},
+        {below, correctlyRounded(mpfr1(mpfr_cosh), below), vyrOk},
     };
     for (const auto& f : kSinh64) {
         SCOPED_TRACE(f.name);
@@ -273,14 +241,14 @@ TEST(SinhCosh, ScreenBoundsAndDoubledScale) {
                 std::vector<float> a(20, sx), d(20);
                 EXPECT_EQ(f.fn(a.data(), d.data(), 20), vyrOk) << f.name << " " << hex(sx);
                 EXPECT_EQ(f.fn(&sx, &r, 1), vyrOk) << f.name;
-                const float want = nearest32(mpfr_sinh, sx);
+                const float want = correctlyRounded(mpfr1(mpfr_sinh), sx);
                 EXPECT_LE(fabs(double(r) - want), 8 * fabs(double(want)) * ldexp(1.0, -24)) << f.name << hex(sx);
                 EXPECT_EQ(bits(d[3]), bits(r)) << f.name;
             }
             for (const auto& f : kCosh32) {
                 float r;
                 EXPECT_EQ(f.fn(&sx, &r, 1), vyrOk) << f.name;
-                const float want = nearest32(mpfr_cosh, sx);
+                const float want = correctlyRounded(mpfr1(mpfr_cosh), sx);
                 EXPECT_LE(fabs(double(r) - want), 8 * double(want) * ldexp(1.0, -24)) << f.name << hex(sx);
             }
         }
@@ -291,13 +259,13 @@ TEST(SinhCosh, ScreenBoundsAndDoubledScale) {
             for (const auto& f : kSinh64) {
                 double r;
                 EXPECT_EQ(f.fn(&sx, &r, 1), vyrOk) << f.name << " " << hex(sx);
-                const double want = nearest64(mpfr_sinh, sx);
+                const double want = correctlyRounded(mpfr1(mpfr_sinh), sx);
                 EXPECT_LE(fabs(r - want), 8 * fabs(want) * ldexp(1.0, -53)) << f.name << hex(sx);
             }
             for (const auto& f : kCosh64) {
                 double r;
                 EXPECT_EQ(f.fn(&sx, &r, 1), vyrOk) << f.name << " " << hex(sx);
-                const double want = nearest64(mpfr_cosh, sx);
+                const double want = correctlyRounded(mpfr1(mpfr_cosh), sx);
                 EXPECT_LE(fabs(r - want), 8 * want * ldexp(1.0, -53)) << f.name << hex(sx);
             }
         }

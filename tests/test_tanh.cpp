@@ -13,16 +13,9 @@ namespace tab = vyr::hyptab;
 
 namespace {
 
-struct Fn32 {
-    const char* name;
-    UnaryFn<float> fn;
-    double maxUlp;
-};
-struct Fn64 {
-    const char* name;
-    UnaryFn<double> fn;
-    double maxUlp;  // 0: bounded by the relative error 2^-26 instead
-};
+using Fn32 = UnaryVariant<float>;
+// 0: bounded by the relative error 2^-26 instead
+using Fn64 = UnaryVariant<double>;
 
 const Fn32 kTanh32[] = {
     {"A11", vyrsTanh_32f_A11, 4.0},  // the method of A21

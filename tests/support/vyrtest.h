@@ -17,7 +17,9 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "support/report_recorder.h"
@@ -227,6 +229,67 @@ UlpReport measureWith(const std::function<void(const double*, double*, int32_t)>
 
 std::ostream& operator<<(std::ostream& os, const UlpReport& r);
 
+// A reference whose values are kept by operand bits, so that the accuracies
+// of one function measured on the same inputs share them.
+class CachingRef1 {
+public:
+    explicit CachingRef1(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t)) : f_(f) {}
+    Ref1 ref() {
+        return [this](mpfr_t r, const mpfr_t x) {
+            const uint64_t key = bits(mpfr_get_d(x, MPFR_RNDN));  // exact for the inputs
+            auto it = cache_.find(key);
+            if (it == cache_.end()) {
+                auto v = std::make_unique<Value>(mpfr_get_prec(r));
+                f_(v->v, x, MPFR_RNDN);
+                it = cache_.emplace(key, std::move(v)).first;
+            }
+            mpfr_set(r, it->second->v, MPFR_RNDN);
+        };
+    }
+
+private:
+    struct Value {
+        mpfr_t v;
+        explicit Value(mpfr_prec_t p) { mpfr_init2(v, p); }
+        ~Value() { mpfr_clear(v); }
+    };
+    int (*f_)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+    std::unordered_map<uint64_t, std::unique_ptr<Value>> cache_;
+};
+// The same for a function of two operands, kept per pair.
+class CachingRef2 {
+public:
+    explicit CachingRef2(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t)) : f_(f) {}
+    Ref2 ref() {
+        return [this](mpfr_t r, const mpfr_t x, const mpfr_t y) {
+            const Key key{bits(mpfr_get_d(x, MPFR_RNDN)), bits(mpfr_get_d(y, MPFR_RNDN))};
+            auto it = cache_.find(key);
+            if (it == cache_.end()) {
+                auto v = std::make_unique<Value>(mpfr_get_prec(r));
+                f_(v->v, x, y, MPFR_RNDN);
+                it = cache_.emplace(key, std::move(v)).first;
+            }
+            mpfr_set(r, it->second->v, MPFR_RNDN);
+        };
+    }
+
+private:
+    struct Key {
+        uint64_t x, y;
+        bool operator==(const Key& o) const { return x == o.x && y == o.y; }
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const { return std::hash<uint64_t>()(k.x * 0x9E3779B97F4A7C15ull ^ k.y); }
+    };
+    struct Value {
+        mpfr_t v;
+        explicit Value(mpfr_prec_t p) { mpfr_init2(v, p); }
+        ~Value() { mpfr_clear(v); }
+    };
+    int (*f_)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+    std::unordered_map<Key, std::unique_ptr<Value>, Hash> cache_;
+};
+
 // ------------------------------------------------------------ case tables
 // Expected results and statuses as bit patterns.  Each case is run
 //  (a) alone (len 1: the tail),
@@ -286,6 +349,37 @@ void expectReports(F fn, std::vector<T> src, const std::vector<std::pair<int32_t
         EXPECT_EQ(r.src2, src.data()) << name;
         EXPECT_EQ(r.dst1, dst.data()) << name;
         EXPECT_EQ(r.dst2, dst.data()) << name;
+    }
+}
+
+// ------------------------------------------------------------ positions
+// Each element gives the same bits in a block, alone (the tail) and in
+// place (over either source).
+template <class T>
+void expectPositionIndependent(UnaryFn<T> fn, const char* name, const std::vector<T>& xs) {
+    std::vector<T> block(xs.size()), inPlace = xs;
+    fn(xs.data(), block.data(), int32_t(xs.size()));
+    fn(inPlace.data(), inPlace.data(), int32_t(xs.size()));
+    for (size_t i = 0; i < xs.size(); ++i) {
+        T alone;
+        fn(&xs[i], &alone, 1);
+        ASSERT_EQ(bits(alone), bits(block[i])) << name << " x=" << hex(xs[i]);
+        ASSERT_EQ(bits(inPlace[i]), bits(block[i])) << name << " x=" << hex(xs[i]);
+    }
+}
+template <class T>
+void expectPositionIndependent(BinaryFn<T> fn, const char* name, const std::vector<T>& x, const std::vector<T>& y) {
+    const int32_t n = int32_t(x.size());
+    std::vector<T> block(x.size()), in1 = x, in2 = y;
+    fn(x.data(), y.data(), block.data(), n);
+    fn(in1.data(), y.data(), in1.data(), n);
+    fn(x.data(), in2.data(), in2.data(), n);
+    for (size_t i = 0; i < x.size(); ++i) {
+        T alone;
+        fn(&x[i], &y[i], &alone, 1);
+        ASSERT_EQ(bits(alone), bits(block[i])) << name << " at (" << hex(x[i]) << ", " << hex(y[i]) << ")";
+        ASSERT_EQ(bits(in1[i]), bits(block[i])) << name << " at (" << hex(x[i]) << ", " << hex(y[i]) << ")";
+        ASSERT_EQ(bits(in2[i]), bits(block[i])) << name << " at (" << hex(x[i]) << ", " << hex(y[i]) << ")";
     }
 }
 
