@@ -1,0 +1,176 @@
+// Complex power a^b of singles and doubles, two arrays and array with a
+// scalar exponent: accuracy against MPC, the special values that follow
+// from e^(b ln a) without any screening, the caller's MXCSR rounding in the
+// product, the x87 control word, argument checks and in-place calls.
+#include <math.h>
+
+#include <vector>
+
+#include "support/vyrtest_complex.h"
+
+using namespace vyrtest;
+
+namespace vyr {
+Vyr64fc cplxPow(Vyr64fc a, Vyr64fc b);
+}
+
+namespace {
+
+using Pow32 = VyrStatus (*)(const Vyr32fc*, const Vyr32fc*, Vyr32fc*, int32_t);
+using Pow64 = VyrStatus (*)(const Vyr64fc*, const Vyr64fc*, Vyr64fc*, int32_t);
+
+template <class C>
+std::vector<C> sampleBox(double lo, double hi, size_t n, uint64_t seed) {
+    using T = typename PartOf<C>::T;
+    std::vector<double> x = sampleUniform(lo, hi, n, seed), y = sampleUniform(lo, hi, n, seed + 7);
+    std::vector<C> z(n);
+    for (size_t i = 0; i < n; ++i) z[i] = {T(x[i]), T(y[i])};
+    return z;
+}
+
+// Normwise errors of r[i] against a[i]^b[i] in ulps of the modulus (results
+// outside the normal range left out), per part over parts less than 20
+// binades below the modulus.
+template <class C>
+ComplexUlpReport measurePow(const std::vector<C>& a, const std::vector<C>& b, const std::vector<C>& r) {
+    using T = typename PartOf<C>::T;
+    ComplexErrors e(ComplexNorm::kModulus, 20, double(std::numeric_limits<T>::min()),
+                    double(std::numeric_limits<T>::max()));
+    mpc_t x, y, q;
+    mpc_init2(x, 64);
+    mpc_init2(y, 64);
+    mpc_init2(q, 256);
+    for (size_t i = 0; i < a.size(); ++i) {
+        mpc_set_d_d(x, double(a[i].re), double(a[i].im), MPC_RNDNN);
+        mpc_set_d_d(y, double(b[i].re), double(b[i].im), MPC_RNDNN);
+        mpc_pow(q, x, y, MPC_RNDNN);
+        e.add(q, r[i].re, r[i].im, [&] { return hex(a[i]) + " ^ " + hex(b[i]); });
+    }
+    mpc_clear(x);
+    mpc_clear(y);
+    mpc_clear(q);
+    return e.report();
+}
+
+template <class C, class Fn>
+std::vector<C> runPow(Fn fn, const std::vector<C>& a, const std::vector<C>& b) {
+    std::vector<C> r(a.size());
+    EXPECT_EQ(fn(a.data(), b.data(), r.data(), int32_t(a.size())), vyrOk);
+    return r;
+}
+
+bool sameOrNan(double g, double w) { return (isnan(g) && isnan(w)) || bits(g) == bits(w); }
+
+TEST(CpowAccuracy, Singles) {
+    // Narrowing dominates: the double kernel's error is far below a single ulp.
+    const std::vector<Vyr32fc> a = sampleBox<Vyr32fc>(-4, 4, 100000, 1), b = sampleBox<Vyr32fc>(-6, 6, 100000, 2);
+    const ComplexUlpReport e = measurePow(a, b, runPow(vyrsPow_32fc_A11, a, b));
+    std::cout << "cpow32: " << e.normUlp << " ulp of |a^b|, parts " << e.partUlp << " ulp, at " << e.worstNorm << "\n";
+    EXPECT_LE(e.normUlp, 0.6);
+    EXPECT_LE(e.partUlp, 1.0);
+}
+
+TEST(CpowAccuracy, Doubles) {
+    // The product b ln a is rounded to double, so e^W carries an absolute
+    // error of about |W| 2^-53 in W: the error grows with |b ln a|.
+    struct Range {
+        const char* name;
+        double alo, ahi, blo, bhi, bound;
+    };
+    const Range ranges[] = {{"|W| <~ 3", 0.5, 1.5, -0.5, 0.5, 4.0}, {"|W| <~ 40", -4, 4, -6, 6, 48.0}};
+    for (const Range& g : ranges) {
+        const std::vector<Vyr64fc> a = sampleBox<Vyr64fc>(g.alo, g.ahi, 50000, 3);
+        const std::vector<Vyr64fc> b = sampleBox<Vyr64fc>(g.blo, g.bhi, 50000, 4);
+        const ComplexUlpReport e = measurePow(a, b, runPow(vyrsPow_64fc_A53, a, b));
+        std::cout << "cpow64 " << g.name << ": " << e.normUlp << " ulp of |a^b|, parts " << e.partUlp
+                  << " ulp, at " << e.worstNorm << "\n";
+        EXPECT_LE(e.normUlp, g.bound) << g.name;
+    }
+}
+
+TEST(CpowNames, SameCodeForEveryAccuracy) {
+    const std::vector<Vyr32fc> a = sampleBox<Vyr32fc>(-3, 3, 2000, 5), b = sampleBox<Vyr32fc>(-3, 3, 2000, 6);
+    const std::vector<Vyr64fc> c = sampleBox<Vyr64fc>(-3, 3, 2000, 7), d = sampleBox<Vyr64fc>(-3, 3, 2000, 8);
+    const std::vector<Vyr32fc> r32 = runPow(vyrsPow_32fc_A11, a, b);
+    const std::vector<Vyr64fc> r64 = runPow(vyrsPow_64fc_A53, c, d);
+    for (Pow32 fn : {vyrsPow_32fc_A21, vyrsPow_32fc_A24}) {
+        const std::vector<Vyr32fc> r = runPow(fn, a, b);
+        for (size_t i = 0; i < r.size(); ++i) EXPECT_TRUE(sameBits(r[i], r32[i])) << i;
+    }
+    for (Pow64 fn : {vyrsPow_64fc_A26, vyrsPow_64fc_A50}) {
+        const std::vector<Vyr64fc> r = runPow(fn, c, d);
+        for (size_t i = 0; i < r.size(); ++i) EXPECT_TRUE(sameBits(r[i], r64[i])) << i;
+    }
+}
+
+// Special operands go through the logarithm, the product and the
+// exponential unscreened.
+TEST(CpowSpecial, Values) {
+    struct Case {
+        Vyr64fc a, b, want;
+    };
+    const double inf = INFINITY;
+    const Case cases[] = {
+        {{0, 0}, {0, 0}, {NAN, NAN}},   // ln 0 = (-inf, +0); 0 * -inf is NaN
+        {{0, 0}, {2, 0}, {0, 0}},       // W = (-inf, NaN): e^(-inf + i NaN) = (+0, +0)
+        {{2, 0}, {1, 0}, {2, 0}},
+        {{1, 0}, {0, 0}, {1, 0}},
+        {{-1, 0}, {0.5, 0}, {0x1.1a62633145c07p-54, 1}},  // i: cos(pi/2 rounded) = 6.123e-17
+        {{2, 0}, {-1, 0}, {0.5, 0}},     // Wi = -1 * 0 + 0 * ln 2 = -0 + 0 = +0
+        {{inf, 0}, {1, 0}, {inf, NAN}},  // Wi = 1 * 0 + 0 * inf is NaN: e^(inf + i NaN)
+        {{NAN, 0}, {1, 0}, {NAN, NAN}},
+        {{2, 0}, {2000, 0}, {inf, 0}},
+    };
+    for (const Case& c : cases) {
+        const Vyr64fc a[2] = {c.a, c.a}, b[2] = {c.b, c.b};
+        Vyr64fc r[2];
+        ASSERT_EQ(vyrsPow_64fc_A53(a, b, r, 2), vyrOk);
+        EXPECT_TRUE(sameOrNan(r[1].re, c.want.re) && sameOrNan(r[1].im, c.want.im))
+            << hex(c.a) << " ^ " << hex(c.b) << " got " << hex(r[1]) << " want " << hex(c.want);
+        Vyr32fc a32[1] = {{float(c.a.re), float(c.a.im)}}, b32[1] = {{float(c.b.re), float(c.b.im)}}, r32[1];
+        ASSERT_EQ(vyrsPow_32fc_A24(a32, b32, r32, 1), vyrOk);
+        EXPECT_TRUE(sameOrNan(r32[0].re, float(c.want.re)) && sameOrNan(r32[0].im, float(c.want.im)))
+            << hex(c.a) << " ^ " << hex(c.b) << " got " << hex(r32[0]);
+    }
+}
+
+// The product b ln a rounds under the caller's MXCSR; the x87 steps round
+// to nearest whatever the caller's control word, which is restored.
+TEST(CpowModes, MxcsrRoundingAndX87) {
+    const std::vector<Vyr64fc> a = sampleBox<Vyr64fc>(-3, 3, 500, 9), b = sampleBox<Vyr64fc>(-3, 3, 500, 10);
+    const std::vector<Vyr64fc> nearest = runPow(vyrsPow_64fc_A53, a, b);
+    size_t changed = 0;
+    {
+        MxcsrScope m(0x1F80u | 0x4000u);  // round up
+        const std::vector<Vyr64fc> up = runPow(vyrsPow_64fc_A53, a, b);
+        for (size_t i = 0; i < a.size(); ++i) changed += !sameBits(up[i], nearest[i]);
+    }
+    EXPECT_GT(changed, 0u);
+    for (uint16_t cw : {uint16_t(0x0C7F), uint16_t(0x027F), uint16_t(0x047F)}) {
+        X87Scope x(cw);
+        const std::vector<Vyr64fc> r = runPow(vyrsPow_64fc_A53, a, b);
+        EXPECT_EQ(x87cw(), cw);
+        for (size_t i = 0; i < a.size(); ++i) EXPECT_TRUE(sameBits(r[i], nearest[i])) << cw << " " << i;
+    }
+}
+
+TEST(CpowEntry, ChecksAndInPlace) {
+    Vyr64fc a[1] = {{1, 1}}, r[1];
+    EXPECT_EQ(vyrsPow_64fc_A53(a, a, r, 0), vyrErrBadLength);
+    EXPECT_EQ(vyrsPow_64fc_A53(nullptr, nullptr, nullptr, -1), vyrErrBadLength);
+    EXPECT_EQ(vyrsPow_64fc_A53(nullptr, a, r, 1), vyrErrNullPointer);
+    EXPECT_EQ(vyrsPow_64fc_A53(a, nullptr, r, 1), vyrErrNullPointer);
+    EXPECT_EQ(vyrsPow_64fc_A53(a, a, nullptr, 1), vyrErrNullPointer);
+    Vyr32fc s[1] = {{1, 1}}, t[1];
+    EXPECT_EQ(vyrsPow_32fc_A11(s, s, t, 0), vyrErrBadLength);
+    EXPECT_EQ(vyrsPow_32fc_A11(s, nullptr, t, 1), vyrErrNullPointer);
+    // In place over either operand gives the out-of-place values.
+    std::vector<Vyr32fc> x = sampleBox<Vyr32fc>(-2, 2, 37, 11), y = sampleBox<Vyr32fc>(-2, 2, 37, 12);
+    const std::vector<Vyr32fc> want = runPow(vyrsPow_32fc_A21, x, y);
+    std::vector<Vyr32fc> x1 = x, y1 = y;
+    ASSERT_EQ(vyrsPow_32fc_A21(x1.data(), y.data(), x1.data(), 37), vyrOk);
+    ASSERT_EQ(vyrsPow_32fc_A21(x.data(), y1.data(), y1.data(), 37), vyrOk);
+    for (size_t i = 0; i < x.size(); ++i) EXPECT_TRUE(sameBits(x1[i], want[i]) && sameBits(y1[i], want[i])) << i;
+}
+
+}  // namespace
