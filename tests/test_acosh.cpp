@@ -146,22 +146,12 @@ TEST(Acosh, BranchPoints) {
 }
 
 // ------------------------------------------------------------ reports
+// Every report a domain error, at the indices `want` in order.
 template <class T, class F>
-void expectReports(F fn, std::vector<T> src, const std::vector<int32_t>& want, const char* name) {
-    std::vector<T> dst(src.size());
-    ReportRecorder rec;
-    const VyrStatus st = fn(src.data(), dst.data(), int32_t(src.size()));
-    EXPECT_EQ(st, want.empty() ? vyrOk : vyrWarnDomain) << name;
-    ASSERT_EQ(rec.reports().size(), want.size()) << name;
-    for (size_t i = 0; i < want.size(); ++i) {
-        const Report& r = rec.reports()[i];
-        EXPECT_EQ(r.status, vyrWarnDomain) << name;
-        EXPECT_EQ(r.index, want[i]) << name;
-        EXPECT_EQ(r.src1, src.data()) << name;
-        EXPECT_EQ(r.src2, src.data()) << name;
-        EXPECT_EQ(r.dst1, dst.data()) << name;
-        EXPECT_EQ(r.dst2, dst.data()) << name;
-    }
+void expectDomainReports(F fn, std::vector<T> src, const std::vector<int32_t>& want, const char* name) {
+    std::vector<std::pair<int32_t, int32_t>> reports;
+    for (int32_t i : want) reports.push_back({vyrWarnDomain, i});
+    expectReports(fn, std::move(src), reports, want.empty() ? vyrOk : vyrWarnDomain, name);
 }
 
 TEST(Acosh, ReportOrder) {
@@ -172,8 +162,8 @@ TEST(Acosh, ReportOrder) {
         a[9] = f32(0x7FC00000);  // NaN: not reported
         a[11] = f32(0x7F800000);
         a[17] = 0.0f;            // tail
-        expectReports(f.fn, a, {2, 6, 17}, f.name);
-        expectReports(f.fn, std::vector<float>(8, f32(0xFFC00000)), {}, f.name);
+        expectDomainReports(f.fn, a, {2, 6, 17}, f.name);
+        expectDomainReports(f.fn, std::vector<float>(8, f32(0xFFC00000)), {}, f.name);
     }
     for (const auto& f : kAcosh64) {
         std::vector<double> a(11, 2.0);
@@ -181,7 +171,7 @@ TEST(Acosh, ReportOrder) {
         a[3] = 0.999;
         a[5] = f64(0xFFF8000000000000);
         a[10] = -7.0;  // the tail, or the odd last element
-        expectReports(f.fn, a, {1, 3, 10}, f.name);
+        expectDomainReports(f.fn, a, {1, 3, 10}, f.name);
     }
     // The pair (1.5, -2) in the pipeline: both through the scalar path, one
     // report, and 1.5 gets what the pipeline gives it.

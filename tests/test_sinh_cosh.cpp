@@ -272,23 +272,16 @@ TEST(SinhCosh, ScreenBoundsAndDoubledScale) {
 }
 
 // ------------------------------------------------------------ reports
+// Every report an overflow, at the indices `want` in order, each leaving an
+// infinity.
 template <class T, class F>
-void expectReports(F fn, std::vector<T> src, const std::vector<int32_t>& want, const char* name) {
-    std::vector<T> dst(src.size());
-    ReportRecorder rec;
-    VyrStatus st = fn(src.data(), dst.data(), int32_t(src.size()));
-    EXPECT_EQ(st, want.empty() ? vyrOk : vyrWarnOverflow) << name;
-    ASSERT_EQ(rec.reports().size(), want.size()) << name;
-    for (size_t i = 0; i < want.size(); ++i) {
-        const Report& r = rec.reports()[i];
-        EXPECT_EQ(r.status, vyrWarnOverflow) << name;
-        EXPECT_EQ(r.index, want[i]) << name;
-        EXPECT_EQ(r.src1, src.data()) << name;
-        EXPECT_EQ(r.src2, src.data()) << name;
-        EXPECT_EQ(r.dst1, dst.data()) << name;
-        EXPECT_EQ(r.dst2, dst.data()) << name;
-        EXPECT_TRUE(isinf(dst[size_t(want[i])])) << name;
-    }
+void expectOverflowReports(F fn, std::vector<T> src, const std::vector<int32_t>& want, const char* name) {
+    std::vector<std::pair<int32_t, int32_t>> reports;
+    for (int32_t i : want) reports.push_back({vyrWarnOverflow, i});
+    expectReports(fn, std::move(src), reports, want.empty() ? vyrOk : vyrWarnOverflow, name,
+                  [&](const std::vector<T>& dst) {
+                      for (int32_t i : want) EXPECT_TRUE(isinf(dst[size_t(i)])) << name;
+                  });
 }
 
 TEST(SinhCosh, ReportOrderAndIndices) {
@@ -301,8 +294,8 @@ TEST(SinhCosh, ReportOrderAndIndices) {
             a[39] = 90.0f;                 // the tail of every block size
             a[5] = f32(0x7FC00000);        // not reported
             a[6] = kInf32;                 // not reported
-            expectReports(f.fn, a, {3, 20, 39}, f.name);
-            expectReports(f.fn, std::vector<float>(16, f32(0x7FC00000)), {}, f.name);
+            expectOverflowReports(f.fn, a, {3, 20, 39}, f.name);
+            expectOverflowReports(f.fn, std::vector<float>(16, f32(0x7FC00000)), {}, f.name);
         }
     for (const auto* set : {kSinh64, kCosh64})
         for (int v = 0; v < 3; ++v) {
@@ -312,7 +305,7 @@ TEST(SinhCosh, ReportOrderAndIndices) {
             a[7] = -1e300;
             a[18] = 711.0;
             a[4] = -kInf64;
-            expectReports(f.fn, a, {2, 7, 18}, f.name);
+            expectOverflowReports(f.fn, a, {2, 7, 18}, f.name);
         }
 }
 

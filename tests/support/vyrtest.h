@@ -333,10 +333,11 @@ void checkCasesTwoOut(TwoOutFn<double> fn, const std::vector<CaseTwoOut<double>>
 // ------------------------------------------------------------ reports
 // Runs fn over src and expects the call status `wantStatus` and exactly the
 // reports `want` ({status, index}, in order), each naming src as both
-// sources and the destination as both destinations.
-template <class T, class F>
+// sources and the destination as both destinations; checkDst(dst) then
+// looks at what the call left in the destination.
+template <class T, class F, class G>
 void expectReports(F fn, std::vector<T> src, const std::vector<std::pair<int32_t, int32_t>>& want,
-                   VyrStatus wantStatus, const char* name) {
+                   VyrStatus wantStatus, const char* name, G checkDst) {
     std::vector<T> dst(src.size(), T(0));
     ReportRecorder rec;
     EXPECT_EQ(fn(src.data(), dst.data(), int32_t(src.size())), wantStatus) << name;
@@ -350,6 +351,12 @@ void expectReports(F fn, std::vector<T> src, const std::vector<std::pair<int32_t
         EXPECT_EQ(r.dst1, dst.data()) << name;
         EXPECT_EQ(r.dst2, dst.data()) << name;
     }
+    checkDst(dst);
+}
+template <class T, class F>
+void expectReports(F fn, std::vector<T> src, const std::vector<std::pair<int32_t, int32_t>>& want,
+                   VyrStatus wantStatus, const char* name) {
+    expectReports(fn, std::move(src), want, wantStatus, name, [](const std::vector<T>&) {});
 }
 
 // ------------------------------------------------------------ positions
