@@ -28,3 +28,9 @@ VYR_IMPL(Pow_32fc)(const Vyr32fc* pSrc1, const Vyr32fc* pSrc2, Vyr32fc* pDst, in
 VYR_IMPL(Pow_64fc)(const Vyr64fc* pSrc1, const Vyr64fc* pSrc2, Vyr64fc* pDst, int32_t len) {
     return vyr::thinBinary_64fc<vyr::cplxPow>(pSrc1, pSrc2, pDst, len);
 }
+VYR_IMPL(Powx_32fc)(const Vyr32fc* pSrc, Vyr32fc val, Vyr32fc* pDst, int32_t len) {
+    return vyr::thinScalar_32fc<vyr::cplxPow>(pSrc, val, pDst, len);
+}
+VYR_IMPL(Powx_64fc)(const Vyr64fc* pSrc, Vyr64fc val, Vyr64fc* pDst, int32_t len) {
+    return vyr::thinScalar_64fc<vyr::cplxPow>(pSrc, val, pDst, len);
+}

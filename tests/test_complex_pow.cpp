@@ -173,4 +173,54 @@ TEST(CpowEntry, ChecksAndInPlace) {
     for (size_t i = 0; i < x.size(); ++i) EXPECT_TRUE(sameBits(x1[i], want[i]) && sameBits(y1[i], want[i])) << i;
 }
 
+// A scalar exponent gives the two-array values with that exponent in
+// every element, for every name of a type.
+TEST(CpowxEntry, MatchesPowWithRepeatedExponent) {
+    const std::vector<Vyr32fc> a = sampleBox<Vyr32fc>(-3, 3, 1000, 13);
+    const std::vector<Vyr64fc> c = sampleBox<Vyr64fc>(-3, 3, 1000, 14);
+    const Vyr32fc v32 = {1.25f, -0.75f};
+    const Vyr64fc v64 = {-0.6, 2.3};
+    const std::vector<Vyr32fc> w32 = runPow(vyrsPow_32fc_A24, a, std::vector<Vyr32fc>(a.size(), v32));
+    const std::vector<Vyr64fc> w64 = runPow(vyrsPow_64fc_A53, c, std::vector<Vyr64fc>(c.size(), v64));
+    using Powx32 = VyrStatus (*)(const Vyr32fc*, Vyr32fc, Vyr32fc*, int32_t);
+    using Powx64 = VyrStatus (*)(const Vyr64fc*, Vyr64fc, Vyr64fc*, int32_t);
+    for (Powx32 fn : {vyrsPowx_32fc_A11, vyrsPowx_32fc_A21, vyrsPowx_32fc_A24}) {
+        std::vector<Vyr32fc> r(a.size());
+        ASSERT_EQ(fn(a.data(), v32, r.data(), int32_t(a.size())), vyrOk);
+        for (size_t i = 0; i < r.size(); ++i) EXPECT_TRUE(sameBits(r[i], w32[i])) << i;
+        // In place.
+        std::vector<Vyr32fc> x = a;
+        ASSERT_EQ(fn(x.data(), v32, x.data(), int32_t(x.size())), vyrOk);
+        for (size_t i = 0; i < x.size(); ++i) EXPECT_TRUE(sameBits(x[i], w32[i])) << i;
+    }
+    for (Powx64 fn : {vyrsPowx_64fc_A26, vyrsPowx_64fc_A50, vyrsPowx_64fc_A53}) {
+        std::vector<Vyr64fc> r(c.size());
+        ASSERT_EQ(fn(c.data(), v64, r.data(), int32_t(c.size())), vyrOk);
+        for (size_t i = 0; i < r.size(); ++i) EXPECT_TRUE(sameBits(r[i], w64[i])) << i;
+    }
+    Vyr64fc z[1] = {{1, 1}}, r[1];
+    EXPECT_EQ(vyrsPowx_64fc_A53(z, v64, r, 0), vyrErrBadLength);
+    EXPECT_EQ(vyrsPowx_64fc_A53(nullptr, v64, r, 1), vyrErrNullPointer);
+    EXPECT_EQ(vyrsPowx_64fc_A53(z, v64, nullptr, 1), vyrErrNullPointer);
+    Vyr32fc s[1] = {{1, 1}}, t[1];
+    EXPECT_EQ(vyrsPowx_32fc_A11(s, v32, t, -3), vyrErrBadLength);
+    EXPECT_EQ(vyrsPowx_32fc_A11(s, v32, nullptr, 1), vyrErrNullPointer);
+}
+
+// Squares: close to a * a in single; 2^70 squared leaves the single range
+// on narrowing and gives (+inf, +0).
+TEST(CpowxSpecial, SquaresOfSingles) {
+    std::vector<Vyr32fc> a = sampleBox<Vyr32fc>(-100, 100, 20000, 15);
+    a.push_back({0x1p70f, 0});
+    std::vector<Vyr32fc> r(a.size());
+    ASSERT_EQ(vyrsPowx_32fc_A24(a.data(), Vyr32fc{2, 0}, r.data(), int32_t(a.size())), vyrOk);
+    const std::vector<Vyr32fc> two(a.size() - 1, Vyr32fc{2, 0});
+    const ComplexUlpReport e = measurePow(std::vector<Vyr32fc>(a.begin(), a.end() - 1), two,
+                                          std::vector<Vyr32fc>(r.begin(), r.end() - 1));
+    std::cout << "cpowx32 squares: " << e.normUlp << " ulp of |a^2|, at " << e.worstNorm << "\n";
+    EXPECT_LE(e.normUlp, 0.6);
+    EXPECT_EQ(bits(r.back().re), 0x7F800000u);
+    EXPECT_EQ(bits(r.back().im), 0u);
+}
+
 }  // namespace
