@@ -15,6 +15,7 @@ using namespace vyrtest;
 
 namespace vyr {
 Vyr64fc cplxTanh(Vyr64fc z);
+Vyr64fc cplxTan(Vyr64fc z);
 long double extTan(long double x);
 extern const double tanPi64Table[33][2];
 extern const double negCotPi64Table[33][2];
@@ -311,6 +312,60 @@ TEST(CtanhFrame, NamesAgreeAndInPlace) {
     }
     EXPECT_EQ(vyrsTanh_64fc_A26(nullptr, a.data(), 1), vyrErrNullPointer);
     EXPECT_EQ(vyrsTanh_32fc_A11(w.data(), p.data(), 0), vyrErrBadLength);
+    clearMxcsrFlags();
+}
+
+TEST(CtanAccuracy, DoublesAndSingles) {
+    // tan(x + iy) = -i tanh(-y + ix): the ranges of tanh with the parts swapped.
+    for (const auto& rg : ranges64()) {
+        std::vector<Vyr64fc> z(rg.second.size());
+        for (size_t i = 0; i < z.size(); ++i) z[i] = {rg.second[i].im, rg.second[i].re};
+        const PartErr e = measure<double>(vyrsTan_64fc_A50, mpc_tan, z);
+        std::cout << rg.first << " (swapped): tan " << e.ulp << " ulp at (" << e.re << ", " << e.im << ")\n";
+        EXPECT_LE(e.ulp, 0.502) << rg.first;
+    }
+    const PartErr e = measure<float>(vyrsTan_32fc_A21, mpc_tan, grid(U(-1e4, 1e4, 20000, 41), U(-90, 90, 20000, 42)));
+    std::cout << "single: tan " << e.ulp << " ulp\n";
+    EXPECT_LE(e.ulp, 0.5001);
+}
+
+// tan(x + iy) is (v, -u) for (u, v) = tanh(-y + ix), bit for bit, with the
+// sign flips skipping NaNs; the entries of one type give the same bits.
+TEST(CtanFrame, QuarterTurnOfTanhAndNames) {
+    X87Extended keep;
+    const double inf = INFINITY, nan = NAN;
+    std::vector<Vyr64fc> z = mixed<Vyr64fc>();
+    for (double a : {0.0, -0.0, 1.0, -2.5, 600.0, 1e-310, inf, -inf, nan})
+        for (double b : {0.0, -0.0, 0.75, -3.0, -700.0, 5e-324, inf, nan}) z.push_back({a, b});
+    const int32_t n = int32_t(z.size());
+    std::vector<Vyr64fc> a(z.size()), b(z.size()), c = z;
+    ASSERT_EQ(vyrsTan_64fc_A26(z.data(), a.data(), n), vyrOk);
+    ASSERT_EQ(vyrsTan_64fc_A53(z.data(), b.data(), n), vyrOk);
+    ASSERT_EQ(vyrsTan_64fc_A50(c.data(), c.data(), n), vyrOk);
+    for (int32_t i = 0; i < n; ++i) {
+        const double ny = isnan(z[i].im) ? z[i].im : -z[i].im;
+        const Vyr64fc u = vyr::cplxTanh({ny, z[i].re});
+        const Vyr64fc want = {u.im, isnan(u.re) ? u.re : -u.re};
+        EXPECT_TRUE(sameBits(a[i], want)) << hex(z[i]) << " -> " << hex(a[i]) << " want " << hex(want);
+        EXPECT_TRUE(sameBits(a[i], b[i]) && sameBits(a[i], c[i])) << i;
+    }
+    const std::vector<Vyr32fc> w = mixed<Vyr32fc>();
+    const int32_t m = int32_t(w.size());
+    std::vector<Vyr32fc> p(w.size()), q(w.size()), s = w;
+    ASSERT_EQ(vyrsTan_32fc_A11(w.data(), p.data(), m), vyrOk);
+    ASSERT_EQ(vyrsTan_32fc_A21(w.data(), q.data(), m), vyrOk);
+    ASSERT_EQ(vyrsTan_32fc_A24(s.data(), s.data(), m), vyrOk);
+    for (int32_t i = 0; i < m; ++i) {
+        EXPECT_TRUE(sameBits(p[i], q[i]) && sameBits(p[i], s[i])) << i;
+        const Vyr64fc d = vyr::cplxTan({double(w[i].re), double(w[i].im)});
+        EXPECT_TRUE(sameBits(p[i].re, float(d.re)) && sameBits(p[i].im, float(d.im))) << i;
+    }
+    // tan(x + i0) is real; tan(i y) = i tanh y.
+    const Vyr64fc r1 = vyr::cplxTan({0.5, 0.0}), r2 = vyr::cplxTan({0.0, 2.0});
+    EXPECT_TRUE(bits(r1.im) == 0 && fabs(r1.re - 0.54630248984379051) < 1e-16);
+    EXPECT_TRUE(bits(r2.re) == 0 && fabs(r2.im - 0.9640275800758169) < 1e-16);
+    EXPECT_EQ(vyrsTan_64fc_A26(z.data(), nullptr, 1), vyrErrNullPointer);
+    EXPECT_EQ(vyrsTan_32fc_A11(w.data(), p.data(), -1), vyrErrBadLength);
     clearMxcsrFlags();
 }
 
