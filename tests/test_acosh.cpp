@@ -189,14 +189,8 @@ TEST(Acosh, ReportOrder) {
 TEST(Acosh, WhatTheHookLeaves) {
     auto check = [](auto fn, auto bad, int len, int at, const char* name) {
         using T = decltype(bad);
-        std::vector<T> src(size_t(len), T(3));
-        std::vector<T> dst(src.size());
-        src[size_t(at)] = bad;
-        ReportRecorder rec;
-        rec.onReport = [](const Report& r) { static_cast<T*>(r.dst1)[r.index] = T(42); };
-        fn(src.data(), dst.data(), len);
-        ASSERT_EQ(rec.reports().size(), 1u) << name;
-        EXPECT_EQ(dst[size_t(at)], T(42)) << name << " at " << at;
+        std::vector<T> dst;
+        expectHookValueKept(fn, T(3), bad, len, at, name, &dst);
         EXPECT_EQ(dst[size_t(at == 0 ? 1 : 0)], dst[size_t(at == 0 ? 2 : 1)]) << name;
     };
     for (const auto& f : kAcosh32)
@@ -207,17 +201,10 @@ TEST(Acosh, WhatTheHookLeaves) {
 
 TEST(Acosh, OwnReportContextPerImplementation) {
     std::vector<void*> ctx;
-    auto contextOf = [&](auto fn, auto x) {
-        decltype(x) r;
-        ReportRecorder rec;
-        fn(&x, &r, 1);
-        ASSERT_EQ(rec.reports().size(), 1u);
-        ctx.push_back(rec.reports()[0].context);
-    };
+    auto contextOf = [&](auto fn, auto x) { ctx.push_back(reportContextOf(fn, x)); };
     for (const auto& f : kAcosh32) contextOf(f.fn, -1.0f);
     for (const auto& f : kAcosh64) contextOf(f.fn, -1.0);
-    for (size_t i = 0; i < ctx.size(); ++i)
-        for (size_t j = 0; j < i; ++j) EXPECT_NE(ctx[i], ctx[j]);
+    expectAllDifferent(ctx);
 }
 
 // Under the guard: a caller already in rounding to nearest keeps the

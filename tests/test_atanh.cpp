@@ -171,15 +171,7 @@ TEST(Atanh64, ReportOrder) {
 
 TEST(Atanh, WhatTheHookLeaves) {
     auto check = [](auto fn, auto bad, int len, int at, const char* name) {
-        using T = decltype(bad);
-        std::vector<T> src(size_t(len), T(0.5));
-        std::vector<T> dst(src.size());
-        src[size_t(at)] = bad;
-        ReportRecorder rec;
-        rec.onReport = [](const Report& r) { static_cast<T*>(r.dst1)[r.index] = T(42); };
-        fn(src.data(), dst.data(), len);
-        ASSERT_EQ(rec.reports().size(), 1u) << name;
-        EXPECT_EQ(dst[size_t(at)], T(42)) << name << " at " << at;
+        expectHookValueKept(fn, decltype(bad)(0.5), bad, len, at, name);
     };
     for (const auto& f : kAtanh32)
         for (int at : {3, 18})

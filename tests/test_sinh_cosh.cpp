@@ -311,46 +311,28 @@ TEST(SinhCosh, ReportOrderAndIndices) {
 
 // What the hook leaves in the destination is what the caller gets, in a
 // block and in the tail.
-template <class T, class F>
-void expectReadBack(F fn, T special, int32_t len, int32_t at, const char* name) {
-    std::vector<T> src(size_t(len), T(2)), dst(size_t(len), T(0));
-    src[size_t(at)] = special;
-    ReportRecorder rec;
-    rec.onReport = [&](const Report& r) { static_cast<T*>(r.dst1)[r.index] = T(42); };
-    fn(src.data(), dst.data(), len);
-    ASSERT_EQ(rec.reports().size(), 1u) << name;
-    EXPECT_EQ(dst[size_t(at)], T(42)) << name << " at " << at;
-}
-
 TEST(SinhCosh, ReadBackAfterTheHook) {
     for (const auto* set : {kSinh32, kCosh32})
         for (int v = 0; v < 3; ++v) {
-            expectReadBack<float>(set[v].fn, 1000.0f, 35, 4, set[v].name);
-            expectReadBack<float>(set[v].fn, -1000.0f, 35, 33, set[v].name);
+            expectHookValueKept<float>(set[v].fn, 2.0f, 1000.0f, 35, 4, set[v].name);
+            expectHookValueKept<float>(set[v].fn, 2.0f, -1000.0f, 35, 33, set[v].name);
         }
     for (const auto* set : {kSinh64, kCosh64})
         for (int v = 0; v < 3; ++v) {
-            expectReadBack<double>(set[v].fn, 1000.0, 13, 6, set[v].name);
-            expectReadBack<double>(set[v].fn, -1000.0, 13, 11, set[v].name);
+            expectHookValueKept<double>(set[v].fn, 2.0, 1000.0, 13, 6, set[v].name);
+            expectHookValueKept<double>(set[v].fn, 2.0, -1000.0, 13, 11, set[v].name);
         }
 }
 
 TEST(SinhCosh, OwnReportContextPerImplementation) {
     std::vector<void*> ctx;
-    auto contextOf = [&](auto fn, auto x) {
-        decltype(x) r;
-        ReportRecorder rec;
-        fn(&x, &r, 1);
-        ASSERT_EQ(rec.reports().size(), 1u);
-        ctx.push_back(rec.reports()[0].context);
-    };
+    auto contextOf = [&](auto fn, auto x) { ctx.push_back(reportContextOf(fn, x)); };
     for (const auto* set : {kSinh32, kCosh32})
         for (int v = 0; v < 3; ++v) contextOf(set[v].fn, 1000.0f);
     for (const auto* set : {kSinh64, kCosh64})
         for (int v = 0; v < 3; ++v) contextOf(set[v].fn, 1000.0);
     ASSERT_EQ(ctx.size(), 12u);
-    for (size_t i = 0; i < ctx.size(); ++i)
-        for (size_t j = 0; j < i; ++j) EXPECT_NE(ctx[i], ctx[j]);
+    expectAllDifferent(ctx);
 }
 
 // No guard: overflow raises its flags in the caller's MXCSR, and the

@@ -359,6 +359,39 @@ void expectReports(F fn, std::vector<T> src, const std::vector<std::pair<int32_t
     expectReports(fn, std::move(src), want, wantStatus, name, [](const std::vector<T>&) {});
 }
 
+// Runs fn over len copies of `fill` with `special` at `at`, the hook writing
+// 42 over the element it is told of, and expects one report and the 42 in
+// the destination: what the hook leaves is what the caller gets.  The
+// destination goes to *dstOut when asked for.
+template <class T, class F>
+void expectHookValueKept(F fn, T fill, T special, int32_t len, int32_t at, const char* name,
+                         std::vector<T>* dstOut = nullptr) {
+    std::vector<T> src(size_t(len), fill), dst(size_t(len), T(0));
+    src[size_t(at)] = special;
+    ReportRecorder rec;
+    rec.onReport = [](const Report& r) { static_cast<T*>(r.dst1)[r.index] = T(42); };
+    fn(src.data(), dst.data(), len);
+    if (dstOut) *dstOut = dst;
+    ASSERT_EQ(rec.reports().size(), 1u) << name;
+    EXPECT_EQ(dst[size_t(at)], T(42)) << name << " at " << at;
+}
+
+// The context word of the one report fn gives for the single element x
+// (a failure, and nullptr, when it gives another number of reports).
+template <class T, class F>
+void* reportContextOf(F fn, T x) {
+    T r;
+    ReportRecorder rec;
+    fn(&x, &r, 1);
+    EXPECT_EQ(rec.reports().size(), 1u);
+    return rec.reports().size() == 1 ? rec.reports()[0].context : nullptr;
+}
+// Expects no two of the pointers to be the same.
+inline void expectAllDifferent(const std::vector<void*>& v) {
+    for (size_t i = 0; i < v.size(); ++i)
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(v[i], v[j]) << i << " and " << j;
+}
+
 // ------------------------------------------------------------ positions
 // Each element gives the same bits in a block, alone (the tail) and in
 // place (over either source).
