@@ -263,24 +263,16 @@ TEST(Acosh64, A50IsA26) {
 TEST(Acosh32, Accuracy) {
     const std::vector<float> xs = sampleBits(1.0f, f32(0x7F7FFFFF), 80000, 1) +
                                   sampleUniform(1.0f, 5.0f, 80000, 2) + allFloats(0x3F800000, 0x3F810000, 3);
-    for (const auto& f : kAcosh32) {
-        UlpReport rep = measureUnary(f.fn, xs, mpfr1(mpfr_acosh));
-        std::cout << "Acosh_32f_" << f.name << ": " << rep << "\n";
-        if (f.maxUlp > 0) EXPECT_LE(rep.maxUlp, f.maxUlp) << f.name << ": " << rep;
-        if (f.maxRel > 0) EXPECT_LE(rep.maxRel, f.maxRel) << f.name << ": " << rep;
-    }
+    CachingRef1 ref(mpfr_acosh);  // shared by the three accuracies
+    for (const auto& f : kAcosh32) expectVariantAccuracy(f, xs, ref.ref(), "Acosh_32f_");
 }
 
 TEST(Acosh64, Accuracy) {
     const std::vector<double> xs = sampleBits(1.0, f64(0x7FEFFFFFFFFFFFFF), 100000, 1) +
                                    sampleUniform(1.0, 1.2, 60000, 2) + sampleBits(1.0, 1.001, 30000, 3) +
                                    sampleUniform(1.0, 20.0, 60000, 4);
-    for (const auto& f : kAcosh64) {
-        UlpReport rep = measureUnary(f.fn, xs, mpfr1(mpfr_acosh));
-        std::cout << "Acosh_64f_" << f.name << ": " << rep << "\n";
-        if (f.maxUlp > 0) EXPECT_LE(rep.maxUlp, f.maxUlp) << f.name << ": " << rep;
-        if (f.maxRel > 0) EXPECT_LE(rep.maxRel, f.maxRel) << f.name << ": " << rep;
-    }
+    CachingRef1 ref(mpfr_acosh);  // shared by the three accuracies
+    for (const auto& f : kAcosh64) expectVariantAccuracy(f, xs, ref.ref(), "Acosh_64f_");
 }
 
 }  // namespace

@@ -279,27 +279,17 @@ TEST(Asinh64, A50IsA26) {
 TEST(Asinh32, Accuracy) {
     const std::vector<float> pos = sampleBits(f32(0x00000001), f32(0x7F7FFFFF), 60000, 1) +
                                    sampleUniform(0.0f, 5.0f, 60000, 2) + sampleBits(1e-9f, 1e-3f, 20000, 3);
-    std::vector<float> xs = pos;
-    for (float x : pos) xs.push_back(-x);
-    for (const auto& f : kAsinh32) {
-        UlpReport rep = measureUnary(f.fn, xs, mpfr1(mpfr_asinh));
-        std::cout << "Asinh_32f_" << f.name << ": " << rep << "\n";
-        if (f.maxUlp > 0) EXPECT_LE(rep.maxUlp, f.maxUlp) << f.name << ": " << rep;
-        if (f.maxRel > 0) EXPECT_LE(rep.maxRel, f.maxRel) << f.name << ": " << rep;
-    }
+    const std::vector<float> xs = pos + negated(pos);
+    CachingRef1 ref(mpfr_asinh);  // shared by the three accuracies
+    for (const auto& f : kAsinh32) expectVariantAccuracy(f, xs, ref.ref(), "Asinh_32f_");
 }
 
 TEST(Asinh64, Accuracy) {
     const std::vector<double> pos = sampleBits(f64(1), f64(0x7FEFFFFFFFFFFFFF), 70000, 1) +
                                     sampleUniform(0.0, 4.0, 70000, 2) + sampleBits(1e-6, 0.7, 30000, 3);
-    std::vector<double> xs = pos;
-    for (double x : pos) xs.push_back(-x);
-    for (const auto& f : kAsinh64) {
-        UlpReport rep = measureUnary(f.fn, xs, mpfr1(mpfr_asinh));
-        std::cout << "Asinh_64f_" << f.name << ": " << rep << "\n";
-        if (f.maxUlp > 0) EXPECT_LE(rep.maxUlp, f.maxUlp) << f.name << ": " << rep;
-        if (f.maxRel > 0) EXPECT_LE(rep.maxRel, f.maxRel) << f.name << ": " << rep;
-    }
+    const std::vector<double> xs = pos + negated(pos);
+    CachingRef1 ref(mpfr_asinh);  // shared by the three accuracies
+    for (const auto& f : kAsinh64) expectVariantAccuracy(f, xs, ref.ref(), "Asinh_64f_");
 }
 
 }  // namespace

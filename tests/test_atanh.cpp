@@ -245,27 +245,17 @@ TEST(Atanh, ModesUnderTheGuard) {
 TEST(Atanh32, Accuracy) {
     const std::vector<float> pos = sampleBits(f32(0x00000001), f32(0x3F7FFFFF), 80000, 1) +
                                    sampleUniform(0.0f, 1.0f, 80000, 2) + allFloats(0x3F700000, 0x3F7FFFFF, 13);
-    std::vector<float> xs = pos;
-    for (float x : pos) xs.push_back(-x);
-    for (const auto& f : kAtanh32) {
-        UlpReport rep = measureUnary(f.fn, xs, mpfr1(mpfr_atanh));
-        std::cout << "Atanh_32f_" << f.name << ": " << rep << "\n";
-        if (f.maxUlp > 0) EXPECT_LE(rep.maxUlp, f.maxUlp) << f.name << ": " << rep;
-        if (f.maxRel > 0) EXPECT_LE(rep.maxRel, f.maxRel) << f.name << ": " << rep;
-    }
+    const std::vector<float> xs = pos + negated(pos);
+    CachingRef1 ref(mpfr_atanh);  // shared by the three accuracies
+    for (const auto& f : kAtanh32) expectVariantAccuracy(f, xs, ref.ref(), "Atanh_32f_");
 }
 
 TEST(Atanh64, Accuracy) {
     const std::vector<double> pos = sampleBits(f64(1), f64(0x3FEFFFFFFFFFFFFF), 100000, 1) +
                                     sampleUniform(0.0, 1.0, 100000, 2) + sampleUniform(0.999, 1.0, 20000, 3);
-    std::vector<double> xs = pos;
-    for (double x : pos) xs.push_back(-x);
-    for (const auto& f : kAtanh64) {
-        UlpReport rep = measureUnary(f.fn, xs, mpfr1(mpfr_atanh));
-        std::cout << "Atanh_64f_" << f.name << ": " << rep << "\n";
-        if (f.maxUlp > 0) EXPECT_LE(rep.maxUlp, f.maxUlp) << f.name << ": " << rep;
-        if (f.maxRel > 0) EXPECT_LE(rep.maxRel, f.maxRel) << f.name << ": " << rep;
-    }
+    const std::vector<double> xs = pos + negated(pos);
+    CachingRef1 ref(mpfr_atanh);  // shared by the three accuracies
+    for (const auto& f : kAtanh64) expectVariantAccuracy(f, xs, ref.ref(), "Atanh_64f_");
 }
 
 }  // namespace

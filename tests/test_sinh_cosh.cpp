@@ -390,33 +390,30 @@ TEST(SinhCosh64, A50IsA26) {
 }
 
 // ------------------------------------------------------------ accuracy
-template <class F, class T>
-void expectAccuracy(const F& f, const std::vector<T>& xs, const Ref1& ref, const char* fam) {
-    UlpReport rep = measureUnary(f.fn, xs, ref);
-    std::cout << fam << " " << f.name << ": " << rep << "\n";
+template <class T>
+void expectAccuracy(const UnaryVariant<T>& f, const std::vector<T>& xs, const Ref1& ref, const char* fam) {
+    const UlpReport rep = expectVariantAccuracy(f, xs, ref, std::string(fam) + " ");
     ::testing::Test::RecordProperty(std::string("maxUlp_") + f.name, std::to_string(rep.maxUlp));
-    if (f.maxUlp > 0) EXPECT_LE(rep.maxUlp, f.maxUlp) << f.name << ": " << rep;
-    if (f.maxRel > 0) EXPECT_LE(rep.maxRel, f.maxRel) << f.name << ": " << rep;
 }
 
 TEST(SinhCosh32, Accuracy) {
     const std::vector<float> pos = sampleBits(f32(0x00000001), 89.41f, 120000, 1) +
                                    sampleUniform(0.0f, 89.41f, 120000, 2) +
                                    allFloats(0x42AEA000, 0x42B2D4FC, 7);  // around both screens
-    std::vector<float> xs = pos;
-    for (float x : pos) xs.push_back(-x);
-    for (const auto& f : kSinh32) expectAccuracy(f, xs, mpfr1(mpfr_sinh), "sinh32");
-    for (const auto& f : kCosh32) expectAccuracy(f, xs, mpfr1(mpfr_cosh), "cosh32");
+    const std::vector<float> xs = pos + negated(pos);
+    CachingRef1 sinhRef(mpfr_sinh), coshRef(mpfr_cosh);  // shared by the three accuracies
+    for (const auto& f : kSinh32) expectAccuracy(f, xs, sinhRef.ref(), "sinh32");
+    for (const auto& f : kCosh32) expectAccuracy(f, xs, coshRef.ref(), "cosh32");
 }
 
 TEST(SinhCosh64, Accuracy) {
     const std::vector<double> pos = sampleBits(f64(1), 710.475, 100000, 1) +
                                     sampleUniform(0.0, 710.475, 100000, 2) + sampleUniform(0.0, 0.2, 30000, 3) +
                                     sampleUniform(707.0, 710.4758600739439, 20000, 4);
-    std::vector<double> xs = pos;
-    for (double x : pos) xs.push_back(-x);
-    for (const auto& f : kSinh64) expectAccuracy(f, xs, mpfr1(mpfr_sinh), "sinh64");
-    for (const auto& f : kCosh64) expectAccuracy(f, xs, mpfr1(mpfr_cosh), "cosh64");
+    const std::vector<double> xs = pos + negated(pos);
+    CachingRef1 sinhRef(mpfr_sinh), coshRef(mpfr_cosh);  // shared by the three accuracies
+    for (const auto& f : kSinh64) expectAccuracy(f, xs, sinhRef.ref(), "sinh64");
+    for (const auto& f : kCosh64) expectAccuracy(f, xs, coshRef.ref(), "cosh64");
 }
 
 }  // namespace

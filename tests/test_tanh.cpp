@@ -265,10 +265,10 @@ TEST(Tanh32, Accuracy) {
     const std::vector<float> pos = sampleBits(f32(0x00000001), 10.5f, 100000, 1) +
                                    sampleUniform(0.0f, 10.5f, 100000, 2) +
                                    allFloats(0x3CF00000, 0x3D100000, 61);  // around the first boundary
-    std::vector<float> xs = pos;
-    for (float x : pos) xs.push_back(-x);
+    const std::vector<float> xs = pos + negated(pos);
+    CachingRef1 ref(mpfr_tanh);  // shared by the three accuracies
     for (const auto& f : kTanh32) {
-        UlpReport rep = measureUnary(f.fn, xs, mpfr1(mpfr_tanh));
+        UlpReport rep = measureUnary(f.fn, xs, ref.ref());
         std::cout << "Tanh_32f_" << f.name << ": " << rep << "\n";
         EXPECT_LE(rep.maxUlp, f.maxUlp) << f.name << ": " << rep;
     }
@@ -277,10 +277,10 @@ TEST(Tanh32, Accuracy) {
 TEST(Tanh64, Accuracy) {
     const std::vector<double> pos = sampleBits(f64(1), 21.0, 150000, 1) + sampleUniform(0.0, 21.0, 150000, 2) +
                                     sampleUniform(0.0, 0.2, 30000, 3);
-    std::vector<double> xs = pos;
-    for (double x : pos) xs.push_back(-x);
+    const std::vector<double> xs = pos + negated(pos);
+    CachingRef1 ref(mpfr_tanh);  // shared by the three accuracies
     for (const auto& f : kTanh64) {
-        UlpReport rep = measureUnary(f.fn, xs, mpfr1(mpfr_tanh));
+        UlpReport rep = measureUnary(f.fn, xs, ref.ref());
         std::cout << "Tanh_64f_" << f.name << ": " << rep << "\n";
         if (f.maxUlp > 0) EXPECT_LE(rep.maxUlp, f.maxUlp) << f.name << ": " << rep;
         else EXPECT_LE(rep.maxRel, ldexp(1.0, -26)) << f.name << ": " << rep;

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -228,6 +229,19 @@ UlpReport measureWith(const std::function<void(const double*, double*, int32_t)>
                       const std::vector<double>& xs, const Ref1& ref);
 
 std::ostream& operator<<(std::ostream& os, const UlpReport& r);
+
+// Measures v over xs against ref, prints "<label><v.name>: <report>", and
+// holds v to its bounds (a bound of 0 is not checked).  V is a
+// UnaryVariant<T> or any table entry with the same members.
+template <class V, class T>
+UlpReport expectVariantAccuracy(const V& v, const std::vector<T>& xs, const Ref1& ref,
+                                const std::string& label) {
+    const UlpReport rep = measureUnary(v.fn, xs, ref);
+    std::cout << label << v.name << ": " << rep << "\n";
+    if (v.maxUlp > 0) EXPECT_LE(rep.maxUlp, v.maxUlp) << v.name << ": " << rep;
+    if (v.maxRel > 0) EXPECT_LE(rep.maxRel, v.maxRel) << v.name << ": " << rep;
+    return rep;
+}
 
 // A reference whose values are kept by operand bits, so that the accuracies
 // of one function measured on the same inputs share them.
