@@ -1,0 +1,136 @@
+// atanh z = 0.5*ln((1 + z)/(1 - z)) by parts: the real part is
+// 0.25*ln(|1 + z|^2/|1 - z|^2), or 0.5*atanh(2x/(1 + |z|^2)) where that
+// ratio is near 1; the imaginary part is half the angle of
+// (1 - |z|^2, 2y), or half the difference of the angles of 1 + z and
+// 1 - z near the unit circle where 1 - |z|^2 cancels.  Every square of a
+// double fits the extended exponent range, so nothing needs scaling.
+#include "complex_func/catan.h"
+
+#include <stdint.h>
+#include <string.h>
+
+#include "complex_func/cplx_kernels.h"
+#include "complex_func/ext80.h"
+#include "complex_func/ext_atan.h"
+
+namespace vyr {
+namespace {
+
+using ext80::ld80;
+
+constexpr long double kOne = ld80(0x3FFF, 0x8000000000000000ull);
+constexpr long double kTwo = ld80(0x4000, 0x8000000000000000ull);
+constexpr long double kHalf = ld80(0x3FFE, 0x8000000000000000ull);
+constexpr long double kQuarter = ld80(0x3FFD, 0x8000000000000000ull);
+// The double nearest 0.03, widened exactly.
+constexpr long double kNear = __builtin_bit_cast(double, 0x3F9EB851EB851EB8ull);
+constexpr double kPio2 = __builtin_bit_cast(double, 0x3FF921FB54442D18ull);  // pi/2 rounded
+constexpr double kDblMin = __builtin_bit_cast(double, 0x0010000000000000ull);
+constexpr double kHalfD = 0.5;
+
+inline uint64_t bits(double d) {
+    uint64_t b;
+    memcpy(&b, &d, 8);
+    return b;
+}
+inline double fromBits(uint64_t b) {
+    double d;
+    memcpy(&d, &b, 8);
+    return d;
+}
+inline bool isNan(double d) { return (bits(d) & 0x7FFFFFFFFFFFFFFFull) > 0x7FF0000000000000ull; }
+inline bool isInf(double d) { return (bits(d) & 0x7FFFFFFFFFFFFFFFull) == 0x7FF0000000000000ull; }
+inline bool isZero(double d) { return (bits(d) & 0x7FFFFFFFFFFFFFFFull) == 0; }
+inline bool isSubnormal(double d) {
+    const uint64_t m = bits(d) & 0x7FFFFFFFFFFFFFFFull;
+    return m != 0 && m < 0x0010000000000000ull;
+}
+inline double copySign(double a, double s) {
+    return fromBits((bits(a) & 0x7FFFFFFFFFFFFFFFull) | (bits(s) & 0x8000000000000000ull));
+}
+// The sign bit inverted unless d is a NaN.
+inline double negNotNan(double d) { return isNan(d) ? d : fromBits(bits(d) ^ 0x8000000000000000ull); }
+
+// Scratch sums and products that exist only to raise IEEE conditions.
+inline void raiseInexactWith(double a, double b) {
+    volatile double va = a, vb = b;
+    volatile double s = va + vb;
+    (void)s;
+}
+inline void raiseUnderflowFlag() {
+    volatile double m = kDblMin;
+    volatile double s = m * m;
+    (void)s;
+}
+
+// 0.25*ln(Num/Den) or 0.5*atanh((Num - Den)/(Num + Den)) by the size of
+// Num - Den against Den.
+long double realPart(long double X, long double X2, long double Y2) {
+    const long double P = kOne + X, M = X - kOne;
+    const long double num = P * P + Y2, den = M * M + Y2;
+    if (extAbs(num - den) > kNear * den) return kQuarter * extLn(num / den);
+    return kHalf * extAtanh(kTwo * X / ((kOne + X2) + Y2));
+}
+
+}  // namespace
+
+Vyr64fc cplxAtanh(Vyr64fc z) {
+    const double x = z.re, y = z.im;
+    Vyr64fc r;
+    if (isZero(x)) {
+        r = {x, double(extAtan(y))};
+    } else if (isNan(x)) {
+        if (isInf(y)) {
+            r = {0.0, copySign(kPio2, y)};
+            raiseInexactWith(kPio2, kDblMin);
+        } else if (isNan(y)) {
+            r = {(x * x) * (x * x), y * y};
+        } else {
+            const double q = (x * x) * (x * x);
+            r = {q, q};
+        }
+    } else if (isInf(x)) {
+        if (isInf(y) || isNan(y)) {
+            r = {copySign(0.0, x), double(extAtan(y))};
+        } else {
+            if (isSubnormal(y)) raiseInexactWith(kHalfD, y);
+            r = {copySign(0.0, x), copySign(kPio2, y)};
+            raiseInexactWith(kPio2, kDblMin);
+        }
+    } else if (isInf(y)) {  // x finite, not zero
+        if (isSubnormal(x)) raiseInexactWith(kHalfD, x);
+        r = {copySign(0.0, x), double(extAtan(y))};
+    } else if (isNan(y)) {
+        const double q = y * y;
+        r = {q, q};
+    } else if (isZero(y)) {
+        const long double X = x;
+        if (extAbs(X) <= kOne) {
+            r = {double(extAtanh(X)), y};
+        } else {
+            r = {double(realPart(X, X * X, 0.0L)), copySign(kPio2, y)};
+            raiseInexactWith(kPio2, kDblMin);
+        }
+    } else {
+        const long double X = x, Y = y;
+        const long double X2 = X * X, Y2 = Y * Y;
+        const long double t = (kOne - X2) - Y2;
+        long double im;
+        if (extAbs(t) < kNear)
+            im = kHalf * (extAtan2(Y, kOne + X) - extAtan2(-Y, kOne - X));
+        else
+            im = kHalf * extAtan2(kTwo * Y, t);
+        const long double re = realPart(X, X2, Y2);
+        r = {double(re), double(im)};
+    }
+    if (isSubnormal(r.re) || isSubnormal(r.im)) raiseUnderflowFlag();
+    return r;
+}
+
+Vyr64fc cplxAtan(Vyr64fc z) {
+    const Vyr64fc w = {negNotNan(z.im), z.re};
+    const Vyr64fc u = cplxAtanh(w);
+    return {u.im, negNotNan(u.re)};
+}
+
+}  // namespace vyr
