@@ -1,0 +1,226 @@
+// Complex arc cosine and inverse hyperbolic cosine after Hull, Fairgrieve
+// and Tang: the first-quadrant point X + iY, its distances R and S from -1
+// and +1, A = (R + S)/2, and the two parts from A and X/A by formulas that
+// avoid cancellation.  The extended exponent range holds the square of any
+// double, so no scaling is needed.  Special parts get the C99 values.
+#include "complex_func/cacos.h"
+
+#include <stdint.h>
+#include <string.h>
+
+#include "complex_func/cplx_kernels.h"
+#include "complex_func/ext80.h"
+#include "complex_func/ext_acos.h"
+#include "complex_func/ext_asinh.h"
+#include "complex_func/ext_sqrt.h"
+#include "complex_func/thin_entry.h"
+#include "kernel/frame.h"
+
+namespace vyr {
+namespace {
+
+using cfunc::f64c;
+using ext80::ld80;
+
+constexpr long double kCross = ld80(0x3FFE, 0xA4467381D7DBF488ull);  // 0.6417
+constexpr long double kOneHalf = ld80(0x3FFF, 0xC000000000000000ull);  // 1.5
+constexpr long double kOne = ld80(0x3FFF, 0x8000000000000000ull);
+constexpr long double kHalf = ld80(0x3FFE, 0x8000000000000000ull);
+constexpr long double kPi80 = ld80(0x4000, 0xC90FDAA22168C235ull);
+constexpr double kPio2 = f64c(0x3FF921FB54442D18ull);
+constexpr double kPi = f64c(0x400921FB54442D18ull);
+constexpr double kPio4 = f64c(0x3FE921FB54442D18ull);
+constexpr double k3Pio4 = f64c(0x4002D97C7F3321D2ull);
+constexpr double kDblMin = f64c(0x0010000000000000ull);
+
+inline uint64_t bitsOf(double v) {
+    uint64_t b;
+    memcpy(&b, &v, 8);
+    return b;
+}
+inline double fromBits(uint64_t b) {
+    double v;
+    memcpy(&v, &b, 8);
+    return v;
+}
+enum Kind { kZero, kFinite, kInf, kNan };
+inline Kind kindOf(double v) {
+    const uint64_t b = bitsOf(v) & 0x7FFFFFFFFFFFFFFFull;
+    if (b == 0) return kZero;
+    if (b < 0x7FF0000000000000ull) return kFinite;
+    return b == 0x7FF0000000000000ull ? kInf : kNan;
+}
+inline bool signOf(double v) { return (bitsOf(v) >> 63) != 0; }
+inline double withSign(double a, bool neg) { return fromBits((bitsOf(a) & 0x7FFFFFFFFFFFFFFFull) | (uint64_t(neg) << 63)); }
+inline bool atLeastOne(double v) { return (bitsOf(v) & 0x7FF0000000000000ull) >= 0x3FF0000000000000ull; }
+inline bool isSubnormal(double v) { return (bitsOf(v) & 0x7FF0000000000000ull) == 0 && (bitsOf(v) << 1) != 0; }
+
+// A value formed only to raise a flag (inexact by default).
+inline void scratch(double a, double b) {
+    volatile double va = a, vb = b;
+    volatile double s = va + vb;
+    (void)s;
+}
+inline Vyr64fc raiseUnderflowFlag(Vyr64fc r) {
+    if (isSubnormal(r.re) || isSubnormal(r.im)) {
+        volatile double m = kDblMin;
+        volatile double sq = m * m;
+        (void)sq;
+    }
+    return r;
+}
+inline double dmul(double a, double b) {
+    volatile double va = a, vb = b;
+    return va * vb;
+}
+inline double dadd(double a, double b) {
+    volatile double va = a, vb = b;
+    return va + vb;
+}
+
+// The angle of the cosine kernels in the first quadrant, before pi - theta.
+long double acosTheta(const AcosCore& c, long double X, long double Y) {
+    if (kCross * c.a > X) return extAcos(X / c.a);
+    if (!(X > kOne)) return extAtan2(extSqrt(kHalf * (X + c.a) * (c.y2 / (c.p + c.r) + c.t)), X);
+    return extAtan2(Y * extSqrt(kHalf * ((X + c.a) / (c.p + c.r) + (X + c.a) / (c.m + c.s))), X);
+}
+
+}  // namespace
+
+AcosCore acosCore(double Xd, long double Y) {
+    AcosCore c;
+    const long double X = Xd;
+    c.p = X + kOne;
+    c.m = X - kOne;
+    c.y2 = Y * Y;
+    c.r = extSqrt(c.p * c.p + c.y2);
+    c.s = extSqrt(c.m * c.m + c.y2);
+    c.a = (c.r + c.s) * kHalf;
+    c.t = c.s - c.m;
+    if (!(c.a <= kOneHalf)) {
+        c.eta = extLn(c.a + extSqrt(c.a * c.a - kOne));
+    } else {
+        const long double u = c.y2 / (c.r + c.p);
+        const long double am1 = X < kOne ? kHalf * (u + c.y2 / c.t) : kHalf * (u + (c.m + c.s));
+        c.eta = extLog1p(am1 + extSqrt(am1 * (c.a + kOne)));
+    }
+    return c;
+}
+
+Vyr64fc cplxAcos(Vyr64fc z) {
+    const double x = z.re, y = z.im;
+    const Kind kx = kindOf(x), ky = kindOf(y);
+    Vyr64fc r;
+    if (kx == kFinite && ky == kFinite) {
+        const double X = withSign(x, false);
+        const long double Y = absToExt(y);
+        const AcosCore c = acosCore(X, Y);
+        long double theta = acosTheta(c, X, Y);
+        if (signOf(x)) theta = kPi80 - theta;
+        r.re = double(theta);
+        r.im = double(signOf(y) ? c.eta : -c.eta);
+    } else if (kx == kZero) {
+        scratch(kPio2, kDblMin);
+        const long double ash = extAsinh(y);
+        r = {kPio2, double(ky == kNan ? ash : -ash)};
+    } else if (ky == kZero && kx != kNan) {
+        if (atLeastOne(x)) {
+            if (signOf(x)) scratch(kPi, kDblMin);
+            r = {signOf(x) ? kPi : 0.0, withSign(double(extAcosh(absToExt(x))), !signOf(y))};
+        } else {
+            r = {double(extAcos(x)), withSign(0.0, !signOf(y))};
+        }
+    } else if (kx == kFinite) {
+        if (ky == kInf) {
+            scratch(kPio2, kDblMin);
+            scratch(0.0, x);
+            r = {kPio2, -y};
+        } else {
+            const double q = dmul(y, y);
+            r = {q, q};
+        }
+    } else if (kx == kInf) {
+        if (ky == kFinite) {
+            if (signOf(x)) scratch(kPi, kDblMin);
+            scratch(0.0, y);
+            r = {signOf(x) ? kPi : 0.0, withSign(__builtin_inf(), !signOf(y))};
+        } else if (ky == kInf) {
+            const double re = signOf(x) ? k3Pio4 : kPio4;
+            scratch(re, kDblMin);
+            r = {re, withSign(__builtin_inf(), !signOf(y))};
+        } else {
+            r = {dmul(y, y), __builtin_inf()};
+        }
+    } else {  // x NaN
+        if (ky == kInf) {
+            r = {dadd(x, 0.0), -y};
+        } else if (ky == kNan) {
+            r = {dmul(x, x), dmul(y, y)};
+        } else {
+            const double q = dmul(x, x);
+            r = {q, q};
+        }
+    }
+    return raiseUnderflowFlag(r);
+}
+
+Vyr64fc cplxAcosh(Vyr64fc z) {
+    const double x = z.re, y = z.im;
+    const Kind kx = kindOf(x), ky = kindOf(y);
+    Vyr64fc r;
+    if (kx == kFinite && ky == kFinite) {
+        const double X = withSign(x, false);
+        const long double Y = absToExt(y);
+        const AcosCore c = acosCore(X, Y);
+        long double theta = acosTheta(c, X, Y);
+        if (signOf(x)) theta = kPi80 - theta;
+        r.re = double(c.eta);
+        r.im = withSign(double(theta), signOf(y));
+    } else if (ky == kZero && kx != kNan) {
+        if (atLeastOne(x)) {
+            if (signOf(x)) scratch(kPi, kDblMin);
+            r = {double(extAcosh(absToExt(x))), withSign(signOf(x) ? kPi : 0.0, signOf(y))};
+        } else {
+            r = {0.0, withSign(double(extAcos(x)), signOf(y))};
+        }
+    } else if (kx == kZero && ky != kNan) {
+        r = {double(extAsinh(absToExt(y))), double(extAtan2(y, x))};
+    } else if ((kx == kZero || kx == kFinite) && ky == kNan) {
+        const double q = dmul(y, y);
+        r = {q, q};
+    } else if (kx == kFinite) {  // y infinite
+        const double im = withSign(kPio2, signOf(y));
+        scratch(im, kDblMin);
+        scratch(0.0, x);
+        r = {dmul(y, y), im};
+    } else if (kx == kInf) {
+        if (ky == kFinite) {
+            if (signOf(x)) scratch(kPi, kDblMin);
+            scratch(0.0, y);
+            r = {__builtin_inf(), withSign(signOf(x) ? kPi : 0.0, signOf(y))};
+        } else if (ky == kInf) {
+            const double im = withSign(signOf(x) ? k3Pio4 : kPio4, signOf(y));
+            scratch(im, kDblMin);
+            r = {__builtin_inf(), im};
+        } else {
+            r = {__builtin_inf(), dmul(y, y)};
+        }
+    } else {  // x NaN
+        if (ky == kInf) {
+            r = {__builtin_inf(), dadd(x, 0.0)};
+        } else if (ky == kNan) {
+            r = {dmul(x, x), dmul(y, y)};
+        } else {
+            const double q = dmul(x, x);
+            r = {q, q};
+        }
+    }
+    return raiseUnderflowFlag(r);
+}
+
+}  // namespace vyr
+
+VYR_IMPL(Acos_64fc)(const Vyr64fc* pSrc, Vyr64fc* pDst, int32_t len) { return vyr::thinUnary_64fc<vyr::cplxAcos>(pSrc, pDst, len); }
+VYR_IMPL(Acos_32fc)(const Vyr32fc* pSrc, Vyr32fc* pDst, int32_t len) { return vyr::thinUnary_32fc<vyr::cplxAcos>(pSrc, pDst, len); }
+VYR_IMPL(Acosh_64fc)(const Vyr64fc* pSrc, Vyr64fc* pDst, int32_t len) { return vyr::thinUnary_64fc<vyr::cplxAcosh>(pSrc, pDst, len); }
+VYR_IMPL(Acosh_32fc)(const Vyr32fc* pSrc, Vyr32fc* pDst, int32_t len) { return vyr::thinUnary_32fc<vyr::cplxAcosh>(pSrc, pDst, len); }

@@ -1,0 +1,14 @@
+// Inverse hyperbolic sine and cosine of one extended real, to about the
+// last bit of the 64-bit significand.  x87 arithmetic under the control word
+// the entries set (64-bit precision, rounding to nearest).
+#ifndef VYR_CFUNC_EXT_ASINH_H
+#define VYR_CFUNC_EXT_ASINH_H
+
+namespace vyr {
+
+long double extAsinh(long double x);
+long double extAcosh(long double x);
+
+}  // namespace vyr
+
+#endif
