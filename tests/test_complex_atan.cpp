@@ -350,4 +350,55 @@ TEST(CatanhEntries, NamesAgreeInPlaceAndArguments) {
     for (size_t i = 0; i < z.size(); ++i) EXPECT_TRUE(sameBits(a[i], c[i]));
 }
 
+TEST(CatanAccuracy, DoublesAndSingles) {
+    const std::vector<std::pair<const char*, std::vector<Vyr64fc>>> rs = {
+        {"|z| < 4", grid(U(-4, 4, 10000, 61), U(-4, 4, 10000, 62))},
+        {"any magnitude", sampleComplexBits<Vyr64fc>(4.9e-324, 1.7e308, 10000, 63)},
+        {"near +-i", grid(bothSigns(sampleBits(4.9e-324, 1e-3, 10000, 64)), bothSigns(U(0.999, 1.001, 10000, 65)))},
+    };
+    for (const auto& rg : rs) {
+        const PartErr e = measure<double>(vyrsAtan_64fc_A53, mpc_atan, rg.second);
+        std::cout << rg.first << ": atan " << e.ulp << " ulp at (" << e.re << ", " << e.im << ")\n";
+        EXPECT_LE(e.ulp, 0.52) << rg.first;
+        const PartErr f = measure<float>(vyrsAtan_32fc_A11, mpc_atan, rg.second);
+        std::cout << rg.first << " (single): atan " << f.ulp << " ulp\n";
+        EXPECT_LE(f.ulp, 0.5001) << rg.first;
+    }
+}
+
+// atan z = -i atanh(iz): the quarter turns keep NaN signs and flip zeros;
+// atan(inf + i NaN) gets -0 from the +0 real part of atanh(NaN + i inf)
+// (C99 leaves that sign open).
+TEST(CatanSpecial, C99Values) {
+    const double half_ln3 = 0.54930614433405489;
+    const std::vector<Case> cs = {
+        {{0.0, 2.0}, {kPio2, half_ln3}},     {{-0.0, -2.0}, {-kPio2, -half_ln3}}, {{kNan, 0.0}, {kNan, 0.0}},
+        {{kNan, -0.0}, {kNan, -0.0}},        {{0.0, 0.0}, {0.0, 0.0}},            {{-0.0, 0.0}, {-0.0, 0.0}},
+        {{0.0, 1.0}, {0.0, kInf}},           {{0.0, -1.0}, {0.0, -kInf}},         {{kInf, 3.0}, {kPio2, 0.0}},
+        {{-kInf, -3.0}, {-kPio2, -0.0}},     {{kInf, kNan}, {kPio2, -0.0}},       {{kNan, kInf}, {kNan, 0.0}},
+        {{3.0, kInf}, {kPio2, 0.0}},         {{kNan, kNan}, {kNan, kNan}},        {{kNan, 2.0}, {kNan, kNan}},
+        {{2.0, 0.0}, {1.1071487177940904, 0.0}},
+    };
+    expectCases(vyrsAtan_64fc_A53, cs, "atan");
+    // The result of each element is that of Atanh turned by a quarter.
+    const std::vector<Vyr64fc> z = sampleComplexBits<Vyr64fc>(1e-3, 1e3, 200, 66);
+    std::vector<Vyr64fc> iz(z.size()), a(z.size()), h(z.size());
+    for (size_t i = 0; i < z.size(); ++i) iz[i] = {-z[i].im, z[i].re};
+    ASSERT_EQ(vyrsAtan_64fc_A26(z.data(), a.data(), int32_t(z.size())), vyrOk);
+    ASSERT_EQ(vyrsAtanh_64fc_A26(iz.data(), h.data(), int32_t(z.size())), vyrOk);
+    for (size_t i = 0; i < z.size(); ++i) EXPECT_TRUE(sameBits(a[i], Vyr64fc{h[i].im, -h[i].re})) << hex(z[i]);
+    // The three names of each type agree, in place too.
+    std::vector<Vyr64fc> b(z.size()), p = z;
+    ASSERT_EQ(vyrsAtan_64fc_A50(z.data(), b.data(), int32_t(z.size())), vyrOk);
+    ASSERT_EQ(vyrsAtan_64fc_A53(p.data(), p.data(), int32_t(p.size())), vyrOk);
+    for (size_t i = 0; i < z.size(); ++i) EXPECT_TRUE(sameBits(a[i], b[i]) && sameBits(a[i], p[i]));
+    std::vector<Vyr32fc> s(z.size()), s1(z.size()), s2(z.size());
+    for (size_t i = 0; i < z.size(); ++i) s[i] = {float(z[i].re), float(z[i].im)};
+    ASSERT_EQ(vyrsAtan_32fc_A21(s.data(), s1.data(), int32_t(s.size())), vyrOk);
+    ASSERT_EQ(vyrsAtan_32fc_A24(s.data(), s2.data(), int32_t(s.size())), vyrOk);
+    for (size_t i = 0; i < s.size(); ++i) EXPECT_TRUE(sameBits(s1[i], s2[i]));
+    EXPECT_EQ(vyrsAtan_32fc_A11(s.data(), s1.data(), -1), vyrErrBadLength);
+    EXPECT_EQ(vyrsAtan_64fc_A26(nullptr, b.data(), 1), vyrErrNullPointer);
+}
+
 }  // namespace
