@@ -1,0 +1,153 @@
+// Complex inverse hyperbolic sine through the inverse-cosine core on the
+// swapped first-quadrant point |y| + i|x| (asinh(x + iy) = b + ia when
+// asin(y + ix) = a + ib), and the complex arc sine as -i asinh(iz).
+// Special parts get the C99 values.
+#include <stdint.h>
+#include <string.h>
+
+#include "complex_func/cacos.h"
+#include "complex_func/casin.h"
+#include "complex_func/cplx_kernels.h"
+#include "complex_func/ext80.h"
+#include "complex_func/ext_asin.h"
+#include "complex_func/ext_asinh.h"
+#include "complex_func/ext_sqrt.h"
+#include "complex_func/thin_entry.h"
+#include "kernel/frame.h"
+
+namespace vyr {
+namespace {
+
+using cfunc::f64c;
+using ext80::ld80;
+
+constexpr long double kCross = ld80(0x3FFE, 0xE666666666666666ull);  // 0.9
+constexpr long double kOne = ld80(0x3FFF, 0x8000000000000000ull);
+constexpr long double kHalf = ld80(0x3FFE, 0x8000000000000000ull);
+constexpr double kPio2 = f64c(0x3FF921FB54442D18ull);
+constexpr double kPio4 = f64c(0x3FE921FB54442D18ull);
+constexpr double kDblMin = f64c(0x0010000000000000ull);
+constexpr double kSign[2] = {1.0, -1.0};
+
+inline uint64_t dbits(double v) {
+    uint64_t b;
+    memcpy(&b, &v, 8);
+    return b;
+}
+inline double fromBits(uint64_t b) {
+    double v;
+    memcpy(&v, &b, 8);
+    return v;
+}
+enum Kind { kZero, kFinite, kInf, kNan };
+inline Kind kindOf(double v) {
+    const uint64_t b = dbits(v) & 0x7FFFFFFFFFFFFFFFull;
+    if (b == 0) return kZero;
+    if (b < 0x7FF0000000000000ull) return kFinite;
+    return b == 0x7FF0000000000000ull ? kInf : kNan;
+}
+inline bool signOf(double v) { return (dbits(v) >> 63) != 0; }
+inline double withSign(double a, bool neg) { return fromBits((dbits(a) & 0x7FFFFFFFFFFFFFFFull) | (uint64_t(neg) << 63)); }
+inline double negateUnlessNan(double v) { return kindOf(v) == kNan ? v : fromBits(dbits(v) ^ 0x8000000000000000ull); }
+inline bool belowOne(double v) { return (dbits(v) & 0x7FF0000000000000ull) < 0x3FF0000000000000ull; }
+inline bool isSubnormal(double v) { return (dbits(v) & 0x7FF0000000000000ull) == 0 && (dbits(v) << 1) != 0; }
+
+inline void scratch(double a, double b) {
+    volatile double va = a, vb = b;
+    volatile double s = va + vb;
+    (void)s;
+}
+inline Vyr64fc raiseUnderflowFlag(Vyr64fc r) {
+    if (isSubnormal(r.re) || isSubnormal(r.im)) {
+        volatile double m = kDblMin;
+        volatile double sq = m * m;
+        (void)sq;
+    }
+    return r;
+}
+inline double dmul(double a, double b) {
+    volatile double va = a, vb = b;
+    return va * vb;
+}
+
+}  // namespace
+
+Vyr64fc cplxAsinh(Vyr64fc z) {
+    const double x = z.re, y = z.im;
+    const Kind kx = kindOf(x), ky = kindOf(y);
+    Vyr64fc r;
+    if (kx == kFinite && ky == kFinite) {
+        const double Xd = withSign(y, false);
+        const long double X = Xd;
+        const long double Y = absToExt(x);
+        const AcosCore c = acosCore(Xd, Y);
+        long double theta;
+        if (kCross * c.a >= X) {
+            theta = extAsin(X / c.a);
+        } else if (!(X > kOne)) {
+            theta = extAtan2(X, extSqrt(kHalf * (X + c.a) * (c.y2 / (c.p + c.r) + c.t)));
+        } else {
+            theta = extAtan2(X, Y * extSqrt(kHalf * ((X + c.a) / (c.p + c.r) + (X + c.a) / (c.m + c.s))));
+        }
+        r.re = double(c.eta);
+        r.im = double(theta);
+        if (signOf(y)) r.im = fromBits(dbits(r.im) ^ 0x8000000000000000ull);
+        if (signOf(x)) r.re = fromBits(dbits(r.re) ^ 0x8000000000000000ull);
+    } else if (ky == kZero) {
+        r = {double(extAsinh(x)), y};
+    } else if (kx == kZero) {
+        if (ky == kNan) {
+            const double q = dmul(y, y);
+            r = {q, q};
+        } else if (ky == kFinite && belowOne(y)) {
+            r = {x, double(extAsin(y))};
+        } else {
+            const double im = withSign(kPio2, signOf(y));
+            scratch(im, kDblMin);
+            r = {double(extAcosh(absToExt(y)) * kSign[signOf(x)]), im};
+        }
+    } else if (kx == kFinite) {
+        if (ky == kInf) {
+            const double im = withSign(kPio2, signOf(y));
+            scratch(im, kDblMin);
+            scratch(0.0, x);
+            r = {withSign(__builtin_inf(), signOf(x)), im};
+        } else {
+            const double q = dmul(y, y);
+            r = {q, q};
+        }
+    } else if (kx == kInf) {
+        if (ky == kFinite) {
+            scratch(0.0, y);
+            r = {x, withSign(0.0, signOf(y))};
+        } else if (ky == kInf) {
+            const double im = withSign(kPio4, signOf(y));
+            scratch(im, kDblMin);
+            r = {x, im};
+        } else {
+            r = {x, dmul(y, y)};
+        }
+    } else {  // x NaN
+        if (ky == kInf) {
+            r = {dmul(y, y), dmul(x, x)};
+        } else if (ky == kNan) {
+            r = {dmul(x, x), dmul(y, y)};
+        } else {
+            const double q = dmul(x, x);
+            r = {q, q};
+        }
+    }
+    return raiseUnderflowFlag(r);
+}
+
+Vyr64fc cplxAsin(Vyr64fc z) {
+    const Vyr64fc w = cplxAsinh({negateUnlessNan(z.im), z.re});
+    return {w.im, negateUnlessNan(w.re)};
+}
+
+}  // namespace vyr
+
+VYR_IMPL(Asin_64fc)(const Vyr64fc* pSrc, Vyr64fc* pDst, int32_t len) { return vyr::thinUnary_64fc<vyr::cplxAsin>(pSrc, pDst, len); }
+VYR_IMPL(Asin_32fc)(const Vyr32fc* pSrc, Vyr32fc* pDst, int32_t len) { return vyr::thinUnary_32fc<vyr::cplxAsin>(pSrc, pDst, len); }
+VYR_IMPL(Asinh_64fc)(const Vyr64fc* pSrc, Vyr64fc* pDst, int32_t len) { return vyr::thinUnary_64fc<vyr::cplxAsinh>(pSrc, pDst, len); }
+VYR_IMPL(Asinh_32fc)(const Vyr32fc* pSrc, Vyr32fc* pDst, int32_t len) { return vyr::thinUnary_32fc<vyr::cplxAsinh>(pSrc, pDst, len); }

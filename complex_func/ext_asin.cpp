@@ -1,0 +1,143 @@
+// Arc sine of an extended real: short odd series for small arguments, two
+// long odd series with split leading coefficients up to 0.5, and
+// asin a = pi/2 - 2 asin(sqrt((1 - a)/2)) from 0.5 to 1.
+#include "complex_func/ext_asin.h"
+
+#include <stdint.h>
+
+#include "complex_func/ext80.h"
+#include "complex_func/ext_sqrt.h"
+
+namespace vyr {
+namespace {
+
+using ext80::ld80;
+
+constexpr long double kPio2[2] = {1.570796326794896619256L, -1.570796326794896619256L};
+constexpr long double kP2h = ld80(0x3FFF, 0xC90FDAA200000000ull);  // leading 32 bits of pi/2
+constexpr long double kP2l = ld80(0x3FDD, 0x85A308D313198A2Eull);  // pi/2 - kP2h
+constexpr long double kK = ld80(0x4033, 0xC000000000000000ull);    // 1.5 * 2^52
+constexpr long double kP75 = ld80(0x404A, 0x8000000000000000ull);  // 2^75
+constexpr long double kM75 = ld80(0x3FB4, 0x8000000000000000ull);  // 2^-75
+constexpr long double kTiny[2] = {ld80(0x18EF, 0x8000000000000000ull), ld80(0x98EF, 0x8000000000000000ull)};
+constexpr double kSign[2] = {1.0, -1.0};
+constexpr long double kOne = 1.0L, kHalf = 0.5L, kQuarter = 0.25L, kMinusTwo = -2.0L;
+
+constexpr long double kA1h = 0.1666259765625L;   // 1/6 cut to 12 bits
+constexpr long double kA2h = 0.07501220703125L;  // 3/40 cut to 12 bits
+// Set A: even chain x^3 tail, x^7, ..., x^23; odd chain x^5, x^9, ..., x^25.
+constexpr long double kAe[6] = {0.00004069010416666666633028L, 0.04464285714285704389175L, 0.02237215908899419382932L,
+                                0.01396483763926935131990L,    0.009757439933747993323084L, 0.006755134054227826451413L};
+constexpr long double kAo[6] = {0.07500000000000000028731L, 0.03038194444446226381104L, 0.01735276455526220196311L,
+                                0.01155199388735753842986L, 0.008450757127518729984910L, 0.009342348973470846467554L};
+// Set B: even chain x^3 tail, x^7, ..., x^35; odd chain x^5 tail, x^9, ..., x^37.
+constexpr long double kBe[9] = {0.00004069010416666666335905L, 0.04464285714285685099863L,  0.02237215908916404865845L,
+                                0.01396484178757508454453L,    0.009761001118104914791905L, 0.007251070949859187477243L,
+                                0.003625887687483664281221L,   -0.01828173695763249152350L, -0.05331705410720659715865L};
+constexpr long double kBo[9] = {-0.00001220703124999844231981L, 0.03038194444447334677806L,  0.01735276449298673275783L,
+                                0.01155184093160515271852L,     0.008397333602997646684624L, 0.006860218548467009795369L,
+                                0.01328846120899076172382L,     0.04952167770444247760315L,  0.04078070696210051404885L};
+
+template <int N>
+inline long double chain(const long double (&c)[N], long double w) {
+    long double acc = c[N - 1] * w;
+    for (int i = N - 2; i >= 1; --i) acc = (acc + c[i]) * w;
+    return acc + c[0];
+}
+
+struct Corr {
+    long double corr, m;
+};
+// The series beyond v for v = vh + vl: corr times v plus M times vh,
+// with d = v^2 - vh^2, h2 = vh^2, z = v^2, d4 = v^4 - vh^4, h4 = vh^4, w = v^4.
+inline Corr series(bool setB, long double d, long double h2, long double z, long double d4, long double h4, long double w) {
+    if (!setB) {
+        const long double po = w * chain(kAo, w);
+        const long double pe = chain(kAe, w);
+        const long double q = (pe * z) + po;
+        return {q + (d * kA1h), h2 * kA1h};
+    }
+    const long double po = w * chain(kBo, w);
+    const long double pe = chain(kBe, w);
+    const long double q = po + (pe * z);
+    const long double corr = ((d4 * kA2h) + q) + (d * kA1h);
+    const long double m = (h2 * kA1h) + (h4 * kA2h);
+    return {(corr + m) - m, m};
+}
+
+}  // namespace
+
+long double extAsin(long double x) {
+    const uint32_t e = ext80::expField(x);
+    const unsigned neg = ext80::signExp(x) >> 15;
+    if (e == 0x7FFF) {
+        if (ext80::significand(x) != 0x8000000000000000ull) return x * 1.0;
+        volatile long double inf = __builtin_infl();
+        return inf * 0.0L;
+    }
+    if (e >= 0x3FFF) {
+        if (x == kOne || x == -kOne) return kPio2[neg] + kTiny[neg];
+        volatile long double inf = __builtin_infl();
+        return inf * 0.0L;
+    }
+    if (e == 0) {
+        if (ext80::significand(x) == 0) return x;
+        return x + (kTiny[0] * kTiny[neg]);
+    }
+    if (e < 0x3FB4) return (x + (kP75 * x)) * kM75;
+    if (e <= 0x3FEC) {
+        constexpr long double a1 = 0.1666666666677751133390L;
+        return x + (((a1 * x) * x) * x);
+    }
+    if (e <= 0x3FF2) {
+        constexpr long double a1 = 0.1666666666666665727793L, a2 = 0.07500000405374801330793L;
+        const long double z = x * x;
+        return x + ((z * ((a2 * z) + a1)) * x);
+    }
+    if (e <= 0x3FF7) {
+        constexpr long double a1 = 0.1666666666666666666305L, a2 = 0.07500000000000431518834L;
+        constexpr long double a3 = 0.04464285695315481100964L, a4 = 0.03038541178186055370146L;
+        const long double z = x * x;
+        const long double w = z * z;
+        return x + (((((a4 * w) + a2) * w) + (((w * a3) + a1) * z)) * x);
+    }
+    if (e <= 0x3FFD) {
+        const long double pm = kK * x;
+        const long double xh = (x + pm) - pm;
+        const long double xl = x - xh;
+        const long double d = (x + xh) * xl;
+        const long double h2 = xh * xh;
+        const long double z = d + h2;
+        const long double h4 = h2 * h2;
+        const long double d4 = (z + h2) * d;
+        const long double w = d4 + h4;
+        const Corr c = series(e == 0x3FFD, d, h2, z, d4, h4, w);
+        return (c.m * (xh + xl)) + ((xl + (x * c.corr)) + xh);
+    }
+    // [0.5, 1)
+    const long double a = x * kSign[neg];
+    const long double w0 = (kOne - a) * kHalf;  // exact
+    const long double r = extSqrt(w0);
+    const long double pm = kK * r;
+    const long double rh = (r + pm) - pm;
+    const long double rl = r - rh;
+    const long double sl = (rl + (((((-rh) - rl) * rh) + w0) / r)) * kHalf;
+    const long double s = rh + sl;
+    const long double d = (rh + s) * sl;
+    const long double h2 = rh * rh;
+    const long double z = h2 + d;
+    const long double d4 = (z + h2) * d;
+    const long double h4 = h2 * h2;
+    const long double w = d4 + h4;
+    const Corr c = series(s >= kQuarter, d, h2, z, d4, h4, w);
+    const long double hi = (c.m * rh) + rh;
+    const long double lo = sl + ((s * c.corr) + (sl * c.m));
+    const long double g = hi * kMinusTwo;
+    const long double u1 = kP2h + g;
+    const long double u2 = u1 - kP2h;
+    const long double u3 = (kP2l + g) - u2;
+    const long double g2 = lo * kMinusTwo;
+    return (u1 + (g2 + u3)) * kSign[neg];
+}
+
+}  // namespace vyr

@@ -1,0 +1,160 @@
+// Complex Asin and Asinh of singles and doubles and the extended arc sine
+// under them: accuracy against MPFR and MPC, the region boundaries, the C99
+// special values with their signs, and the entries.
+#include <math.h>
+#include <mpc.h>
+#include <mpfr.h>
+#include <string.h>
+
+#include <vector>
+
+#include "support/vyrtest.h"
+#include "support/vyrtest_complex.h"
+
+using namespace vyrtest;
+
+namespace vyr {
+long double extAsin(long double x);
+Vyr64fc cplxAsinh(Vyr64fc z);
+Vyr64fc cplxAsin(Vyr64fc z);
+}  // namespace vyr
+
+namespace {
+
+constexpr uint16_t kX87Ext = 0x037F;
+
+TEST(ExtAsin, AccurateOverEveryRegionAndOdd) {
+    X87Scope x87(kX87Ext);
+    mpfr_t a, r, g;
+    mpfr_inits2(256, a, r, g, (mpfr_ptr)0);
+    const struct { long double lo, hi; } ranges[] = {
+        {0x1p-90L, 0x1p-75L}, {0x1p-75L, 0x1p-18L}, {0x1p-18L, 0x1p-12L}, {0x1p-12L, 0x1p-7L},
+        {0x1p-7L, 0.25L},     {0.25L, 0.5L},         {0.5L, 0.875L},      {0.875L, 1.0L},
+    };
+    for (const auto& rg : ranges) {
+        const std::vector<double> u = sampleUniform(0.0, 1.0, 20000, 3), v = sampleUniform(0.0, 1.0, 20000, 4);
+        double worst = 0;
+        for (size_t i = 0; i < u.size(); ++i) {
+            long double x = rg.lo * expl(logl(rg.hi / rg.lo) * (long double)u[i]) * (1.0L + (long double)v[i] * 0x1p-54L);
+            if (x >= rg.hi) x = rg.lo;
+            const long double got = vyr::extAsin(x), neg = vyr::extAsin(-x);
+            const long double want = -got;
+            ASSERT_EQ(memcmp(&neg, &want, 10), 0) << (double)x;
+            mpfr_set_ld(a, x, MPFR_RNDN);
+            mpfr_asin(r, a, MPFR_RNDN);
+            mpfr_set_ld(g, got, MPFR_RNDN);
+            mpfr_sub(g, g, r, MPFR_RNDN);
+            mpfr_abs(g, g, MPFR_RNDN);
+            mpfr_mul_2si(g, g, 64 - mpfr_get_exp(r), MPFR_RNDN);
+            worst = fmax(worst, mpfr_get_d(g, MPFR_RNDU));
+        }
+        EXPECT_LT(worst, 4.0) << (double)rg.lo;
+    }
+    mpfr_clears(a, r, g, (mpfr_ptr)0);
+    const long double p = vyr::extAsin(1.0L);
+    uint64_t sig;
+    memcpy(&sig, &p, 8);
+    EXPECT_EQ(sig, 0xC90FDAA22168C235ull);
+    EXPECT_EQ(vyr::extAsin(-1.0L), -p);
+    EXPECT_TRUE(isnan(vyr::extAsin(1.0L + 0x1p-63L)));
+    EXPECT_TRUE(isnan(vyr::extAsin(INFINITY)));
+    EXPECT_TRUE(signbit(vyr::extAsin(-0.0L)));
+    EXPECT_EQ(vyr::extAsin(0x1p-16440L), 0x1p-16440L);
+}
+
+template <class C>
+ComplexUlpReport measureFn(VyrStatus (*fn)(const C*, C*, int32_t), int (*f)(mpc_ptr, mpc_srcptr, mpc_rnd_t),
+                           const std::vector<C>& z) {
+    std::vector<C> got(z.size());
+    EXPECT_EQ(fn(z.data(), got.data(), int32_t(z.size())), vyrOk);
+    MpcFunction ref(f, 320);
+    return measureComplex<C>(
+        got,
+        [&](size_t i, mpc_ptr q) {
+            mpc_set(q, ref(double(z[i].re), double(z[i].im)), MPC_RNDNN);
+            return true;
+        },
+        [&](size_t i) { return hex(z[i]); });
+}
+
+TEST(ComplexAsin, DoubleAndSingleAccuracyAgainstMpc) {
+    const struct { double lo, hi; } ranges[] = {{1e-3, 4.0}, {0.25, 2.0}, {1e-300, 1e300}, {1e-20, 1e-5}};
+    for (const auto& r : ranges) {
+        const auto z = sampleComplexBits<Vyr64fc>(r.lo, r.hi, 6000, 201);
+        const ComplexUlpReport a = measureFn<Vyr64fc>(vyrsAsin_64fc_A53, mpc_asin, z);
+        EXPECT_LT(a.partUlp, 1.0) << a.worstPart;
+        const ComplexUlpReport h = measureFn<Vyr64fc>(vyrsAsinh_64fc_A26, mpc_asinh, z);
+        EXPECT_LT(h.partUlp, 1.0) << h.worstPart;
+    }
+    std::vector<Vyr64fc> z;
+    for (double x : sampleUniform(-1.5, 1.5, 1500, 8))
+        for (double y : {1e-300, 1e-17, 1e-8, -1e-3, 0.3}) z.push_back({y, x});
+    const ComplexUlpReport h = measureFn<Vyr64fc>(vyrsAsinh_64fc_A50, mpc_asinh, z);
+    EXPECT_LT(h.partUlp, 1.0) << h.worstPart;
+    const auto w = sampleComplexBits<Vyr32fc>(1e-30f, 1e30f, 30000, 56);
+    const ComplexUlpReport s = measureFn<Vyr32fc>(vyrsAsin_32fc_A21, mpc_asin, w);
+    EXPECT_LT(s.partUlp, 0.6) << s.worstPart;
+    const ComplexUlpReport t = measureFn<Vyr32fc>(vyrsAsinh_32fc_A11, mpc_asinh, w);
+    EXPECT_LT(t.partUlp, 0.6) << t.worstPart;
+}
+
+struct SpecialCase {
+    double x, y, re, im;
+};
+
+void checkSpecials(Vyr64fc (*k)(Vyr64fc), const std::vector<SpecialCase>& cases, const char* name) {
+    X87Scope x87(kX87Ext);
+    for (const auto& c : cases) {
+        const Vyr64fc r = k({c.x, c.y});
+        const bool reOk = isnan(c.re) ? bool(isnan(r.re)) : sameBits(r.re, c.re);
+        const bool imOk = isnan(c.im) ? bool(isnan(r.im)) : sameBits(r.im, c.im);
+        EXPECT_TRUE(reOk && imOk) << name << hex(Vyr64fc{c.x, c.y}) << " got " << hex(r);
+    }
+}
+
+TEST(ComplexAsin, SpecialValuesAndDocumentedPoints) {
+    const double inf = INFINITY, nan = NAN, pio2 = M_PI_2, pio4 = M_PI_4;
+    checkSpecials(vyr::cplxAsinh,
+                  {
+                      {0.0, 0.0, 0.0, 0.0},           {-0.0, -0.0, -0.0, -0.0},     {nan, 0.0, nan, 0.0},
+                      {nan, -0.0, nan, -0.0},         {inf, nan, inf, nan},         {0.0, 0.5, 0.0, 0.5235987755982989},
+                      {0.0, 1.0, 0.0, pio2},          {-0.0, -inf, -inf, -pio2},    {2.0, -inf, inf, -pio2},
+                      {-inf, 1.0, -inf, 0.0},         {inf, -inf, inf, -pio4},      {nan, inf, inf, nan},
+                      {nan, 2.0, nan, nan},           {3.0, nan, nan, nan},         {0.0, nan, nan, nan},
+                  },
+                  "asinh");
+    checkSpecials(vyr::cplxAsin, {{nan, 0.0, nan, nan}, {0.0, inf, 0.0, inf}, {-inf, 0.0, -pio2, inf}}, "asin");
+    X87Scope x87(kX87Ext);
+    const struct { double x, y, re, im; } pts[] = {
+        {0.0, 2.0, 1.3169578969248167, pio2},         {-0.0, 2.0, -1.3169578969248167, pio2},
+        {1.0, 1.0, 1.0612750619050357, 0.6662394324925153}, {0.3, 0.2, 0.30107353944664245, 0.19245144716045315},
+        {0.1, 3.0, 1.763409543539737, 1.535458462580241},   {1e-10, 1.0, 1.0000000000083335e-05, 1.5707863267948967},
+    };
+    for (const auto& p : pts) {
+        const Vyr64fc r = vyr::cplxAsinh({p.x, p.y});
+        EXPECT_DOUBLE_EQ(r.re, p.re) << p.x << " " << p.y;
+        EXPECT_DOUBLE_EQ(r.im, p.im) << p.x << " " << p.y;
+    }
+    const Vyr64fc r = vyr::cplxAsin({0.0, 2.0});
+    EXPECT_TRUE(sameBits(r.re, 0.0));
+    EXPECT_DOUBLE_EQ(r.im, 1.4436354751788103);
+    const Vyr64fc b = vyr::cplxAsinh({1e300, 1e300});
+    EXPECT_DOUBLE_EQ(b.im, pio4);
+    EXPECT_NEAR(b.re, 691.8152, 1e-3);
+}
+
+TEST(ComplexAsin, EntriesAgreeAndWorkInPlace) {
+    const auto z = sampleComplexBits<Vyr64fc>(1e-5, 1e5, 999, 9);
+    std::vector<Vyr64fc> a(z.size()), c = z;
+    ASSERT_EQ(vyrsAsin_64fc_A26(z.data(), a.data(), int32_t(z.size())), vyrOk);
+    ASSERT_EQ(vyrsAsin_64fc_A50(c.data(), c.data(), int32_t(c.size())), vyrOk);
+    for (size_t i = 0; i < z.size(); ++i) EXPECT_TRUE(sameBits(a[i], c[i])) << i;
+    const auto w = sampleComplexBits<Vyr32fc>(1e-5f, 1e5f, 999, 10);
+    std::vector<Vyr32fc> p(w.size()), q = w;
+    ASSERT_EQ(vyrsAsinh_32fc_A21(w.data(), p.data(), int32_t(w.size())), vyrOk);
+    ASSERT_EQ(vyrsAsinh_32fc_A24(q.data(), q.data(), int32_t(q.size())), vyrOk);
+    for (size_t i = 0; i < w.size(); ++i) EXPECT_TRUE(sameBits(p[i], q[i])) << i;
+    EXPECT_EQ(vyrsAsin_32fc_A11(w.data(), p.data(), -1), vyrErrBadLength);
+}
+
+}  // namespace
