@@ -36,35 +36,6 @@ constexpr long double kL3 = 0.1999999999944689399635L;
 constexpr long double kL4 = -0.1666678766732195798281L;
 constexpr long double kL5 = 0.1428584873063011369981L;
 
-// -ln F[j] of the logarithm breakpoints with a 21-bit head, low part first:
-// the head is exact in products with small integers and in sums of the
-// reduced argument.  Derived once from the double-double table of the
-// logarithm (the head is a truncation of its high part, the low part the
-// rest of the double-double rounded once).
-struct AsinhLnTable {
-    double v[256][2];
-    AsinhLnTable() {
-        for (int j = 0; j < 256; ++j) {
-            const double hi = lnTable[j][0], lo = lnTable[j][1];
-            uint64_t b;
-            memcpy(&b, &hi, 8);
-            if (b != 0) {
-                const int ex = int((b >> 52) & 0x7FF);
-                (void)ex;
-                b &= ~((uint64_t(1) << 32) - 1);  // keep the implicit bit and 20 fraction bits
-            }
-            double h;
-            memcpy(&h, &b, 8);
-            v[j][0] = (hi - h) + lo;  // hi - h is exact (same binade, fewer bits)
-            v[j][1] = h;
-        }
-    }
-};
-const AsinhLnTable& asinhLnTable() {
-    static const AsinhLnTable t;
-    return t;
-}
-
 inline long double pow2(int32_t k) { return ext80::make80(uint16_t(16383 + k), 0x8000000000000000ull); }
 inline uint32_t sigIndex(long double v) { return uint32_t(ext80::significand(v) >> 55) & 0xFFu; }
 
@@ -108,7 +79,7 @@ inline Reduced reducePair(long double hi, long double lo, bool scaled, int32_t k
 }
 inline long double logPairV1(long double hi, long double lo, bool scaled = true, int32_t k = 0) {
     const Reduced r = reducePair(hi, lo, scaled, k);
-    const double(*tab)[2] = asinhLnTable().v;
+    const double(*tab)[2] = asinhLnTable;
     return r.kl + (r.poly + ((r.q + tab[r.j][0]) + (r.p + tab[r.j][1])));
 }
 inline long double logPairV2(long double hi, long double lo, bool scaled = true, int32_t k = 0) {

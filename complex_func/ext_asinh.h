@@ -9,6 +9,10 @@ namespace vyr {
 long double extAsinh(long double x);
 long double extAcosh(long double x);
 
+// -ln F[j] of the logarithm breakpoints as {low part, head of 21 bits}
+// (complex_func/asinh_table.cpp, from tools/gen_asinh_tables.cpp).
+extern const double asinhLnTable[256][2];
+
 }  // namespace vyr
 
 #endif

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "complex_func/ext_asinh.h"
 #include "support/vyrtest.h"
 #include "support/vyrtest_complex.h"
 
@@ -158,3 +159,12 @@ TEST(ComplexAsin, EntriesAgreeAndWorkInPlace) {
 }
 
 }  // namespace
+
+// The asinh logarithm table is generated (tools/gen_asinh_tables.cpp); its
+// first and last rows as published.
+TEST(AsinhLnTable, SampleRows) {
+    EXPECT_EQ(vyr::asinhLnTable[0][0], 6.245253888266704e-10);
+    EXPECT_EQ(vyr::asinhLnTable[0][1], 0.0019550342112779617);
+    EXPECT_EQ(vyr::asinhLnTable[255][0], 4.7462229024114625e-07);
+    EXPECT_EQ(vyr::asinhLnTable[255][1], 0.6921706199645996);
+}
