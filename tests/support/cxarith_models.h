@@ -7,7 +7,10 @@
 #ifndef VYRTEST_CXARITH_MODELS_H
 #define VYRTEST_CXARITH_MODELS_H
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include <vector>
 
 #include "vyr_types.h"
 
@@ -34,3 +37,25 @@ bool divFormulaFails64(Vyr64fc a, Vyr64fc b, bool leftover);
 }  // namespace vyrtest::cxmodel
 
 #endif
+
+namespace vyrtest::cxmodel {
+
+// ---- magnitude, double precision: one call over z (blocks of four with
+// their screen, the rest element by element), the result array.
+std::vector<double> abs64(const std::vector<Vyr64fc>& z);
+
+// ---- argument, double precision: one call of the 26/50-bit method
+// (blocks of eight, batched reciprocal, degree 43) or of the 53-bit one
+// (five intervals, no division), under the x87 control word in force for
+// the 26/50-bit fallback.
+std::vector<double> arg64Batched(const std::vector<Vyr64fc>& z);
+std::vector<double> arg64A53(const std::vector<Vyr64fc>& z);
+
+// ---- subtraction over reals as the method orders its reads and writes:
+// n reals of a minus b into d, any of them overlapping, following the
+// peel, the vector steps (groups of four reals read, then written) and the
+// rest.  vectorReals is 8 (single) or 16 (double).
+void subOrdered(const float* a, const float* b, float* d, size_t n);
+void subOrdered(const double* a, const double* b, double* d, size_t n);
+
+}  // namespace vyrtest::cxmodel
