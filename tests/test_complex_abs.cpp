@@ -285,6 +285,17 @@ TEST(ComplexAbs, NothingPastTheEnd) {
 TEST(ComplexAbs, MethodPinsDouble) {
     std::mt19937_64 rng(91);
     std::vector<Vyr64fc> z;
+    // Pairs whose high-word gap is exactly 0x00600000 (head kept) or
+    // 0x00600001 (head dropped) and whose result depends on that choice.
+    const uint64_t onGap[][2] = {
+        {0x3EDBA173F44FC69Bull, 0x3E7BA17345538444ull}, {0x4104AD38D2ECFBBAull, 0x40A4AD38151EA36Cull},
+        {0x3F6A2347B47954E6ull, 0x3F0A2347743A6501ull}, {0x3F12F5BDCD966904ull, 0x3EB2F5BCF5F5560Aull},
+        {0x400829C6BA9F1C00ull, 0x3FA829C5180D2B9Full}, {0x3ECDAAC787F93E5Eull, 0x3E6DAAC599ADEB69ull},
+        {0x3FCA648ED6F4CD9Cull, 0x3F6A648CE9AF18BFull}, {0x4016D97CD0EF50E0ull, 0x3FB6D97B388377F9ull}};
+    for (const auto& g : onGap) {
+        z.push_back({f64(g[0]), f64(g[1])});
+        z.push_back({-f64(g[1]), f64(g[0])});
+    }
     auto part = [&](int e) {
         const double m = 1 + double(rng() >> 11) * 0x1p-53;
         return rng() & 1 ? -std::ldexp(m, e) : std::ldexp(m, e);
