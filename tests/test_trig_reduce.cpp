@@ -123,6 +123,9 @@ TEST(TrigTables, AngleTableRows) {
         {vyr::cosElemTable_64f, 8, {0x3FCA827999FCEF32ull, 0x3FE6A09E667F3BCDull, 0xBC8BDD3420000000ull, 0x3FE0000000000000ull}},
         {vyr::cosElemTable_64f, 16, {0, 0x3FF0000000000000ull, 0, bits(n0)}},
         {vyr::sinCosPiOver32Table_64f, 32, {0, 0, 0, 0xBFF0000000000000ull}},
+        // cosRest = cos - cosPow2 = 0 - (-0) = +0 at both cosine zeros here.
+        {vyr::sinCosPiOver32Table_64f, 16, {0, 0x3FF0000000000000ull, 0, bits(n0)}},
+        {vyr::sinCosPiOver32Table_64f, 48, {0, 0xBFF0000000000000ull, 0, bits(n0)}},
         {vyr::cosElemTable_64f, 48, {bits(n0), 0xBFF0000000000000ull, 0, bits(n0)}},
         // {cosRest, cosPow2, sinHi, sinLo} at j*pi/256
         {vyr::sinCosPiOver256Table_64f, 0, {0, 0x3FF0000000000000ull, 0, 0}},
@@ -148,9 +151,12 @@ TEST(TrigTables, AngleTableRows) {
     EXPECT_EQ(vyr::sinCosPiOver32Table_64f[15][2], -4.2486914553924588e-17);
     EXPECT_EQ(vyr::sinCosPiOver32Table_64f[15][3], 0.125);
     EXPECT_EQ(vyr::cosElemTable_64f[17][3], -0.125);
+    // The two tables at j*pi/32 agree except in the sign of the zero
+    // cosRest at j = 48.
     for (int j = 0; j < 64; ++j)
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(bits(vyr::sinCosPiOver32Table_64f[j][k]), bits(vyr::cosElemTable_64f[j][k]));
+            if (j != 48 || k != 0)
+                EXPECT_EQ(bits(vyr::sinCosPiOver32Table_64f[j][k]), bits(vyr::cosElemTable_64f[j][k])) << j;
 
     struct Row32 {
         const float (*table)[4];
