@@ -3,6 +3,7 @@
 #include <float.h>
 
 #include "support/vyrtest.h"
+#include "support/trig_models.h"
 #include "trig/trig_elem.h"
 #include "trig/trig_large.h"
 #include "trig/trig_reduce.h"
@@ -620,4 +621,31 @@ TEST(TrigElem, AccuracyForSetAsideArguments) {
         ASSERT_EQ(cp, cn) << hex(x);
         ASSERT_EQ(ce1, ce2) << hex(x);
     }
+}
+
+// ------------------------------------------------------------------ method pins
+// Both forms of the reduction in the Cody-Waite regimes against a scalar
+// model, every exponent from 12800 up to 2^30, denser where the four-part
+// regime hands over to the five-part one (biased exponent 1045 | 1046).
+TEST(TrigReduce, CodyWaiteBitsOfTheModel) {
+    std::vector<double> xs = sampleBits(12800.0, 1073741823.0, 4000, 81) + sampleBits(0x1p22, 0x1p24, 2000, 82);
+    for (double x : {0x1p22, nextafter(0x1p22, 0.0), 0x1p23, nextafter(0x1p23, 0.0), nextafter(0x1p30, 0.0),
+                     12800.0, 131072.0, 1e6})
+        xs.push_back(x);
+    const size_t n = xs.size();
+    for (size_t i = 0; i < n; ++i) xs.push_back(-xs[i]);
+    int differ = 0, telling = 0;
+    for (double x : xs) {
+        double want[2], full[2], shrt[2], near[2];
+        const int q = trigmodel::reduceCodyWaite(x, want);
+        const int qFull = vyr::trigReduce_64f(x, full);
+        const int qShort = vyr::trigReduceShort_64f(x, shrt);
+        const bool same = q == qFull && bits(want[0]) == bits(full[0]) && bits(want[1]) == bits(full[1]) &&
+                          q == qShort && bits(want[0]) == bits(shrt[0]) && bits(shrt[1]) == 0;
+        if (!same && differ++ < 4) ADD_FAILURE() << "x=" << hex(x) << " q " << qFull << " want " << q;
+        const int qNear = trigmodel::reduceCodyWaite(x, near, 1046);
+        telling += qNear != q || bits(near[0]) != bits(want[0]) || bits(near[1]) != bits(want[1]);
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(telling, 20);  // the regime boundary shows in these inputs
 }
