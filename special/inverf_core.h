@@ -153,6 +153,17 @@ double erfcInvTail_64f(double p);
 // The inverse normal function of p for 0 < p below the tables.
 double cdfNormInvTail_64f(double p);
 
+// A positive single below the tables widened to double exactly, also under
+// denormals-are-zero, which turns a subnormal into 0 on conversion and would
+// send the tail kernels a p they are not defined for (its table index comes
+// from a NaN).  Then the subnormal is rebuilt as its integer significand
+// times 2^-149, both exact in double.
+VYR_INLINE double widenTailArg(float x) {
+    const double d = double(x);
+    if (d != 0.0) return d;
+    return double(int32_t(bitsOf(x))) * f64bits(0x36A0000000000000ull);  // 2^-149
+}
+
 }  // namespace special
 }  // namespace vyr
 
