@@ -109,8 +109,6 @@ const Known kKnown[] = {
     {"Log1p_32f", "tiny arguments give a wrong value under directed rounding"},
     {"Log1p_64f", "tiny arguments give a wrong value under directed rounding"},
     {"Pow_32f", "errors far above the bound under directed rounding"},
-    {"Round_32f", "the halving step rounds the caller's way: Round(-0.98) is -0 under round-down"},
-    {"Round_64f", "the halving step rounds the caller's way: Round(-0.76) is -0 under round-down"},
     {"Sinh_32f", "tiny arguments give a wrong value under directed rounding"},
     {"Sinh_64f", "errors far above the bound under directed rounding"},
     {"Sqrt_32f", "sqrt(FLT_MAX) is -inf under round-up"},
