@@ -106,8 +106,6 @@ const Known kKnown[] = {
     {"Cosh_32f", "about 30 times the A21 bound under round-up"},
     {"Exp_32f", "exp of tiny arguments off by 1e-2 at A11 under round-up"},
     {"Exp_64f", "results at the underflow threshold under flush-to-zero / DAZ"},
-    {"Log1p_32f", "tiny arguments give a wrong value under directed rounding"},
-    {"Log1p_64f", "tiny arguments give a wrong value under directed rounding"},
     {"Pow_32f", "errors far above the bound under directed rounding"},
     {"Sinh_32f", "tiny arguments give a wrong value under directed rounding"},
     {"Sinh_64f", "errors far above the bound under directed rounding"},
