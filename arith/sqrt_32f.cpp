@@ -17,6 +17,27 @@ namespace sqrt32 {
 const float kHalf = 0x1p-1f;  // 0.5
 }
 
+// d = x - g1^2.  From 2^64 on it is formed a quarter at a time,
+// (x/4 - (g1/2)^2) * 4, which scales every step by a power of two and so
+// rounds alike, but cannot overflow: g1 is rounded the caller's way, and
+// rounded up at the largest singles g1^2 would reach +inf (and d -inf).
+VYR_INLINE F32x8 residual(F32x8 x, F32x8 g1) {
+    const F32x8 q(0x1p-2f), hf(0x1p-1f), four(0x1p2f), one(0x1p0f);
+    const F32x8 big = cmpGeOQ(x, F32x8(0x1p64f));
+    // The other lanes scale 1 instead, so they raise no flag of their own.
+    const F32x8 xb = (big & x) | andNot(big, one), gb = (big & g1) | andNot(big, one);
+    const F32x8 gh = gb * hf;
+    const F32x8 dq = (xb * q - gh * gh) * four;
+    return (big & dq) | andNot(big, x - g1 * g1);
+}
+VYR_INLINE float residual(float x, float g1) {
+    if (bitsOf(x) - 0x5F800000u < 0x7F800000u - 0x5F800000u) {  // 2^64 <= x < inf, no compare flag
+        const float gh = g1 * 0x1p-1f;
+        return (x * 0x1p-2f - gh * gh) * 0x1p2f;
+    }
+    return x - g1 * g1;
+}
+
 template <class V>
 VYR_INLINE V rootFormula(V x, A11) {
     return x * rsqrtEstimate(x);
@@ -37,7 +58,7 @@ VYR_INLINE V rootFormula(V x, A24) {
     const V e = V(sqrt32::kHalf) - g * h;
     const V g1 = g * e + g;
     const V h1 = h * e + h;
-    const V d = x - g1 * g1;
+    const V d = residual(x, g1);
     return h1 * d + g1;
 }
 

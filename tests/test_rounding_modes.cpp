@@ -108,7 +108,6 @@ const Known kKnown[] = {
     {"Pow_32f", "errors far above the bound under directed rounding"},
     {"Sinh_32f", "tiny arguments give a wrong value under directed rounding"},
     {"Sinh_64f", "errors far above the bound under directed rounding"},
-    {"Sqrt_32f", "sqrt(FLT_MAX) is -inf under round-up"},
     {"Sqrt_64f", "sqrt of values near DBL_MAX is +inf under round-up"},
     {"Tanh_64f", "|tanh| above 1 under round-up"},
 };
