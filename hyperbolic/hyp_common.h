@@ -108,6 +108,15 @@ VYR_INLINE void gatherPair(const double* const row[4], int offset, F64x4& a, F64
     b = _mm256_unpackhi_pd(x, y);
 }
 
+// The second of two consecutive doubles from each of four rows.
+VYR_INLINE F64x4 gatherPair2nd(const double* const row[4], int offset) {
+    __m128d e0 = _mm_loadu_pd(row[0] + offset), e1 = _mm_loadu_pd(row[1] + offset);
+    __m128d e2 = _mm_loadu_pd(row[2] + offset), e3 = _mm_loadu_pd(row[3] + offset);
+    __m256d x = _mm256_insertf128_pd(_mm256_castpd128_pd256(e0), e2, 1);
+    __m256d y = _mm256_insertf128_pd(_mm256_castpd128_pd256(e1), e3, 1);
+    return _mm256_unpackhi_pd(x, y);
+}
+
 // One double from each of four rows.
 VYR_INLINE F64x4 gatherOne(const double* const row[4], int offset) {
     return _mm256_setr_pd(row[0][offset], row[1][offset], row[2][offset], row[3][offset]);

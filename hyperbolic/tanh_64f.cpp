@@ -17,6 +17,7 @@
 // for the tiny ones, +-1 for the huge ones and the infinities, the quiet
 // NaN of x.  Nothing is reported.
 #include "hyperbolic/hyp_common.h"
+#include "hyperbolic/hyp_paired.h"
 #include "hyperbolic/hyp_tables.h"
 #include "kernel/frame.h"
 
@@ -33,56 +34,90 @@ struct Kernel : FrameDefaults<Kernel<Compensated, T>> {
     using Guard = NoGuard;
     static constexpr Tail tail = Tail::ElementLoop;
 
-    VYR_INLINE static F64x4 method(F64x4 x, uint32_t* marked) {
-        const __m128i h = highWords(x);
-        const __m128i m = _mm_and_si128(h, _mm_set1_epi32(0x7FFE0000));  // exponent, three fraction bits
-        const __m128i special = _mm_or_si128(_mm_cmplt_epi32(m, _mm_set1_epi32(0x1FF00000)),
-                                             _mm_cmpgt_epi32(m, _mm_set1_epi32(0x7FE00000)));
-        *marked = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(special)));
-        __m128i d = _mm_sub_epi32(m, _mm_set1_epi32(0x3FBE0000));  // the high word of 0.1171875
-        d = _mm_min_epi32(_mm_max_epi32(d, _mm_setzero_si128()), _mm_set1_epi32(0x00760000));
-        const __m128i k = _mm_srli_epi32(d, 17);
-        alignas(16) int32_t i[4];
-        hyp::storeIdx(i, k);
-        const double* row[4] = {T[i[0]], T[i[1]], T[i[2]], T[i[3]]};
-        F64x4 f[16];
-        for (int q = 0; q < 4; ++q) hyp::gatherQuad(row, 4 * q, f + 4 * q);
-        // f[0] tlo, f[1] d0, f[2 + n] d_n (n = 1 .. 10), f[12] -centre.
+    // N groups of four lanes side by side, each lane by the same operations
+    // in the same order as alone.
+    template <int N>
+    VYR_INLINE static void method(const F64x4* x, F64x4* y, uint32_t* marked) {
+        F64x4 f[N][14], t[N];
         const F64x4 signMask = F64x4::fromBits(0x8000000000000000);
-        const F64x4 a = andNot(signMask, x);
-        const F64x4 t = a + f[12];
-        F64x4 y;
-        if constexpr (!Compensated) {
-            F64x4 p = f[11];
-            for (int n = 9; n >= 0; --n) p = p * t + f[n + 1];
-            y = p;
-        } else {
-            F64x4 q = f[11];
-            for (int n = 9; n >= 2; --n) q = q * t + f[n + 1];
-            const F64x4 P = (q * t) * t;
-            const F64x4 split = F64x4::fromBits(0xFFFFFFFF00000000);
-            const F64x4 d1 = f[2], d0 = f[1];
-            const F64x4 d1h = d1 & split, d1l = d1 - d1h;
-            const F64x4 th = t & split, tl = t - th;
-            const F64x4 hh = d1h * th;  // 21 by 21 bits: exact
-            const F64x4 cross = d1l * th + (d1h * tl + d1l * tl);
-            const F64x4 S = hh + d0;
-            const F64x4 err = (d0 + (hh - S)) + (hh - (S + (hh - S)));
-            y = S + (((cross + P) + f[0]) + err);
+        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
+            const __m128i h = highWords(x[g]);
+            const __m128i m = _mm_and_si128(h, _mm_set1_epi32(0x7FFE0000));  // exponent, three fraction bits
+            const __m128i special = _mm_or_si128(_mm_cmplt_epi32(m, _mm_set1_epi32(0x1FF00000)),
+                                                 _mm_cmpgt_epi32(m, _mm_set1_epi32(0x7FE00000)));
+            marked[g] = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(special)));
+            __m128i d = _mm_sub_epi32(m, _mm_set1_epi32(0x3FBE0000));  // the high word of 0.1171875
+            d = _mm_min_epi32(_mm_max_epi32(d, _mm_setzero_si128()), _mm_set1_epi32(0x00760000));
+            const __m128i k = _mm_srli_epi32(d, 17);
+            alignas(16) int32_t i[4];
+            hyp::storeIdx(i, k);
+            const double* row[4] = {T[i[0]], T[i[1]], T[i[2]], T[i[3]]};
+            // f[0] tlo, f[1] d0, f[2 + n] d_n (n = 1 .. 10), f[12] -centre;
+            // two fields per lane at a time (a 128-bit load each), one
+            // unpack per field.  A26 and A50 never read tlo.
+            if constexpr (Compensated) hyp::gatherPair(row, 0, f[g][0], f[g][1]);
+            else f[g][1] = hyp::gatherPair2nd(row, 0);
+            _Pragma("GCC unroll 8") for (int q = 2; q < 14; q += 2) hyp::gatherPair(row, q, f[g][q], f[g][q + 1]);
+            t[g] = andNot(signMask, x[g]) + f[g][12];
         }
-        return y | (x & signMask);
+        if constexpr (!Compensated) {
+            F64x4 p[N];
+            _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) p[g] = f[g][11];
+            _Pragma("GCC unroll 10") for (int n = 9; n >= 0; --n)
+                _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) p[g] = p[g] * t[g] + f[g][n + 1];
+            _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) y[g] = p[g] | (x[g] & signMask);
+        } else {
+            F64x4 q[N];
+            _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) q[g] = f[g][11];
+            _Pragma("GCC unroll 8") for (int n = 9; n >= 2; --n)
+                _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) q[g] = q[g] * t[g] + f[g][n + 1];
+            const F64x4 split = F64x4::fromBits(0xFFFFFFFF00000000);
+            _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
+                const F64x4 P = (q[g] * t[g]) * t[g];
+                const F64x4 d1 = f[g][2], d0 = f[g][1];
+                const F64x4 d1h = d1 & split, d1l = d1 - d1h;
+                const F64x4 th = t[g] & split, tl = t[g] - th;
+                const F64x4 hh = d1h * th;  // 21 by 21 bits: exact
+                const F64x4 cross = d1l * th + (d1h * tl + d1l * tl);
+                const F64x4 S = hh + d0;
+                const F64x4 err = (d0 + (hh - S)) + (hh - (S + (hh - S)));
+                y[g] = (S + (((cross + P) + f[g][0]) + err)) | (x[g] & signMask);
+            }
+        }
+        // Every lane is computed, marked ones included (their flags are part
+        // of the call's), before anything looks at the marks.
+        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) y[g] = opaque(y[g].v);
     }
 
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        uint32_t lo, hi;
-        r[0][0] = method(x[0][0], &lo);
-        r[0][1] = method(x[0][1], &hi);
-        return lo | hi << 4;
+        uint32_t m[2];
+        method<2>(&x[0][0], &r[0][0], m);
+        return m[0] | m[1] << 4;
+    }
+
+    // Blocks side by side (the paired frame).
+    static constexpr int kGroup = 2;
+    VYR_INLINE static void computeGroup(const VS* x, VD* r, uint32_t* m) {
+        F64x4 xv[2 * kGroup], y[2 * kGroup];
+        uint32_t mk[2 * kGroup];
+        for (int g = 0; g < kGroup; ++g) {
+            xv[2 * g] = x[g][0];
+            xv[2 * g + 1] = x[g][1];
+        }
+        method<2 * kGroup>(xv, y, mk);
+        for (int g = 0; g < kGroup; ++g) {
+            r[g][0] = y[2 * g];
+            r[g][1] = y[2 * g + 1];
+            m[g] = mk[2 * g] | mk[2 * g + 1] << 4;
+        }
     }
 
     VYR_INLINE static bool scalar(const double* x, double* r) {
         uint32_t marked;
-        *r = hyp::lane0(method(F64x4(*x), &marked));
+        const F64x4 v(*x);
+        F64x4 y;
+        method<1>(&v, &y, &marked);
+        *r = hyp::lane0(y);
         return marked & 1u;
     }
 
@@ -109,6 +144,6 @@ using TanhA53 = Kernel<true, hyptab::tanhPieceTable_64f_A53>;
 
 using namespace vyr::tanh64;
 
-VYR_IMPL(Tanh_64f_A26)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnary<TanhA26>(pSrc, pDst, len); }
-VYR_IMPL(Tanh_64f_A50)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnary<TanhA50>(pSrc, pDst, len); }
-VYR_IMPL(Tanh_64f_A53)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnary<TanhA53>(pSrc, pDst, len); }
+VYR_IMPL(Tanh_64f_A26)(const double* pSrc, double* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<TanhA26>(pSrc, pDst, len); }
+VYR_IMPL(Tanh_64f_A50)(const double* pSrc, double* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<TanhA50>(pSrc, pDst, len); }
+VYR_IMPL(Tanh_64f_A53)(const double* pSrc, double* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<TanhA53>(pSrc, pDst, len); }

@@ -15,7 +15,7 @@ namespace tab = vyr::hyptab;
 
 namespace {
 
-const bool kWatchdog = (hyptest::installWatchdog(120), true);
+const bool kWatchdog = (hyptest::installWatchdog(90), true);
 
 // 0: bounded by the relative error of its bits
 using Fn32 = UnaryVariant<float>;

@@ -13,7 +13,7 @@ using namespace vyrtest;
 
 namespace {
 
-const bool kWatchdog = (hyptest::installWatchdog(120), true);
+const bool kWatchdog = (hyptest::installWatchdog(90), true);
 
 // 0: bounded by the relative error of its bits
 using Fn32 = UnaryVariant<float>;

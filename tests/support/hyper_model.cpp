@@ -8,6 +8,7 @@
 #include <mpfr.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace hypmodel {
@@ -261,16 +262,25 @@ namespace {
 
 unsigned gSeconds = 0;
 
-void onAlarm(int) {
+void onLimit(int) {
     static const char msg[] = "\n*** test exceeded its time limit (a call did not return); failing\n";
     ssize_t n = write(2, msg, sizeof msg - 1);
     (void)n;
     _exit(3);
 }
 
+// The limit counts the process's own processor time, so that a loaded
+// machine does not stop a slow test while a loop that no longer advances
+// still runs into it.
+void arm(unsigned seconds) {
+    itimerval t{};
+    t.it_value.tv_sec = seconds;
+    setitimer(ITIMER_VIRTUAL, &t, nullptr);
+}
+
 class Watchdog : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { alarm(gSeconds); }
-    void OnTestEnd(const ::testing::TestInfo&) override { alarm(0); }
+    void OnTestStart(const ::testing::TestInfo&) override { arm(gSeconds); }
+    void OnTestEnd(const ::testing::TestInfo&) override { arm(0); }
 };
 
 }  // namespace
@@ -278,7 +288,7 @@ class Watchdog : public ::testing::EmptyTestEventListener {
 void installWatchdog(unsigned seconds) {
     if (gSeconds != 0) return;
     gSeconds = seconds;
-    signal(SIGALRM, onAlarm);
+    signal(SIGVTALRM, onLimit);
     ::testing::UnitTest::GetInstance()->listeners().Append(new Watchdog);
 }
 

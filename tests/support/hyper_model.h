@@ -86,9 +86,10 @@ std::vector<T> mixed(const std::vector<T>& pins, const std::vector<T>& more) {
     return v;
 }
 
-// A time limit for each test of a program: a call that never returns (a
-// loop that no longer advances) fails the test within `seconds` instead of
-// hanging the suite.  Install once per program (a gtest environment).
+// A time limit for each test of a program, in seconds of the process's own
+// processor time: a call that never returns (a loop that no longer
+// advances) fails the test instead of hanging the suite.  Install once per
+// program.
 void installWatchdog(unsigned seconds);
 
 }  // namespace hyptest
