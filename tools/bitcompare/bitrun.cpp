@@ -331,10 +331,14 @@ void doCall(const Fn& f, uint32_t mode, const uint8_t* in1, const uint8_t* in2, 
     res.obs.x87sw = uint16_t(sw & 0x7F);
     res.obs.x87cw = cw;
     res.obs.reports.clear();
+    // A pointer as an element offset (times 1000, plus any byte remainder)
+    // from its array; one outside the array and its guards (a routine's
+    // local buffer) only as such, since its address varies from run to run.
     auto off = [&](const void* p, const uint8_t* base, size_t es) -> int64_t {
         if (!p) return INT64_MIN;
-        return (static_cast<const uint8_t*>(p) - base) / int64_t(es) * 1000 +
-               (static_cast<const uint8_t*>(p) - base) % int64_t(es);
+        const int64_t d = static_cast<const uint8_t*>(p) - base;
+        if (d < -int64_t(guard * es) || d >= int64_t((len + guard) * es)) return INT64_MAX;
+        return d / int64_t(es) * 1000 + d % int64_t(es);
     };
     for (const auto& r : rec.reports()) {
         auto it = contexts.find(r.context);
