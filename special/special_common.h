@@ -93,31 +93,6 @@ VYR_INLINE void gatherFields(const double* base, int stride, int f0, const int32
 VYR_INLINE F64x4 gather1(const double* base, const int32_t idx[4]) {
     return _mm256_setr_pd(base[idx[0]], base[idx[1]], base[idx[2]], base[idx[3]]);
 }
-// Eight records of eight singles (32 bytes each), transposed.
-VYR_INLINE void gather8x8(const float* base, int stride, const int32_t idx[8], F32x8 out[8]) {
-    __m256 r[8];
-    for (int k = 0; k < 8; ++k) r[k] = _mm256_loadu_ps(base + idx[k] * stride);
-    __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
-    __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
-    __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
-    __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
-    __m256 u0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
-    __m256 u1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
-    __m256 u2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
-    __m256 u3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
-    __m256 u4 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(1, 0, 1, 0));
-    __m256 u5 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(3, 2, 3, 2));
-    __m256 u6 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(1, 0, 1, 0));
-    __m256 u7 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(3, 2, 3, 2));
-    out[0] = _mm256_permute2f128_ps(u0, u4, 0x20);
-    out[1] = _mm256_permute2f128_ps(u1, u5, 0x20);
-    out[2] = _mm256_permute2f128_ps(u2, u6, 0x20);
-    out[3] = _mm256_permute2f128_ps(u3, u7, 0x20);
-    out[4] = _mm256_permute2f128_ps(u0, u4, 0x31);
-    out[5] = _mm256_permute2f128_ps(u1, u5, 0x31);
-    out[6] = _mm256_permute2f128_ps(u2, u6, 0x31);
-    out[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
-}
 // Eight records of four singles (16 bytes each), transposed.
 VYR_INLINE void gather8x4(const float* base, int stride, const int32_t idx[8], F32x8 out[4]) {
     auto row = [&](int k) { return _mm_loadu_ps(base + idx[k] * stride); };
@@ -131,6 +106,12 @@ VYR_INLINE void gather8x4(const float* base, int stride, const int32_t idx[8], F
     out[1] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
     out[2] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
     out[3] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+}
+// Eight records of eight singles (32 bytes each), transposed: the two
+// halves of the records as two transposes of four fields.
+VYR_INLINE void gather8x8(const float* base, int stride, const int32_t idx[8], F32x8 out[8]) {
+    gather8x4(base, stride, idx, out);
+    gather8x4(base + 4, stride, idx, out + 4);
 }
 // Eight records of two singles (8 bytes each), transposed.
 VYR_INLINE void gather8x2(const float* base, const int32_t idx[8], F32x8& a, F32x8& b) {
