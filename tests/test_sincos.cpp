@@ -4,7 +4,11 @@
 // hand-over; reports with both destinations and read-back of both.
 #include <math.h>
 
+#include <algorithm>
+#include <random>
+
 #include "support/vyrtest.h"
+#include "trig/trig_elem.h"
 
 using namespace vyrtest;
 
@@ -307,3 +311,45 @@ TEST(SinCosReports, All) {
 }
 
 }  // namespace
+
+// The joint element routine of singles on eight (and four) lanes at once
+// gives every lane the bits and the flags of the routine alone, over every
+// binade from 10000 to the largest single (both sides of 2^17, each
+// reduction regime, groups that mix them), in each rounding mode.
+TEST(SinCosElem, LanesAgreeWithTheElementRoutine) {
+    std::vector<float> xs = sampleBits(10000.5f, 3.4e38f, 40000, 141);
+    for (uint32_t b : {0x461C4001u, 0x47FFFFFFu, 0x48000000u, 0x4AFFFFFFu, 0x4B000000u, 0x4E7FFFFFu, 0x4E800000u,
+                       0x7F7FFFFFu})
+        xs.push_back(f32(b));
+    std::mt19937 rng(142);
+    for (float& x : xs)
+        if (rng() & 1) x = -x;
+    std::shuffle(xs.begin(), xs.end(), rng);
+    while (xs.size() % 8) xs.push_back(xs[0]);
+    for (uint32_t mode : {0x1F80u, 0x3F80u, 0x5F80u, 0x7F80u, 0x9FC0u}) {
+        MxcsrScope scope(mode);
+        int differ = 0;
+        for (size_t i = 0; i < xs.size(); i += 8) {
+            float ws[8], wc[8], s8[8], c8[8], s4[8], c4[8];
+            clearMxcsrFlags();
+            for (int k = 0; k < 8; ++k) ASSERT_EQ(vyr::sinCosElem_32f(&xs[i + k], &ws[k], &wc[k]), vyrOk);
+            const uint32_t flagsOne = mxcsrFlags();
+            clearMxcsrFlags();
+            vyr::sinCosElem8_32f(&xs[i], s8, c8);
+            const uint32_t flags8 = mxcsrFlags();
+            clearMxcsrFlags();
+            vyr::sinCosElem4_32f(&xs[i], s4, c4);
+            vyr::sinCosElem4_32f(&xs[i + 4], s4 + 4, c4 + 4);
+            const uint32_t flags4 = mxcsrFlags();
+            EXPECT_EQ(flags8, flagsOne) << hex(xs[i]);
+            EXPECT_EQ(flags4, flagsOne) << hex(xs[i]);
+            for (int k = 0; k < 8; ++k)
+                if ((bits(s8[k]) != bits(ws[k]) || bits(c8[k]) != bits(wc[k]) || bits(s4[k]) != bits(ws[k]) ||
+                     bits(c4[k]) != bits(wc[k])) &&
+                    differ++ < 4)
+                    ADD_FAILURE() << "mode " << std::hex << mode << " x=" << hex(xs[i + k]) << " sin " << hex(s8[k])
+                                  << " cos " << hex(c8[k]) << " want " << hex(ws[k]) << ", " << hex(wc[k]);
+        }
+        EXPECT_EQ(differ, 0) << std::hex << mode;
+    }
+}

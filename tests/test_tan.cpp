@@ -4,6 +4,9 @@
 // bounds, the whole-block hand-over, reports, and the mode guard of A24.
 #include <math.h>
 
+#include <algorithm>
+#include <random>
+
 #include "support/vyrtest.h"
 #include "trig/tan_elem.h"
 #include "trig/tan_tables.h"
@@ -515,3 +518,43 @@ TEST(TanEntries, A24ModeGuard) {
 }
 
 }  // namespace
+
+// The element routine of the single entries on eight (and four) lanes at
+// once gives every lane the bits and the flags of the routine alone, over
+// every binade from 8256 to the largest single (each reduction regime, and
+// groups that mix them), in each rounding mode.
+TEST(TanElem, LanesAgreeWithTheElementRoutine) {
+    std::vector<float> xs = sampleBits(8256.5f, 3.4e38f, 40000, 131);
+    for (uint32_t b : {0x46010001u, 0x4647FFFFu, 0x46480000u, 0x4AFFFFFFu, 0x4B000000u, 0x4E7FFFFFu, 0x4E800000u,
+                       0x7F7FFFFFu, 0x5F000000u, 0x5EFFFFFFu})
+        xs.push_back(f32(b));
+    std::mt19937 rng(132);
+    for (float& x : xs)
+        if (rng() & 1) x = -x;
+    std::shuffle(xs.begin(), xs.end(), rng);
+    while (xs.size() % 8) xs.push_back(xs[0]);
+    for (uint32_t mode : {0x1F80u, 0x3F80u, 0x5F80u, 0x7F80u, 0x9FC0u}) {
+        MxcsrScope scope(mode);
+        int differ = 0;
+        for (size_t i = 0; i < xs.size(); i += 8) {
+            float want[8], got8[8], got4[8];
+            clearMxcsrFlags();
+            for (int k = 0; k < 8; ++k) ASSERT_EQ(vyr::tanElem_32f(&xs[i + k], &want[k]), vyrOk);
+            const uint32_t flagsOne = mxcsrFlags();
+            clearMxcsrFlags();
+            vyr::tanElem8_32f(&xs[i], got8);
+            const uint32_t flags8 = mxcsrFlags();
+            clearMxcsrFlags();
+            vyr::tanElem4_32f(&xs[i], got4);
+            vyr::tanElem4_32f(&xs[i + 4], got4 + 4);
+            const uint32_t flags4 = mxcsrFlags();
+            EXPECT_EQ(flags8, flagsOne) << hex(xs[i]);
+            EXPECT_EQ(flags4, flagsOne) << hex(xs[i]);
+            for (int k = 0; k < 8; ++k)
+                if ((bits(got8[k]) != bits(want[k]) || bits(got4[k]) != bits(want[k])) && differ++ < 4)
+                    ADD_FAILURE() << "mode " << std::hex << mode << " x=" << hex(xs[i + k]) << " got " << hex(got8[k])
+                                  << " / " << hex(got4[k]) << " want " << hex(want[k]);
+        }
+        EXPECT_EQ(differ, 0) << std::hex << mode;
+    }
+}

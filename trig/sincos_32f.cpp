@@ -15,6 +15,7 @@
 // reported (19); NaNs pass.  Tail elements choose one by one, with a
 // signalling comparison, and run the block code on a broadcast element.
 #include "kernel/frame.h"
+#include "kernel/frame_batched.h"
 #include "trig/sin_common.h"
 #include "trig/trig_common.h"
 #include "trig/trig_elem.h"
@@ -149,11 +150,26 @@ struct Base : FrameDefaults<K> {
 };
 
 // A11, A21: the fast path on every lane; the lanes beyond the bound are
-// recomputed one by one by sinCosElem_32f.
+// recomputed by sinCosElem_32f: the finite ones, which never report,
+// collected over the call and eight at a time on vector lanes
+// (frame_batched.h), the infinities one by one with their reports.
 template <class Fast>
 struct KernelEach : Base<KernelEach<Fast>> {
     using VS = Lanes<F32x8, 1>;
     using VD = Lanes<F32x8, 1>;
+    static constexpr int BatchSize = 8;
+    static VYR_INLINE bool deferrable(float x) { return (bitsOf(x) & 0x7F800000u) != 0x7F800000u; }
+    static VYR_INLINE void batch(const float* x, float* s, float* c, int n) {
+        if (n == 8) return sinCosElem8_32f(x, s, c);
+        alignas(16) float x8[8], s8[8], c8[8];
+        for (int k = 0; k < 8; ++k) x8[k] = x[k < n ? k : 0];
+        if (n <= 4) sinCosElem4_32f(x8, s8, c8);
+        else sinCosElem8_32f(x8, s8, c8);
+        for (int k = 0; k < n; ++k) {
+            s[k] = s8[k];
+            c[k] = c8[k];
+        }
+    }
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
         const Pair p = Fast::fast(x[0][0]);
         r[0][0] = p.s;
@@ -199,10 +215,10 @@ struct KernelA24 : Base<KernelA24> {
 }  // namespace sincos32
 
 VYR_IMPL(SinCos_32f_A11)(const float* pSrc, float* pDstSin, float* pDstCos, int32_t len) {
-    return runTwoOut<sincos32::KernelEach<sincos32::A11>>(pSrc, pDstSin, pDstCos, len);
+    return runTwoOutBatched<sincos32::KernelEach<sincos32::A11>>(pSrc, pDstSin, pDstCos, len);
 }
 VYR_IMPL(SinCos_32f_A21)(const float* pSrc, float* pDstSin, float* pDstCos, int32_t len) {
-    return runTwoOut<sincos32::KernelEach<sincos32::A21>>(pSrc, pDstSin, pDstCos, len);
+    return runTwoOutBatched<sincos32::KernelEach<sincos32::A21>>(pSrc, pDstSin, pDstCos, len);
 }
 VYR_IMPL(SinCos_32f_A24)(const float* pSrc, float* pDstSin, float* pDstCos, int32_t len) {
     return runTwoOut<sincos32::KernelA24>(pSrc, pDstSin, pDstCos, len);

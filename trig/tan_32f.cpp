@@ -7,12 +7,15 @@
 // A11, A21: single precision, blocks of 8.  A11 divides by the reciprocal
 //   estimate (no refinement: 11 bits suffice), A21 by a true division with a
 //   finer split of pi/2.  Elements beyond 8256 (infinities too) are
-//   recomputed one by one by tanElem_32f.
+//   recomputed by tanElem_32f: the finite ones, which never report,
+//   collected over the call and eight at a time on vector lanes, the
+//   infinities one by one with their reports.
 // A24: double precision, blocks of 4, under a mode guard (MXCSR to nearest
 //   without flush, x87 to 53 bits and nearest).  A block holding an element
 //   beyond 10000, an infinity or a NaN is recomputed element by element by
 //   tanSpecialElem_32f, which stores and reports itself.
 #include "kernel/frame.h"
+#include "kernel/frame_batched.h"
 #include "kernel/frame_recompute.h"
 #include "trig/sin_common.h"
 #include "trig/tan_elem.h"
@@ -83,6 +86,44 @@ struct Kernel : FrameDefaults<Kernel<Refined>> {
         return trigsimd::greaterSignalling(f32bits(bitsOf(x[0]) & 0x7FFFFFFFu), kBound);
     }
     static VYR_INLINE VyrStatus special(const float* x, float* r) { return tanElem_32f(x, r); }
+
+    // Finite marked lanes never report: they are collected over the call
+    // and computed eight at a time (frame_batched.h).
+    static constexpr int BatchSize = 8;
+    static VYR_INLINE bool deferrable(float x) { return (bitsOf(x) & 0x7F800000u) != 0x7F800000u; }
+    static VYR_INLINE void batch(const float* x, float* r, int n) {
+        if (n == 8) return tanElem8_32f(x, r);
+        alignas(16) float x8[8], r8[8];
+        for (int k = 0; k < 8; ++k) x8[k] = x[k < n ? k : 0];
+        if (n <= 4) tanElem4_32f(x8, r8);
+        else tanElem8_32f(x8, r8);
+        for (int k = 0; k < n; ++k) r[k] = r8[k];
+    }
+
+    // A block with marked lanes (the plain frame, for overlapping arrays).  The finite ones (|x| > 8256) never report,
+    // so they go through the element routine together, four or eight at a
+    // time (padded with the first of them); then the infinities, one by one in ascending
+    // order, through the element routine and the report step.
+    template <class TS, class TD, int B>
+    static void onMarked(Call<Kernel>& c, uint32_t mask, int32_t start, TS (*in)[B], TD (*out)[B]) {
+        uint32_t inf = 0;
+        int lanes[B], n = 0;
+        for (int lane = 0; lane < B; ++lane) {
+            if (!(mask >> lane & 1u)) continue;
+            if ((bitsOf(in[0][lane]) & 0x7F800000u) == 0x7F800000u) inf |= 1u << lane;
+            else lanes[n++] = lane;
+        }
+        if (n == B) {
+            tanElem8_32f(in[0], out[0]);
+        } else if (n > 0) {
+            alignas(16) float x8[8], r8[8];
+            for (int k = 0; k < 8; ++k) x8[k] = in[0][lanes[k < n ? k : 0]];
+            if (n <= 4) tanElem4_32f(x8, r8);
+            else tanElem8_32f(x8, r8);
+            for (int k = 0; k < n; ++k) out[0][lanes[k]] = r8[k];
+        }
+        if (inf != 0) FrameDefaults<Kernel>::template onMarked<TS, TD, B>(c, inf, start, in, out);
+    }
 };
 
 // ------------------------------------------------------------------ A24
@@ -141,10 +182,10 @@ struct A24 {
 }  // namespace tan32
 
 VYR_IMPL(Tan_32f_A11)(const float* pSrc, float* pDst, int32_t len) {
-    return runUnary<tan32::Kernel<false>>(pSrc, pDst, len);
+    return runUnaryBatched<tan32::Kernel<false>>(pSrc, pDst, len);
 }
 VYR_IMPL(Tan_32f_A21)(const float* pSrc, float* pDst, int32_t len) {
-    return runUnary<tan32::Kernel<true>>(pSrc, pDst, len);
+    return runUnaryBatched<tan32::Kernel<true>>(pSrc, pDst, len);
 }
 VYR_IMPL(Tan_32f_A24)(const float* pSrc, float* pDst, int32_t len) {
     return runRecomputeUnary<tan32::A24>(pSrc, pDst, len);

@@ -6,6 +6,7 @@
 #include "kernel/status.h"
 #include "trig/tan_tables.h"
 #include "trig/trig_common.h"
+#include "trig/trig_lanes.h"
 #include "trig/trig_reduce.h"
 
 namespace vyr {
@@ -239,5 +240,132 @@ void tanSpecialElem_32f(int32_t i, const float* pSrc, float* pDst, VyrStatus* pS
     (void)x87;
     pDst[i] = x87ToSingle(tanCore_64f(double(pSrc[i])));
 }
+
+}  // namespace vyr
+
+// ------------------------------------------------------------ lanes at once
+// The finite path of tanElem_32f on 4*G lanes: G vectors of four doubles
+// side by side, each step applied to every vector before the next step, so
+// that the G independent chains of the method overlap.
+namespace vyr {
+namespace {
+
+using namespace tanelem;
+using namespace triglanes;
+
+// Four consecutive fields at f of the records of four lanes, as four
+// vectors of one field each (a 4x4 transpose).
+VYR_INLINE void fields4(const TanRecord* const* R, int f, F64x4* out) {
+    const __m256d r0 = _mm256_loadu_pd(reinterpret_cast<const double*>(R[0]) + f);
+    const __m256d r1 = _mm256_loadu_pd(reinterpret_cast<const double*>(R[1]) + f);
+    const __m256d r2 = _mm256_loadu_pd(reinterpret_cast<const double*>(R[2]) + f);
+    const __m256d r3 = _mm256_loadu_pd(reinterpret_cast<const double*>(R[3]) + f);
+    const __m256d t0 = _mm256_unpacklo_pd(r0, r1);
+    const __m256d t1 = _mm256_unpackhi_pd(r0, r1);
+    const __m256d t2 = _mm256_unpacklo_pd(r2, r3);
+    const __m256d t3 = _mm256_unpackhi_pd(r2, r3);
+    out[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+    out[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+    out[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+    out[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+template <int G>
+VYR_INLINE void tanElemLanes(const float* x, float* r) {
+    V<G> X;
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) X.v[g] = _mm256_cvtps_pd(_mm_loadu_ps(x + 4 * g));
+    const V<G> a = X & V<G>::bitsOf(0x7FFFFFFFFFFFFFFFull);
+    const V<G> sigma = select(cmpLt(X, V<G>(0.0)), V<G>(-1.0), V<G>(1.0));
+    const I<G> neg = israi<31>(hiWords(X));
+    // Below 12800 the argument itself (L = 0, q = 0); above, the short
+    // reduction, regime by regime.
+    V<G> D = X, L = V<G>(0.0);
+    I<G> q = iset<G>(0);
+    const V<G> reduce = cmpGe(a, V<G>(12800.0));
+    if (any(reduce)) {
+        const V<G> big = cmpGe(a, V<G>(0x1p30));
+        const V<G> cw = andNot(big, reduce);
+        if (any(cw)) {
+            V<G> Dc;
+            I<G> qc;
+            reduceCodyWaiteLanes(select(big, V<G>(12800.0), a), sigma, neg, Dc, qc);
+            D = select(cw, Dc, D);
+            q = ior(q, iand(qc, hiWords(cw)));
+        }
+        if (any(big)) {
+            V<G> Dp, Lp;
+            I<G> qp;
+            reducePayneHanekLanes(select(big, a, V<G>(0x1p30)), sigma, neg, Dp, Lp, qp);
+            D = select(big, Dp, D);
+            L = select(big, Lp, L);
+            q = ior(q, iand(qp, hiWords(big)));
+        }
+    }
+    // Indices and records.
+    const V<G> m = D * V<G>(k32OverPi);
+    const V<G> t = m + V<G>(kShifter);
+    const V<G> k = t - V<G>(kShifter);
+    const V<G> K = (m + V<G>(kShifter16)) - V<G>(kShifter16);
+    alignas(16) int32_t j[4 * G];
+    storeI(j, iand(iadd(loWords(t), islli<4>(q)), iset<G>(31)));  // only q mod 2 counts
+    V<G> f[20];
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+        const TanRecord* const R[4] = {&tanRecordTable_64f[j[4 * g]], &tanRecordTable_64f[j[4 * g + 1]],
+                                       &tanRecordTable_64f[j[4 * g + 2]], &tanRecordTable_64f[j[4 * g + 3]]};
+        F64x4 col[20];
+        _Pragma("GCC unroll 5") for (int c = 0; c < 20; c += 4) fields4(R, c, col + c);
+        _Pragma("GCC unroll 20") for (int c = 0; c < 20; ++c) f[c].v[g] = col[c];
+    }
+    const V<G> c8 = f[0], c9 = f[1], c10 = f[2], c2 = f[3], c11 = f[4], c3 = f[5], c12 = f[6], c4 = f[7],
+               c13 = f[8], c5 = f[9], c14 = f[10], c6 = f[11], c15 = f[12], c7 = f[13], c0Hi = f[14],
+               c0Lo = f[15], c1Hi = f[16], c1Lo = f[17], poleScale = f[18], poleMask = f[19];
+    // Table offset s = sHi + sLo.
+    const V<G> A1 = (D - k * V<G>(kP1)) - k * V<G>(kP2);
+    const V<G> e = ((A1 - k * V<G>(kP3)) - A1) + L;
+    const V<G> sHi = A1 + e;
+    const V<G> sLo = e + (A1 - sHi);
+    // Pole offset t = tHi + tLo.
+    const V<G> B1 = D - K * V<G>(kQ1);
+    const V<G> B2 = B1 - K * V<G>(kQ2);
+    const V<G> b = (((B1 - B2) - K * V<G>(kQ2)) - K * V<G>(kQ3)) + L;
+    const V<G> tHi = B2 + b;
+    const V<G> tLo = (B2 - tHi) + b;
+    // -yh + corr = -1/t in a pole record; yh = +0 and corr = 0 in a plain one.
+    const V<G> th = tHi & V<G>::bitsOf(kThMask);
+    const V<G> tl = (tHi - th) + tLo;
+    const V<G> y = V<G>(kOne) / th;
+    const V<G> yh = y & poleMask;
+    const V<G> corr = (y * poleScale) * ((th * yh - V<G>(kOne)) + y * tl);
+    V<G> H = c15;
+    H = c14 + sHi * H;
+    H = c13 + sHi * H;
+    H = c12 + sHi * H;
+    H = c11 + sHi * H;
+    H = c10 + sHi * H;
+    H = c9 + sHi * H;
+    H = c8 + sHi * H;
+    H = c7 + sHi * H;
+    H = c6 + sHi * H;
+    H = c5 + sHi * H;
+    H = c4 + sHi * H;
+    H = c3 + sHi * H;
+    H = c2 + sHi * H;
+    const V<G> P = (sHi * sHi) * H;
+    const V<G> aa = sHi * c1Hi;
+    const V<G> bb = sHi * c1Lo;
+    const V<G> u = aa + bb;
+    const V<G> w = ((aa - u) + P) + bb;
+    const V<G> z = c0Hi - yh;
+    const V<G> v = u + z;
+    const V<G> vlo = u + (z - v);
+    const V<G> rest = ((((vlo + w) + corr) + sLo * c1Lo) + c0Lo) + sLo * c1Hi;
+    const V<G> res = rest + v;
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) _mm_storeu_ps(r + 4 * g, _mm256_cvtpd_ps(res.v[g]));
+}
+
+}  // namespace
+
+void tanElem4_32f(const float* x, float* r) { tanElemLanes<1>(x, r); }
+void tanElem8_32f(const float* x, float* r) { tanElemLanes<2>(x, r); }
 
 }  // namespace vyr

@@ -22,6 +22,16 @@ namespace vyr {
 VyrStatus tanElem_32f(const float* x, float* r);
 VyrStatus tanElem_64f(const double* x, double* r);
 
+// tanElem_32f on four elements at once for the case its vector callers meet
+// most: finite x with |x| > 8256.  Each lane goes through the same
+// operations as the scalar routine (reduction regime by regime, record,
+// reciprocal, polynomial, final rounding), so it gets the same bits and
+// raises the same flags; lanes outside a regime are given an argument of
+// that regime, so the steps they do not need raise nothing new.
+void tanElem4_32f(const float* x, float* r);
+// The same on eight elements (two chains of four side by side).
+void tanElem8_32f(const float* x, float* r);
+
 // The same method with the full reduction and another association of the
 // terms; no status.
 double tanCore_64f(double x);

@@ -3,6 +3,7 @@
 
 #include "kernel/simd.h"
 #include "trig/trig_common.h"
+#include "trig/trig_lanes.h"
 #include "trig/trig_reduce.h"
 #include "trig/trig_tables.h"
 
@@ -254,5 +255,119 @@ VyrStatus cosElem_64f(const double* px, double* pr) {
     *pr = sinAtSingle(cosElemTable_64f[(o.base + 16) & 63], o);
     return vyrOk;
 }
+
+}  // namespace vyr
+
+// ------------------------------------------------------------ lanes at once
+namespace vyr {
+namespace {
+
+using namespace trigelem;
+using namespace triglanes;
+
+// Four rows {cosRest, sinHi, sinLo, cosPow2} of the pi/32 table for the
+// four lanes, as the vectors T0..T3 (a 4x4 transpose).
+VYR_INLINE void rows4(const int32_t* j, F64x4* T) {
+    const __m256d r0 = _mm256_load_pd(sinCosPiOver32Table_64f[j[0]]);
+    const __m256d r1 = _mm256_load_pd(sinCosPiOver32Table_64f[j[1]]);
+    const __m256d r2 = _mm256_load_pd(sinCosPiOver32Table_64f[j[2]]);
+    const __m256d r3 = _mm256_load_pd(sinCosPiOver32Table_64f[j[3]]);
+    const __m256d t0 = _mm256_unpacklo_pd(r0, r1);
+    const __m256d t1 = _mm256_unpackhi_pd(r0, r1);
+    const __m256d t2 = _mm256_unpacklo_pd(r2, r3);
+    const __m256d t3 = _mm256_unpackhi_pd(r2, r3);
+    T[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+    T[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+    T[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+    T[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+// sin(B + s + ds) in the joint routines' order, lane by lane.
+template <int G>
+VYR_INLINE V<G> sinAtJointLanes(const int32_t* j, V<G> s, V<G> ds, V<G> sp, V<G> cp) {
+    V<G> T0, T1, T2, T3;
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+        F64x4 T[4];
+        rows4(j + 4 * g, T);
+        T0.v[g] = T[0];
+        T1.v[g] = T[1];
+        T2.v[g] = T[2];
+        T3.v[g] = T[3];
+    }
+    const V<G> cb = T0 + T3;
+    const V<G> s3 = s * T3;  // exact
+    const V<G> s0 = s * T0;
+    const V<G> u = s3 + T1;
+    const V<G> v = s0 + u;
+    V<G> acc = (sp * cb + T1 * cp) + (ds * (cb - s * T1) + T2);
+    acc = acc + ((T1 - u) + s3);
+    acc = acc + ((u - v) + s0);
+    return v + acc;
+}
+
+template <int G>
+VYR_INLINE void sinCosElemLanes(const float* x, float* ps, float* pcos) {
+    V<G> X;
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) X.v[g] = _mm256_cvtps_pd(_mm_loadu_ps(x + 4 * g));
+    const V<G> a = X & V<G>::bitsOf(0x7FFFFFFFFFFFFFFFull);
+    const V<G> sigma = select(cmpLt(X, V<G>(0.0)), V<G>(-1.0), V<G>(1.0));
+    const I<G> neg = israi<31>(hiWords(X));
+    // Outer reduction from 2^17 up (the short form: rLo = +0 below 2^30).
+    V<G> R = X, Rl = V<G>(0.0);
+    I<G> q = iset<G>(0);
+    const V<G> reduce = cmpGe(a, V<G>(0x1p17));
+    if (any(reduce)) {
+        const V<G> big = cmpGe(a, V<G>(0x1p30));
+        const V<G> cw = andNot(big, reduce);
+        if (any(cw)) {
+            V<G> Dc;
+            I<G> qc;
+            reduceCodyWaiteLanes(select(big, V<G>(0x1p17), a), sigma, neg, Dc, qc);
+            R = select(cw, Dc, R);
+            q = ior(q, iand(qc, hiWords(cw)));
+        }
+        if (any(big)) {
+            V<G> Dp, Lp;
+            I<G> qp;
+            reducePayneHanekLanes(select(big, a, V<G>(0x1p30)), sigma, neg, Dp, Lp, qp);
+            R = select(big, Dp, R);
+            Rl = select(big, Lp, Rl);
+            q = ior(q, iand(qp, hiWords(big)));
+        }
+    }
+    // Inner reduction to a multiple of pi/32 and the two polynomials.
+    const V<G> t = R * V<G>(k32OverPi) + V<G>(kShifter);
+    const I<G> kInt = loWords(t);
+    const V<G> k = t - V<G>(kShifter);
+    const V<G> aa = R - k * V<G>(kP1);
+    const V<G> kp2 = k * V<G>(kP2);
+    const V<G> s = aa - kp2;
+    const V<G> c = (Rl - kp2) - k * V<G>(kP3);
+    const V<G> ds = (c + aa) - s;
+    const V<G> z = s * s;
+    V<G> p = V<G>(kS4) * z + V<G>(kS3);
+    p = p * z + V<G>(kS2);
+    p = p * z + V<G>(kS1);
+    V<G> pc = V<G>(kC4) * z + V<G>(kC3);
+    pc = pc * z + V<G>(kC2);
+    pc = pc * z + V<G>(kC1);
+    const V<G> sp = (p * z) * s;  // sin s - s
+    const V<G> cp = pc * z;       // cos s - 1
+    const I<G> base = iadd(kInt, islli<4>(q));
+    alignas(16) int32_t jS[4 * G], jC[4 * G];
+    storeI(jS, iand(base, iset<G>(63)));
+    storeI(jC, iand(iadd(base, iset<G>(16)), iset<G>(63)));
+    const V<G> sn = sinAtJointLanes(jS, s, ds, sp, cp);
+    const V<G> cs = sinAtJointLanes(jC, s, ds, sp, cp);
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+        _mm_storeu_ps(ps + 4 * g, _mm256_cvtpd_ps(sn.v[g]));
+        _mm_storeu_ps(pcos + 4 * g, _mm256_cvtpd_ps(cs.v[g]));
+    }
+}
+
+}  // namespace
+
+void sinCosElem4_32f(const float* x, float* ps, float* pc) { sinCosElemLanes<1>(x, ps, pc); }
+void sinCosElem8_32f(const float* x, float* ps, float* pc) { sinCosElemLanes<2>(x, ps, pc); }
 
 }  // namespace vyr

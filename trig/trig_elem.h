@@ -25,6 +25,12 @@ VyrStatus sinCosElem_64f(const double* x, double* s, double* c);
 // The same in double for one single, each result rounded to single once.
 // Callers pass infinities, NaNs and |x| above 10000.
 VyrStatus sinCosElem_32f(const float* x, float* s, float* c);
+// sinCosElem_32f on four (eight) elements at once for finite x with
+// |x| > 10000: each lane through the same operations as the routine alone
+// (the reduction regime by regime, the inner reduction, the two rows), so
+// the same bits and flags.
+void sinCosElem4_32f(const float* x, float* s, float* c);
+void sinCosElem8_32f(const float* x, float* s, float* c);
 // Sine alone, with its own reconstruction order.  Callers pass infinities,
 // NaNs and |x| above 2^24.
 VyrStatus sinElem_64f(const double* x, double* s);
