@@ -18,7 +18,7 @@ inline VyrStatus cdfNormInvSpecialElem_32f(const float* pp, float* r) {
     const float p = *pp;
     const uint32_t b = bitsOf(p);
     if (b - 1u < 0x3F7FFFFFu) {  // 0 < p < 1: only p below 2^-25 arrives here
-        *r = float(cdfNormInvTail_64f(double(p)));
+        *r = float(cdfNormInvTail_64f(widenTailArg(p)));
         return vyrOk;
     }
     if ((b & 0x7FFFFFFFu) == 0 || b == 0x3F800000u) {

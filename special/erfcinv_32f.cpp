@@ -19,7 +19,7 @@ inline VyrStatus erfcInvSpecialElem_32f(const float* px, float* r) {
     const uint32_t b = bitsOf(x);
     const uint32_t a = b & 0x7FFFFFFFu;
     if (b - 1u < 0x3FFFFFFFu) {  // 0 < x < 2: only x below 2^-24 arrives here
-        *r = float(erfcInvTail_64f(double(x)));
+        *r = float(erfcInvTail_64f(widenTailArg(x)));
         return vyrOk;
     }
     if (a == 0) {
