@@ -9,18 +9,13 @@
 #include <cmath>
 #include <random>
 
+#include "support/explog_arith.h"
 #include "support/vyrtest.h"
 
 using namespace vyrtest;
 
 namespace {
 
-const float kInfF = f32(0x7F800000u);
-const double kInfD = f64(0x7FF0000000000000ull);
-const float kNaNF = f32(0xFFC00000u);
-const double kNaND = f64(0xFFF8000000000000ull);
-
-float rcp(float y) { return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(y))); }
 
 struct DivF { const char* name; BinaryFn<float> fn; };
 struct DivD { const char* name; BinaryFn<double> fn; };
@@ -30,14 +25,6 @@ const DivF kDivF[] = {{"Div32 A11", vyrsDiv_32f_A11}, {"Div32 A21", vyrsDiv_32f_
 const DivD kDivD[] = {{"Div64 A26", vyrsDiv_64f_A26}, {"Div64 A50", vyrsDiv_64f_A50}, {"Div64 A53", vyrsDiv_64f_A53}};
 const InvF kInvF[] = {{"Inv32 A11", vyrsInv_32f_A11}, {"Inv32 A21", vyrsInv_32f_A21}, {"Inv32 A24", vyrsInv_32f_A24}};
 const InvD kInvD[] = {{"Inv64 A26", vyrsInv_64f_A26}, {"Inv64 A50", vyrsInv_64f_A50}, {"Inv64 A53", vyrsInv_64f_A53}};
-
-template <class T>
-std::vector<T> withRandomSigns(std::vector<T> v, uint64_t seed) {
-    std::mt19937_64 rng(seed);
-    for (auto& x : v)
-        if (rng() & 1) x = -x;
-    return v;
-}
 
 void mpfrInv(mpfr_t r, const mpfr_t x) { mpfr_ui_div(r, 1, x, MPFR_RNDN); }
 
@@ -107,7 +94,7 @@ TEST(Div, EstimateMethodsBitExact) {
     ASSERT_EQ(vyrsInv_32f_A11(ys.data(), i11.data(), int32_t(n)), vyrOk);
     ASSERT_EQ(vyrsInv_32f_A21(ys.data(), i21.data(), int32_t(n)), vyrOk);
     for (size_t i = 0; i < n; ++i) {
-        const float y = ys[i], r = rcp(y);
+        const float y = ys[i], r = rcpEstimate(y);
         const float r1 = (r + r) - ((y * r) * r);
         ASSERT_EQ(bits(i11[i]), bits(r)) << i << " " << hex(y);
         ASSERT_EQ(bits(d11[i]), bits(xs[i] * r)) << i << " " << hex(y);
@@ -124,7 +111,7 @@ TEST(Div, EstimateScreenBounds) {
     const float above = f32(bits(edge) + 1);
     for (const auto& d : {kDivF[0], kDivF[1]}) {
         const bool a21 = d.fn == vyrsDiv_32f_A21;
-        const float r = rcp(edge);
+        const float r = rcpEstimate(edge);
         const float q = a21 ? 3.0f * ((r + r) - ((edge * r) * r)) : 3.0f * r;
         checkCasesBinary(d.fn, {{3.0f, 0x1p126f, 3.0f / 0x1p126f, vyrOk},
                                 {3.0f, above, 3.0f / above, vyrOk},
@@ -225,20 +212,20 @@ TEST(Div, TopBinadeDivisorsUnderFlushToZero) {
 TEST(Div, SpecialValuesSingle) {
     const float qn = f32(0x7FC00001u), sn = f32(0x7F800001u), qn2 = f32(0xFFC00002u);
     const std::vector<Case2<float>> cases = {
-        {1.0f, 0.0f, kInfF, vyrWarnPole},
-        {1.0f, -0.0f, -kInfF, vyrWarnPole},
-        {-2.0f, 0.0f, -kInfF, vyrWarnPole},
-        {kInfF, -0.0f, -kInfF, vyrWarnPole},
-        {0.0f, 0.0f, kNaNF, vyrWarnPole},
+        {1.0f, 0.0f, kInf32, vyrWarnPole},
+        {1.0f, -0.0f, -kInf32, vyrWarnPole},
+        {-2.0f, 0.0f, -kInf32, vyrWarnPole},
+        {kInf32, -0.0f, -kInf32, vyrWarnPole},
+        {0.0f, 0.0f, kNan32, vyrWarnPole},
         {qn, 0.0f, qn, vyrWarnPole},
         {sn, -0.0f, qn, vyrWarnPole},
-        {1.0f, kInfF, 0.0f, vyrOk},
-        {-1.0f, kInfF, -0.0f, vyrOk},
-        {kInfF, -kInfF, kNaNF, vyrOk},
+        {1.0f, kInf32, 0.0f, vyrOk},
+        {-1.0f, kInf32, -0.0f, vyrOk},
+        {kInf32, -kInf32, kNan32, vyrOk},
         {1.0f, qn2, qn2, vyrOk},
         {qn, qn2, qn, vyrOk},
         {qn, 2.0f, qn, vyrOk},
-        {1.0f, f32(1u), kInfF, vyrOk},
+        {1.0f, f32(1u), kInf32, vyrOk},
         {0x1p-20f, 0x1p-140f, 0x1p120f, vyrOk},
     };
     for (const auto& d : kDivF) {
@@ -247,13 +234,13 @@ TEST(Div, SpecialValuesSingle) {
     }
     for (const auto& d : kInvF) {
         SCOPED_TRACE(d.name);
-        checkCasesUnary(d.fn, {{0.0f, kInfF, vyrWarnPole},
-                               {-0.0f, -kInfF, vyrWarnPole},
-                               {kInfF, 0.0f, vyrOk},
-                               {-kInfF, -0.0f, vyrOk},
+        checkCasesUnary(d.fn, {{0.0f, kInf32, vyrWarnPole},
+                               {-0.0f, -kInf32, vyrWarnPole},
+                               {kInf32, 0.0f, vyrOk},
+                               {-kInf32, -0.0f, vyrOk},
                                {qn2, qn2, vyrOk},
                                {sn, qn, vyrOk},
-                               {0x1p-140f, kInfF, vyrOk},
+                               {0x1p-140f, kInf32, vyrOk},
                                {0x1p-127f, 0x1p127f, vyrOk}});
     }
 }
@@ -262,19 +249,19 @@ TEST(Div, SpecialValuesDouble) {
     const double qn = f64(0x7FF8000000000001ull), sn = f64(0x7FF0000000000001ull);
     const double qn2 = f64(0xFFF8000000000002ull);
     const std::vector<Case2<double>> cases = {
-        {1.0, 0.0, kInfD, vyrWarnPole},
-        {1.0, -0.0, -kInfD, vyrWarnPole},
-        {-kInfD, 0.0, -kInfD, vyrWarnPole},
-        {0.0, -0.0, kNaND, vyrWarnPole},
+        {1.0, 0.0, kInf64, vyrWarnPole},
+        {1.0, -0.0, -kInf64, vyrWarnPole},
+        {-kInf64, 0.0, -kInf64, vyrWarnPole},
+        {0.0, -0.0, kNan64, vyrWarnPole},
         {qn, 0.0, qn, vyrWarnPole},
         {sn, 0.0, qn, vyrWarnPole},
-        {1.0, kInfD, 0.0, vyrOk},
-        {-1.0, kInfD, -0.0, vyrOk},
-        {kInfD, kInfD, kNaND, vyrOk},
+        {1.0, kInf64, 0.0, vyrOk},
+        {-1.0, kInf64, -0.0, vyrOk},
+        {kInf64, kInf64, kNan64, vyrOk},
         {1.0, qn2, qn2, vyrOk},
         {qn, qn2, qn, vyrOk},
         {qn, 3.0, qn, vyrOk},
-        {1.0, f64(1ull), kInfD, vyrOk},
+        {1.0, f64(1ull), kInf64, vyrOk},
         {0x1p-100, 0x1p-1050, 0x1p950, vyrOk},
         {3.0, 0x1.8p1023, 0x1p-1022, vyrOk},
     };
@@ -284,14 +271,14 @@ TEST(Div, SpecialValuesDouble) {
     }
     for (const auto& d : kInvD) {
         SCOPED_TRACE(d.name);
-        checkCasesUnary(d.fn, {{0.0, kInfD, vyrWarnPole},
-                               {-0.0, -kInfD, vyrWarnPole},
-                               {kInfD, 0.0, vyrOk},
-                               {-kInfD, -0.0, vyrOk},
+        checkCasesUnary(d.fn, {{0.0, kInf64, vyrWarnPole},
+                               {-0.0, -kInf64, vyrWarnPole},
+                               {kInf64, 0.0, vyrOk},
+                               {-kInf64, -0.0, vyrOk},
                                {qn2, qn2, vyrOk},
                                {sn, qn, vyrOk},
-                               {f64(1ull), kInfD, vyrOk},
-                               {0x1p-1030, kInfD, vyrOk},
+                               {f64(1ull), kInf64, vyrOk},
+                               {0x1p-1030, kInf64, vyrOk},
                                {0x1p-1023, 0x1p1023, vyrOk}});
     }
 }
@@ -379,7 +366,7 @@ TEST(Div, PoleRaisesDivideByZero) {
     float x[1] = {1}, y[1] = {f32(5u)}, d[1];
     ReportRecorder rec;
     EXPECT_EQ(vyrsDiv_32f_A24(x, y, d, 1), vyrWarnPole);
-    EXPECT_EQ(d[0], kInfF);
+    EXPECT_EQ(d[0], kInf32);
     double dy[10], dd[10];
     for (double& v : dy) v = f64(5ull);
     rec.clear();
@@ -388,7 +375,7 @@ TEST(Div, PoleRaisesDivideByZero) {
     rec.clear();
     EXPECT_EQ(vyrsInv_64f_A50(dy, dd, 10), vyrOk);
     EXPECT_TRUE(rec.reports().empty());
-    EXPECT_EQ(dd[9], kInfD);
+    EXPECT_EQ(dd[9], kInf64);
 }
 
 // ------------------------------------------------------------ Inv A50

@@ -4,6 +4,7 @@
 #include <math.h>
 
 #include "explog/exp_common.h"
+#include "support/explog_model.h"
 #include "support/vyrtest.h"
 
 using namespace vyrtest;
@@ -246,6 +247,45 @@ void expectReports(UnaryFn<T> fn, std::vector<T> src, const std::vector<std::pai
         EXPECT_EQ(r.dst1, dst.data());
         EXPECT_EQ(r.dst2, dst.data());
         EXPECT_NE(r.context, nullptr);
+    }
+}
+
+// The vector methods, operation for operation, over the unmarked range and
+// at its ends, and every single of [0.5, 1) (a change in the 24-bit
+// method's one coefficient shows in about one result in a million); the
+// 26-bit double screen at its limit: the last unmarked
+// high word keeps the vector method, the first marked one takes the element
+// routine (whose result there is the correctly rounded one, which the vector
+// method misses).
+TEST(ExpMethod, FollowTheMethodsBitForBit) {
+    const float lim = f32(0x42AEAC4F);
+    const std::vector<float> xs = allFloats(0x3F000000, 0x3F7FFFFF) + sampleUniform(-lim, lim, 3000, 21) +
+                                  sampleUniform(-1.0f, 1.0f, 1000, 22) +
+                                  sampleBits(1e-30f, 1.0f, 500, 23) + negated(sampleBits(1e-30f, 1.0f, 500, 24)) +
+                                  std::vector<float>{lim, -lim, 0.0f, -0.0f, 1.0f, -1.0f, f32(0x42AEAC4E)};
+    const F32Fn fns[] = {vyrsExp_32f_A11, vyrsExp_32f_A21, vyrsExp_32f_A24};
+    const int acc[] = {11, 21, 24};
+    for (int v = 0; v < 3; ++v)
+        explog::expectModelBits<float>(fns[v], xs, [&](float x) { return explog::expVector32(acc[v], x); },
+                                       ("Exp_32f A" + std::to_string(acc[v])).c_str());
+
+    const double lim64 = f64(0x4085D533FFFFFFFF);
+    const std::vector<double> ds = sampleUniform(-lim64, lim64, 3000, 25) + sampleUniform(-2.0, 2.0, 1000, 26) +
+                                   std::vector<double>{lim64, -lim64, f64(0x4085D53300000000), 0.0, 1.0, -1.0};
+    explog::expectModelBits<double>(vyrsExp_64f_A26, ds, explog::expVector64A26, "Exp_64f_A26");
+
+    const Ref1 ref = mpfr1(mpfr_exp);
+    for (double x : {f64(0x4085D533FFFFFFFF), f64(0x4085D533FFFFFFF0), -f64(0x4085D533FFFFFFFF)}) {
+        double y;
+        vyrsExp_64f_A26(&x, &y, 1);
+        EXPECT_EQ(bits(y), bits(explog::expVector64A26(x))) << hex(x);
+        EXPECT_NE(bits(y), bits(correctlyRounded(ref, x))) << hex(x) << " cannot tell the paths apart";
+    }
+    for (double x : {f64(0x4085D53400000000), f64(0x4085D53400000010), -f64(0x4085D53400000000)}) {
+        double y;
+        vyrsExp_64f_A26(&x, &y, 1);
+        EXPECT_EQ(bits(y), bits(correctlyRounded(ref, x))) << hex(x);
+        EXPECT_NE(bits(y), bits(explog::expVector64A26(x))) << hex(x) << " cannot tell the paths apart";
     }
 }
 

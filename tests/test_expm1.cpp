@@ -5,6 +5,7 @@
 #include <math.h>
 
 #include "explog/expm1_common.h"
+#include "support/explog_model.h"
 #include "support/vyrtest.h"
 
 using namespace vyrtest;
@@ -178,6 +179,75 @@ TEST(Expm1_64f, ElementRoutineCases) {
             EXPECT_EQ(fn(src, dst, 4), 0);
             EXPECT_EQ(bits(dst[1]), c.want) << hex(c.x) << " got " << hex(dst[1]);
         }
+    }
+}
+
+// ------------------------------------------------------------ method
+// The element routine and the double vector path, operation for operation,
+// over every branch and on both sides of each branch bound.
+TEST(Expm1Method, DoubleFollowsTheMethodBitForBit) {
+    auto elem = [](double x) {
+        int32_t s;
+        return explog::expm1Elem64(x, &s);
+    };
+    std::vector<double> edges;
+    for (uint64_t hb : {0x3C600000ull, 0x3F700000ull, 0x3FD33333ull, 0x4042388Eull, 0x404419EDull, 0x404586F2ull,
+                        0x4055A92Dull, 0x40862E42ull})
+        for (uint64_t b : {hb << 32, (hb << 32) - 1, (hb << 32) + 0x12345})
+            edges.push_back(f64(b)), edges.push_back(-f64(b));
+    edges.push_back(f64(0x40862E42FEFA39EF));
+    // Just below 43.05426025390625, where H + (L - 1) and the compensated
+    // H1 + (L - ((H1 + 1) - H)) round apart.
+    for (uint64_t b : {0x404586F10009A13Dull, 0x404586F10015B964ull, 0x404586F10030AA9Bull}) edges.push_back(f64(b));
+    const std::vector<double> wide = bothSigns(sampleBits(1e-20, 709.78, 4000, 31)) +
+                                     bothSigns(sampleUniform(0.0, 1.0, 1000, 32)) +
+                                     bothSigns(sampleUniform(36.0, 44.0, 500, 33)) +
+                                     bothSigns(sampleUniform(86.0, 709.78, 500, 34)) + edges;
+    explog::expectModelBits<double>(vyrsExpm1_64f_A53, wide, elem, "Expm1_64f_A53");
+
+    // The vector path: its unmarked range, the m = 1024 end scaled in two
+    // steps, and the m = -1024 end that gives -1.
+    const std::vector<double> vec = bothSigns(sampleUniform(0.3, 709.78, 3000, 35)) +
+                                    bothSigns(sampleUniform(0.3, 2.0, 1000, 36)) +
+                                    bothSigns(sampleUniform(709.43, 709.7822, 300, 37)) +
+                                    std::vector<double>{f64(0x40862E41FFFFFFFF), -f64(0x40862E41FFFFFFFF),
+                                                        f64(0x3FD3333300000000), -f64(0x3FD3333300000000)};
+    for (F64Fn fn : kBlocked) {
+        std::vector<double> xs = vec;
+        xs.resize(xs.size() / 4 * 4);  // whole blocks: a padded tail of these is unmarked too
+        explog::expectModelBits<double>(fn, xs, explog::expm1Vector64, "Expm1_64f vector path");
+    }
+}
+
+// The single screen at both ends.  The paths round to single differently:
+// the vector path under the caller's MXCSR, a marked block by the x87 to
+// nearest.  Under rounding toward zero, beside each bound sit seven elements
+// whose two roundings differ, so a block shows which path computed it: with
+// the last unmarked input every lane keeps the vector result; with the first
+// marked one every lane is recomputed.
+TEST(Expm1Method, SingleScreenBounds) {
+    MxcsrScope scope(kDefaultMxcsr | kRoundZero);
+    auto elem32 = [](float x) {
+        int32_t s;
+        const double y = explog::expm1Elem64(double(x), &s);
+        float f;  // to nearest by the x87 (the default control word rounds to nearest)
+        __asm__ volatile("fldl %1\n\tfstps %0" : "=m"(f) : "m"(y));
+        return f;
+    };
+    std::vector<float> tell;
+    for (float x : bothSigns(sampleUniform(0.004f, 80.0f, 200, 41)))
+        if (tell.size() < 7 && bits(explog::expm1Vector32(x)) != bits(elem32(x))) tell.push_back(x);
+    ASSERT_EQ(tell.size(), 7u);
+    struct Bound { uint32_t b; bool marked; };
+    for (Bound c : {Bound{0x42B17217, false}, Bound{0x3B800000, false}, Bound{0xC2B17217, false},
+                    Bound{0xBB800000, false}, Bound{0x3B7FFFFF, true}, Bound{0xBB7FFFFF, true},
+                    Bound{0xC2B17218, true}}) {
+        std::vector<float> src = {f32(c.b)};
+        src.insert(src.end(), tell.begin(), tell.end());
+        for (F32Fn fn : kSingle)
+            explog::expectModelBits<float>(fn, src, c.marked ? std::function<float(float)>(elem32)
+                                                             : std::function<float(float)>(explog::expm1Vector32),
+                                           hex(f32(c.b)).c_str());
     }
 }
 

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "explog/log_tables.h"
+#include "support/explog_model.h"
 #include "support/vyrtest.h"
 
 using namespace vyrtest;
@@ -316,6 +317,23 @@ TEST(Ln, FollowsTheCallersRounding) {
         }
         EXPECT_GT(differ, 0) << f.name;
     }
+}
+
+// ------------------------------------------------------------ method
+// The single method, operation for operation: every single of the reduced
+// interval [2/3, 4/3) (k = 0: the final sum rounds finest there, so a change
+// in the upper coefficients shows, which at most a few dozen of these
+// singles reveal), random positive normals, the split at 2/3 and the ends
+// of the range.
+TEST(Ln32, FollowsTheMethodBitForBit) {
+    const std::vector<float> xs =
+        allFloats(0x3F2AAAAB, 0x3FAAAAAA) + sampleBits(f32(0x00800000), f32(0x7F7FFFFF), 3000, 11) +
+        std::vector<float>{f32(0x3F2AAAAA), f32(0x3F2AAAAB), f32(0x3FAAAAAA), f32(0x3FAAAAAB), f32(0x00800000),
+                           f32(0x7F7FFFFF), f32(0x3F7FFFFF), f32(0x3F800001), 2.0f, 0.5f, 1e-30f, 1e30f};
+    const int acc[] = {11, 21, 24};
+    for (int v = 0; v < 3; ++v)
+        explog::expectModelBits<float>(kLn32[v].fn, xs, [&](float x) { return explog::lnVector32(acc[v], x); },
+                                       kLn32[v].name);
 }
 
 // ------------------------------------------------------------ accuracy

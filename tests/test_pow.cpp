@@ -10,6 +10,7 @@
 
 #include "explog/pow_special.h"
 #include "explog/pow_table.h"
+#include "support/explog_model.h"
 #include "support/vyrtest.h"
 #include "vyrmtk4.h"
 
@@ -142,6 +143,47 @@ TEST(Pow, VectorMethodValues64) {
     x[0] = 10.0, y[0] = 300.0;
     vyrsPow_64f_A26(x, y, r, 1);
     EXPECT_NEAR(r[0] / 1e300, 1.0, 1.5e-8);
+}
+
+// The table-driven kernel, operation for operation: the 26-bit double
+// export on its own, the 24-bit single export on widened singles rounded
+// back; bases on both sides of the split point 724, at the ends of the
+// reciprocal range and near 1, exponents of both signs.
+TEST(Pow, TableKernelFollowsTheMethodBitForBit) {
+    // Bases near 1 (the table entries at R = 512 and 1024 are zeros, so
+    // ln x is the polynomial alone and its last bits show in the result).
+    std::vector<double> x = sampleBits(1e-3, 1e3, 3000, 51) + sampleUniform(0.7, 1.42, 1000, 52) +
+                            sampleUniform(0.999, 1.001, 1000, 54);
+    std::vector<double> y = sampleUniform(-20.0, 20.0, x.size(), 53);
+    // A unit base and a zero exponent are left out: this library gives them
+    // the exact 1 through the scalar routine.
+    for (double b : {2.0, 0.5, f64(0x3FF6A00000000000), f64(0x3FF6A09E667F3BCD), f64(0x3FEFFFFFFFFFFFFF),
+                     f64(0x3FF0000000000001), 1.4140625, 1.4150390625})
+        for (double e : {1.0, -1.0, 0.5, 3.25, -7.5}) x.push_back(b), y.push_back(e);
+    std::vector<double> got(x.size());
+    vyrsPow_64f_A26(x.data(), y.data(), got.data(), int32_t(x.size()));
+    int bad = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        const double want = explog::powTableKernel(x[i], y[i]);
+        if (bits(got[i]) != bits(want) && ++bad <= 5)
+            ADD_FAILURE() << "Pow_64f_A26 " << hex(x[i]) << " ^ " << hex(y[i]) << ": got " << hex(got[i])
+                          << ", the method gives " << hex(want);
+    }
+    EXPECT_EQ(bad, 0);
+
+    std::vector<float> xf, yf;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (fabs(y[i] * log(x[i])) < 80.0) xf.push_back(float(x[i])), yf.push_back(float(y[i]));
+    std::vector<float> gotf(xf.size());
+    vyrsPow_32f_A24(xf.data(), yf.data(), gotf.data(), int32_t(xf.size()));
+    bad = 0;
+    for (size_t i = 0; i < xf.size(); ++i) {
+        const float want = float(explog::powTableKernel(xf[i], yf[i]));
+        if (bits(gotf[i]) != bits(want) && ++bad <= 5)
+            ADD_FAILURE() << "Pow_32f_A24 " << hex(xf[i]) << " ^ " << hex(yf[i]) << ": got " << hex(gotf[i])
+                          << ", the method gives " << hex(want);
+    }
+    EXPECT_EQ(bad, 0);
 }
 
 // Cases every export decides through its scalar routine, exactly.

@@ -239,6 +239,31 @@ TEST(Powx, ElementRoutineCases64) {
 // Reports come from the element routines, in ascending order, with the
 // caller's arrays; a flagged single-precision block goes whole to the
 // element routine, a flagged tail element alone.
+// A zero, infinite or NaN exponent sends every element through the element
+// routine, whole blocks included: a block of ones stays 1 for every such
+// exponent (the vector evaluation would give 1 * NaN or 0 * Inf there), and
+// the other bases get the special results of their class.
+TEST(Powx, SpecialExponentsTakeTheElementRoutine64) {
+    const double nan = f64(0x7FF8000000000123), inf = kInf64;
+    const std::vector<double> src = {1.0, 1.0, 1.0, 1.0, 2.0, 0.5, -1.0, 3.0, 1.0, 1.0, 1.0, 1.0};
+    struct C { double val; std::vector<double> want; };
+    const C cases[] = {
+        {nan, {1, 1, 1, 1, nan, nan, nan, nan, 1, 1, 1, 1}},
+        {0.0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {-0.0, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {inf, {1, 1, 1, 1, inf, 0.0, 1, inf, 1, 1, 1, 1}},
+        {-inf, {1, 1, 1, 1, 0.0, inf, 1, 0.0, 1, 1, 1, 1}},
+    };
+    for (const auto& e : kAll64)
+        for (const C& c : cases) {
+            std::vector<double> dst(src.size(), -7.0);
+            EXPECT_EQ(e.fn(src.data(), c.val, dst.data(), int32_t(src.size())), vyrOk) << e.name;
+            for (size_t i = 0; i < src.size(); ++i)
+                EXPECT_TRUE(sameBits(dst[i], c.want[i]))
+                    << e.name << " val " << hex(c.val) << " at " << i << ": got " << hex(dst[i]);
+        }
+}
+
 TEST(Powx, ReportsAndHandOver32) {
     for (const auto& e : kAll32) {
         SCOPED_TRACE(e.name);

@@ -9,20 +9,13 @@
 #include <cmath>
 
 #include "arith/sqrt_table.h"
+#include "support/explog_arith.h"
 #include "support/vyrtest.h"
 
 using namespace vyrtest;
 
 namespace {
 
-const float kInfF = f32(0x7F800000u);
-const double kInfD = f64(0x7FF0000000000000ull);
-const float kNaNF = f32(0xFFC00000u);
-const double kNaND = f64(0xFFF8000000000000ull);
-const float kMaxF = f32(0x7F7FFFFFu);
-const double kMaxD = f64(0x7FEFFFFFFFFFFFFFull);
-
-float rsqrt(float x) { return _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(x))); }
 
 struct F32 { const char* name; UnaryFn<float> fn; };
 struct F64 { const char* name; UnaryFn<double> fn; };
@@ -57,7 +50,7 @@ TEST(Sqrt, SeedTableSampleRows) {
 
 // ------------------------------------------------------------ accuracy
 TEST(Sqrt, AccuracySingle) {
-    const auto normals = sampleBits(f32(0x00800000u), kMaxF, 600000, 1) + sampleBits(1.0f, 4.0f, 200000, 2);
+    const auto normals = sampleBits(f32(0x00800000u), kMax32, 600000, 1) + sampleBits(1.0f, 4.0f, 200000, 2);
     const auto subnormals = sampleBits(f32(1u), f32(0x007FFFFFu), 100000, 3);
     for (int v = 0; v < 3; ++v) {
         expectWithin(measureUnary(kSqrtF[v].fn, normals, mpfr1(mpfr_sqrt)), kBoundF[v], kSqrtF[v].name);
@@ -71,7 +64,7 @@ TEST(Sqrt, AccuracySingle) {
 }
 
 TEST(Sqrt, AccuracyDouble) {
-    const auto normals = sampleBits(f64(0x0010000000000000ull), kMaxD, 400000, 4) + sampleBits(1.0, 4.0, 200000, 5);
+    const auto normals = sampleBits(f64(0x0010000000000000ull), kMax64, 400000, 4) + sampleBits(1.0, 4.0, 200000, 5);
     const auto subnormals = sampleBits(f64(1ull), f64(0x000FFFFFFFFFFFFFull), 100000, 6);
     for (int v = 0; v < 3; ++v) {
         expectWithin(measureUnary(kSqrtD[v].fn, normals, mpfr1(mpfr_sqrt)), kBoundD[v], kSqrtD[v].name);
@@ -90,10 +83,10 @@ TEST(Sqrt, AccuracyDouble) {
 // denormals-are-zero (both) those elements take the element routines, so no
 // result is lost, and the default mode keeps the vector paths.
 TEST(Sqrt, EndsOfTheRangeUnderFlushModes) {
-    const auto xd = sampleBits(0x1p1020, kMaxD, 50000, 7) + sampleBits(0x1p-1022, 0x1p-960, 50000, 8) +
-                    std::vector<double>{kMaxD, 0x1p1022, 0x1p1021, 0x1p-1022, 0x1.fffffffffffffp-971};
-    const auto xf = sampleBits(0x1p124f, kMaxF, 50000, 9) + sampleBits(0x1p-126f, 0x1p-95f, 50000, 10) +
-                    std::vector<float>{kMaxF, 0x1p-126f, 0x1p125f};
+    const auto xd = sampleBits(0x1p1020, kMax64, 50000, 7) + sampleBits(0x1p-1022, 0x1p-960, 50000, 8) +
+                    std::vector<double>{kMax64, 0x1p1022, 0x1p1021, 0x1p-1022, 0x1.fffffffffffffp-971};
+    const auto xf = sampleBits(0x1p124f, kMax32, 50000, 9) + sampleBits(0x1p-126f, 0x1p-95f, 50000, 10) +
+                    std::vector<float>{kMax32, 0x1p-126f, 0x1p125f};
     for (uint32_t mode : {uint32_t(kDefaultMxcsr), kDefaultMxcsr | kFtz, kDefaultMxcsr | kDaz,
                           kDefaultMxcsr | kFtz | kDaz}) {
         MxcsrScope scope(mode);
@@ -115,7 +108,7 @@ TEST(Sqrt, EndsOfTheRangeUnderFlushModes) {
     for (int v = 0; v < 3; ++v) {
         const auto& f = kSqrtD[v];
         double x[9], r[9], one;
-        for (double& e : x) e = kMaxD;
+        for (double& e : x) e = kMax64;
         ASSERT_EQ(f.fn(x, r, 9), vyrOk);
         ASSERT_EQ(f.fn(x, &one, 1), vyrOk);
         EXPECT_EQ(bits(r[0]), bits(one)) << f.name;
@@ -136,8 +129,8 @@ void checkPositionIndependent(const char* name, UnaryFn<T> fn, const std::vector
 }
 
 TEST(Sqrt, BlocksAndLeftoversAgree) {
-    const auto xf = sampleBits(f32(0x00800000u), kMaxF, 20003, 8);
-    const auto xd = sampleBits(f64(0x0010000000000000ull), kMaxD, 20003, 9);
+    const auto xf = sampleBits(f32(0x00800000u), kMax32, 20003, 8);
+    const auto xd = sampleBits(f64(0x0010000000000000ull), kMax64, 20003, 9);
     for (const auto& f : kSqrtF) checkPositionIndependent(f.name, f.fn, xf);
     for (const auto& f : kSqrtD) checkPositionIndependent(f.name, f.fn, xd);
     for (const auto& f : kRsqF) checkPositionIndependent(f.name, f.fn, xf);
@@ -153,19 +146,19 @@ TEST(Sqrt, FollowsTheProcessorEstimate) {
     ASSERT_EQ(vyrsInvSqrt_32f_A11(xs.data(), r11.data(), int32_t(xs.size())), vyrOk);
     ASSERT_EQ(vyrsInvSqrt_32f_A21(xs.data(), r21.data(), int32_t(xs.size())), vyrOk);
     for (size_t i = 0; i < xs.size(); ++i) {
-        const float x = xs[i], y = rsqrt(x);
+        const float x = xs[i], y = rsqrtEstimate(x);
         ASSERT_EQ(bits(s11[i]), bits(x * y)) << hex(x);
         ASSERT_EQ(bits(r11[i]), bits(y)) << hex(x);
         ASSERT_EQ(bits(r21[i]), bits((y * -0.5f) * ((x * y) * y - 3.0f))) << hex(x);
     }
-    checkCasesUnary(vyrsSqrt_32f_A11, {{4.0f, 4.0f * rsqrt(4.0f), vyrOk}});
+    checkCasesUnary(vyrsSqrt_32f_A11, {{4.0f, 4.0f * rsqrtEstimate(4.0f), vyrOk}});
     // The 4094 largest singles are flagged by the InvSqrt A11/A21 screen;
     // the group routine gives them the vector path's value.
-    checkCasesUnary(vyrsInvSqrt_32f_A11, {{kMaxF, rsqrt(kMaxF), vyrOk}});
-    const float y = rsqrt(kMaxF);
-    checkCasesUnary(vyrsInvSqrt_32f_A21, {{kMaxF, (y * -0.5f) * ((kMaxF * y) * y - 3.0f), vyrOk}});
+    checkCasesUnary(vyrsInvSqrt_32f_A11, {{kMax32, rsqrtEstimate(kMax32), vyrOk}});
+    const float y = rsqrtEstimate(kMax32);
+    checkCasesUnary(vyrsInvSqrt_32f_A21, {{kMax32, (y * -0.5f) * ((kMax32 * y) * y - 3.0f), vyrOk}});
     // The smallest subnormal: est(2^-23) * 2^63.
-    checkCasesUnary(vyrsInvSqrt_32f_A11, {{f32(1u), rsqrt(0x1p-23f) * 0x1p63f, vyrOk}});
+    checkCasesUnary(vyrsInvSqrt_32f_A11, {{f32(1u), rsqrtEstimate(0x1p-23f) * 0x1p63f, vyrOk}});
 }
 
 // ------------------------------------------------------------ specials
@@ -176,10 +169,10 @@ TEST(Sqrt, SpecialValues) {
         SCOPED_TRACE(f.name);
         checkCasesUnary(f.fn, {{0.0f, 0.0f, vyrOk},
                                {-0.0f, -0.0f, vyrOk},
-                               {kInfF, kInfF, vyrOk},
-                               {-kInfF, kNaNF, vyrWarnDomain},
-                               {-1.0f, kNaNF, vyrWarnDomain},
-                               {f32(0x80000001u), kNaNF, vyrWarnDomain},
+                               {kInf32, kInf32, vyrOk},
+                               {-kInf32, kNan32, vyrWarnDomain},
+                               {-1.0f, kNan32, vyrWarnDomain},
+                               {f32(0x80000001u), kNan32, vyrWarnDomain},
                                {qn, qn, vyrOk},
                                {sn, f32(0x7FC00123u), vyrOk},
                                {f32(1u), 0x1.6a09e6p-75f, vyrOk}});  // nearest to 2^-74.5
@@ -188,33 +181,33 @@ TEST(Sqrt, SpecialValues) {
         SCOPED_TRACE(f.name);
         checkCasesUnary(f.fn, {{0.0, 0.0, vyrOk},
                                {-0.0, -0.0, vyrOk},
-                               {kInfD, kInfD, vyrOk},
-                               {-kInfD, kNaND, vyrWarnDomain},
-                               {-2.0, kNaND, vyrWarnDomain},
-                               {f64(0x8000000000000001ull), kNaND, vyrWarnDomain},
+                               {kInf64, kInf64, vyrOk},
+                               {-kInf64, kNan64, vyrWarnDomain},
+                               {-2.0, kNan64, vyrWarnDomain},
+                               {f64(0x8000000000000001ull), kNan64, vyrWarnDomain},
                                {dqn, dqn, vyrOk},
                                {dsn, f64(0x7FF8000000000123ull), vyrOk},
                                {f64(1ull), 0x1p-537, vyrOk}});
     }
     for (const auto& f : kRsqF) {
         SCOPED_TRACE(f.name);
-        checkCasesUnary(f.fn, {{0.0f, kInfF, vyrWarnPole},
-                               {-0.0f, -kInfF, vyrWarnPole},
-                               {kInfF, 0.0f, vyrOk},
-                               {-kInfF, kNaNF, vyrWarnDomain},
-                               {-2.0f, kNaNF, vyrWarnDomain},
-                               {f32(0x80000001u), kNaNF, vyrWarnDomain},
+        checkCasesUnary(f.fn, {{0.0f, kInf32, vyrWarnPole},
+                               {-0.0f, -kInf32, vyrWarnPole},
+                               {kInf32, 0.0f, vyrOk},
+                               {-kInf32, kNan32, vyrWarnDomain},
+                               {-2.0f, kNan32, vyrWarnDomain},
+                               {f32(0x80000001u), kNan32, vyrWarnDomain},
                                {qn, qn, vyrOk},
                                {sn, f32(0x7FC00123u), vyrOk}});
     }
     for (const auto& f : kRsqD) {
         SCOPED_TRACE(f.name);
-        checkCasesUnary(f.fn, {{0.0, kInfD, vyrWarnPole},
-                               {-0.0, -kInfD, vyrWarnPole},
-                               {kInfD, 0.0, vyrOk},
-                               {-kInfD, kNaND, vyrWarnDomain},
-                               {-2.0, kNaND, vyrWarnDomain},
-                               {f64(0x8000000000000001ull), kNaND, vyrWarnDomain},
+        checkCasesUnary(f.fn, {{0.0, kInf64, vyrWarnPole},
+                               {-0.0, -kInf64, vyrWarnPole},
+                               {kInf64, 0.0, vyrOk},
+                               {-kInf64, kNan64, vyrWarnDomain},
+                               {-2.0, kNan64, vyrWarnDomain},
+                               {f64(0x8000000000000001ull), kNan64, vyrWarnDomain},
                                {dqn, dqn, vyrOk},
                                {dsn, f64(0x7FF8000000000123ull), vyrOk}});
     }
@@ -249,7 +242,7 @@ std::ostream& operator<<(std::ostream& os, const Seen& s) { return os << "(" << 
 TEST(Sqrt, SqrtReportsNegativesInOrder) {
     std::vector<float> x(16, 2.0f);
     x[5] = -1.0f;
-    x[12] = -kInfF;
+    x[12] = -kInf32;
     for (const auto& f : kSqrtF) {
         VyrStatus st;
         std::vector<float> d;
@@ -340,7 +333,7 @@ TEST(Sqrt, InvSqrtPaddedGroups) {
             EXPECT_EQ(fn(x.data(), d.data(), len), vyrWarnPole);
             ASSERT_EQ(rec.reports().size(), 1u) << len;
             EXPECT_EQ(rec.reports()[0].index, len - 1);
-            EXPECT_EQ(d[len - 1], -kInfF);
+            EXPECT_EQ(d[len - 1], -kInf32);
             for (int i = len; i < len + 4; ++i) EXPECT_EQ(d[i], 7.0f) << len;
             for (int i = 0; i + 1 < len; ++i) EXPECT_NEAR(d[i], 1.0 / std::sqrt(4.0 + i), 1e-3) << len;
         }
@@ -350,7 +343,7 @@ TEST(Sqrt, InvSqrtPaddedGroups) {
 // A24: a flagged block is recomputed in double, so 4.0 there is exactly
 // 0.5; elsewhere it gets the vector formula.
 TEST(Sqrt, InvSqrtA24WholeBlockRecompute) {
-    const float y = f32(bits(rsqrt(4.0f)) & 0xFFFF8000u);
+    const float y = f32(bits(rsqrtEstimate(4.0f)) & 0xFFFF8000u);
     const float t = 4.0f * (y * y) - 1.0f;
     const float p = ((-0.3125f * t + 0.375f) * t - 0.5f) * t;
     const float formula = p * y + y;
@@ -363,11 +356,11 @@ TEST(Sqrt, InvSqrtA24WholeBlockRecompute) {
     ASSERT_EQ(vyrsInvSqrt_32f_A24(x.data(), d.data(), 8), vyrWarnPole);
     EXPECT_EQ(d[0], 0.5f);
     EXPECT_EQ(d[7], 0.5f);
-    EXPECT_EQ(d[6], kInfF);
+    EXPECT_EQ(d[6], kInf32);
 }
 
 TEST(Sqrt, InvSqrtA26AndA50Identical) {
-    const auto xs = sampleBits(f64(1ull), kMaxD, 50001, 11);
+    const auto xs = sampleBits(f64(1ull), kMax64, 50001, 11);
     std::vector<double> a(xs.size()), b(xs.size());
     ASSERT_EQ(vyrsInvSqrt_64f_A26(xs.data(), a.data(), int32_t(xs.size())), vyrOk);
     ASSERT_EQ(vyrsInvSqrt_64f_A50(xs.data(), b.data(), int32_t(xs.size())), vyrOk);

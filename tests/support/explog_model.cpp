@@ -50,12 +50,13 @@ struct Tables {
         }
         for (int j = -64; j < 64; ++j) {
             pow2Frac(v, j, 128, 1.0);
-            mpfr_set(t, v, MPFR_RNDN);
-            mpfr_prec_round(t, 32, MPFR_RNDZ);
+            mpfr_set_prec(t, 32);
+            mpfr_set(t, v, MPFR_RNDZ);  // cut to 32 significant bits
             em1hi[j + 64] = mpfr_get_d(t, MPFR_RNDN);
             mpfr_sub(v, v, t, MPFR_RNDN);
             em1lo[j + 64] = mpfr_get_d(v, MPFR_RNDN);
         }
+        mpfr_set_prec(t, 400);
         for (int R = 512; R <= 1024; ++R) {
             mpfr_set_si(v, R <= 724 ? 512 : 1024, MPFR_RNDN);
             mpfr_div_si(v, v, R, MPFR_RNDN);

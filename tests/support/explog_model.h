@@ -8,8 +8,29 @@
 
 #include <stdint.h>
 
+#include <vector>
+
+#include "support/vyrtest.h"
+
 namespace vyrtest {
 namespace explog {
+
+// Runs fn over xs in one call (blocks and tail) and expects every result to
+// carry the bits model(x) gives; reports the first few that do not.
+template <class T, class Fn, class Model>
+void expectModelBits(Fn fn, const std::vector<T>& xs, Model model, const char* name) {
+    std::vector<T> got(xs.size());
+    fn(xs.data(), got.data(), int32_t(xs.size()));
+    int bad = 0;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        const T want = model(xs[i]);
+        if (bits(got[i]) == bits(want)) continue;
+        if (++bad <= 5)
+            ADD_FAILURE() << name << " x = " << hex(xs[i]) << ": got " << hex(got[i]) << ", the method gives "
+                          << hex(want);
+    }
+    EXPECT_EQ(bad, 0) << name << ": results off the method among " << xs.size();
+}
 
 // A slot (hi, lo) of a single-precision A24 logarithm table for the
 // integer R in [rLo, 2 rLo]: h0 = log(2 rLo / R) on the 2^-14 grid,
