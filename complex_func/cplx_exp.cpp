@@ -7,6 +7,7 @@
 
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
+#include "complex_func/cfunc_bits.h"
 #include "kernel/simd.h"
 
 namespace vyr {
@@ -17,20 +18,11 @@ using ext80::ld80;
 constexpr long double kBig = ld80(0x7FFE, 0x8000000000000000ull);    // 2^16383
 constexpr long double kSmall = ld80(0x0001, 0x8000000000000000ull);  // 2^-16382
 
-inline bool isSubnormal(double v) { return (bitsOf(v) & 0x7FF0000000000000ull) == 0 && (bitsOf(v) << 1) != 0; }
-
+using cbits::isZero;
 // Squares the smallest normal double into a scratch value when a part of
-// the result is subnormal: underflow and inexact in MXCSR.
-inline Vyr64fc raiseUnderflowFlag(Vyr64fc r) {
-    if (isSubnormal(r.re) || isSubnormal(r.im)) {
-        volatile double m = f64bits(0x0010000000000000ull);
-        volatile double sq = m * m;
-        (void)sq;
-    }
-    return r;
-}
-
-inline bool isZero(double v) { return (bitsOf(v) << 1) == 0; }
+// the result is subnormal (the real part tested first): underflow and
+// inexact in MXCSR.
+inline Vyr64fc raiseUnderflowFlag(Vyr64fc r) { return cbits::raiseUnderflowIfSubnormal(r); }
 
 }  // namespace
 
@@ -47,8 +39,8 @@ Vyr64fc cplxExp(Vyr64fc z) {
         } else if (isZero(y)) {
             r = {double(extExp(xl)), y};
         } else if (ex >= 0x40A) {
-            volatile long double G = (bitsOf(x) >> 63) ? kSmall : kBig;
-            const long double E = G * G;
+            const long double G = (bitsOf(x) >> 63) ? kSmall : kBig;
+            const long double E = fp::mul(G, G);  // +Inf or +0, overflow or underflow raised
             r.re = double(extCos(yl) * E);
             r.im = ey == 0 ? double(E * yl) : double(extSin(yl) * E);
         } else {

@@ -56,6 +56,19 @@ VYR_INLINE __m128 nearest(__m128 v) { return _mm_round_ps(v, _MM_FROUND_TO_NEARE
 // the smallest normal y).
 VYR_INLINE void sumForFlags(__m128 a, __m128 b) { __asm__ volatile("vaddps %1, %0, %0" : "+x"(a) : "x"(b)); }
 
+// Under the caller's flush-to-zero a subnormal y is lost in y - n P1 and
+// e^x y (normal for a large x) would come out as zero: elements with a
+// nonzero y and an imaginary part below 2^-102 are then handed to
+// expElem_32fc like the screened ones.  Without flush-to-zero nothing
+// changes.
+VYR_INLINE uint32_t flushedLanes(__m128 y, __m128 im) {
+    if ((_mm_getcsr() & 0x8000u) == 0) return 0;
+    const __m128 mag = _mm_and_ps(im, c4(kMagMask));
+    const __m128 small = _mm_cmplt_ps(mag, c4(0x0C800000u));  // 2^-102
+    const __m128 nonzero = _mm_cmpneq_ps(y, _mm_setzero_ps());
+    return uint32_t(_mm_movemask_ps(_mm_and_ps(small, nonzero)));
+}
+
 // e^x on four lanes.
 VYR_INLINE __m128 expLanes(__m128 x) {
     const __m128 t = _mm_mul_ps(x, c4(kInvLn2x128));
@@ -135,9 +148,10 @@ struct ExpKernel32 : FrameDefaults<ExpKernel32> {
         __m128 s, c;
         sinCosLanes(y, s, c);
         const __m128 re = _mm_mul_ps(c, E), im = _mm_mul_ps(s, E);
+        const uint32_t flushed = flushedLanes(y, im);
         const __m128 r01 = _mm_unpacklo_ps(re, im), r23 = _mm_unpackhi_ps(re, im);
         out[0][0] = _mm256_insertf128_ps(_mm256_castps128_ps256(r01), r23, 1);
-        return mask;
+        return mask | flushed;
     }
     static bool scalar(const TS*, TD*) { return false; }  // no element-loop tail
     static VyrStatus special(const TS* x, TD* r) {

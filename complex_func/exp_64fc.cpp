@@ -40,6 +40,19 @@ VYR_INLINE uint32_t elementMask(uint32_t laneMask) {
     return (laneMask & 1u) | (laneMask >> 2 & 1u) << 1 | (laneMask >> 1 & 1u) << 2 | (laneMask & 8u);
 }
 
+// Under the caller's flush-to-zero or denormals-are-zero the low parts of a
+// small imaginary part (below 2^-968, where Pl * S' or a product by a
+// subnormal y is subnormal) are flushed or read as zero, and a normal result
+// can come out as zero (e^100 y for a subnormal y) or short of its low bits
+// (a relative 2^-21 near 2^-1000).  Those elements, and only in these modes,
+// are handed to the kernel like the screened ones.
+VYR_INLINE uint32_t flushedLanes(F64x4 y, F64x4 im) {
+    if ((_mm_getcsr() & 0x8040u) == 0) return 0;
+    const F64x4 small = _mm256_cmp_pd(im & b4(kMag), k4(f64c(0x0370000000000000)), _CMP_LT_OQ);  // 2^-968
+    const F64x4 nonzero = _mm256_cmp_pd(y, _mm256_setzero_pd(), _CMP_NEQ_OQ);
+    return elementMask(moveMask(small & nonzero));
+}
+
 struct ExpKernel64 : FrameDefaults<ExpKernel64> {
     using TS = Vyr64fc;
     using TD = Vyr64fc;
@@ -95,7 +108,7 @@ struct ExpKernel64 : FrameDefaults<ExpKernel64> {
 
         out[0][0] = _mm256_unpacklo_pd(re, im);
         out[0][1] = _mm256_unpackhi_pd(re, im);
-        return mask;
+        return mask | flushedLanes(y, im);
     }
     static bool scalar(const TS*, TD*) { return false; }  // no element-loop tail
     static VyrStatus special(const TS* x, TD* r) {

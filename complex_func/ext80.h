@@ -21,16 +21,16 @@ struct Bits80 {
 // The value with sign-and-exponent word se and significand sig.
 constexpr long double ld80(uint16_t se, uint64_t sig) { return __builtin_bit_cast(long double, Bits80{sig, se, {0, 0, 0}}); }
 
-inline uint32_t expField(long double x) {
-    Bits80 b;
-    memcpy(&b, &x, 10);
-    return b.se & 0x7FFFu;
-}
+// The sign-and-exponent word is read as the two bytes it is (a load the
+// compiler may not widen): a wider read of a value just stored by the x87
+// unit cannot be forwarded from that store and waits for it to reach the
+// cache.
 inline uint16_t signExp(long double x) {
-    Bits80 b;
-    memcpy(&b, &x, 10);
-    return b.se;
+    uint32_t se;
+    __asm__("movzwl %1, %0" : "=r"(se) : "m"(*reinterpret_cast<const uint16_t*>(reinterpret_cast<const char*>(&x) + 8)));
+    return uint16_t(se);
 }
+inline uint32_t expField(long double x) { return signExp(x) & 0x7FFFu; }
 inline uint64_t significand(long double x) {
     uint64_t s;
     memcpy(&s, &x, 8);

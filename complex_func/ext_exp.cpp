@@ -11,6 +11,7 @@
 
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
+#include "kernel/fpflags.h"
 
 namespace vyr {
 namespace {
@@ -52,12 +53,6 @@ constexpr long double kF5 = ld80(0x3FF8, 0x8888889C09C09C28ull);
 constexpr long double kH2 = ld80(0x3FFE, 0x8000000000555555ull);
 constexpr long double kH3 = ld80(0x3FFC, 0xAAAAAAAAAB333333ull);
 constexpr long double kJ2 = ld80(0x3FFE, 0x8000000000000001ull);
-
-// Keeps a value in memory so that a product made only for its flags is done.
-inline void sink(long double v) {
-    volatile long double s = v;
-    (void)s;
-}
 
 struct Table {
     long double H, L;  // 2^(N/256) / 2^M = H + L, before the scale
@@ -123,11 +118,9 @@ long double extExp(long double x) {
             return x * kOne;
         }
         if (!neg) {
-            volatile long double h = kHuge;
-            return h * h;
+            return fp::mul(kHuge, kHuge);  // +Inf, overflow and inexact
         }
-        volatile long double t = kTiny;
-        return t * t;
+        return fp::mul(kTiny, kTiny);  // +0, underflow and inexact
     }
     const Table t = tablePath(x);
     const long double S = ext80::make80(uint16_t(t.M + (neg ? 0x5FFF : 0x1FFF)), 0x8000000000000000ull);
@@ -141,8 +134,7 @@ long double extExp(long double x) {
         result = ((t.L + t.H) * S) * F;
     }
     if (kMinN > result) {
-        volatile long double tt = kTiny;
-        sink(tt * tt);
+        (void)fp::mul(kTiny, kTiny);  // underflow and inexact
     }
     return result;
 }

@@ -15,6 +15,7 @@
 
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
+#include "kernel/fpflags.h"
 
 namespace vyr {
 namespace {
@@ -184,10 +185,8 @@ inline long double zcChains(long double z) {
     return z * (kC2l + w * (kB8 + w * (kB12 + w * kB16))) + w * (kB6 + w * (kB10 + w * kB14));
 }
 
-inline long double overflowHuge(long double f) {
-    volatile long double h = kHuge;
-    return h * (f * h);
-}
+// +-Inf with overflow raised: 2^10000 * (f * 2^10000) in the x87 unit.
+inline long double overflowHuge(long double f) { return fp::mul(kHuge, fp::mul(f, kHuge)); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
+#include "kernel/fpflags.h"
 
 namespace vyr {
 namespace {
@@ -205,8 +206,8 @@ template <Want W>
 inline bool smallArgument(long double x, uint32_t E, long double& s, long double& c) {
     const long double one = 1.0L;
     if (E == 0x7FFF) {
-        volatile long double zero = 0.0L, unit = 1.0L;
-        s = (ext80::significand(x) << 1) == 0 ? x * zero : x * unit;
+        // Infinity * 0: the default NaN, invalid raised; a NaN * 1: quieted.
+        s = (ext80::significand(x) << 1) == 0 ? fp::mul(x, 0.0L) : fp::mul(x, 1.0L);
         c = s;
         return true;
     }
@@ -218,8 +219,7 @@ inline bool smallArgument(long double x, uint32_t E, long double& s, long double
     }
     if (E <= 0x3FB3) {
         s = (x * (long double)kTwo75 - x) * (long double)kTwoM75;
-        volatile long double t = kTiny;
-        c = one - t;
+        c = fp::add(one, -kTiny);  // 1 - 2^-10000: 1 with inexact raised
         return true;
     }
     if (E <= 0x3FEB) {

@@ -14,6 +14,7 @@
 
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
+#include "kernel/fpflags.h"
 
 namespace vyr {
 namespace {
@@ -90,8 +91,7 @@ long double extTan(long double x) {
     const uint32_t E = ext80::expField(x);
     const long double sign = kSignTable[ext80::signExp(x) >> 15];
     if (E == 0x7FFF) {
-        volatile double inf = kInf, zero = 0.0;
-        return (long double)(inf * zero);  // the default NaN, invalid raised
+        return (long double)fp::mul(kInf, 0.0);  // the default NaN, invalid raised
     }
     if (E < 0x3FB4) return (x * (long double)kTwo75 + x) * (long double)kTwoM75;  // x, inexact raised
     if (E < 0x3FF5) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "support/cxhyp_modes.h"
 #include "support/vyrtest_complex.h"
 
 using namespace vyrtest;
@@ -181,13 +182,22 @@ TEST(CisScreen, SinglesWholeBlockToElementRoutine) {
         }
         EXPECT_EQ(bits(r[8].re), bits(fast[std::find(xs.begin(), xs.end(), differ[0]) - xs.begin()].re));
     }
-    // 10000 itself is on the vector path: the same values with or without a
-    // flagged neighbour only when the paths agree; check it is not handed
-    // over by comparing against a block of ordinary values.
-    std::vector<float> x(8, f32(0x461C4000));
-    std::vector<Vyr32fc> r(8);
-    ASSERT_EQ(vyrsCIS_32fc_A11(x.data(), r.data(), 8), vyrOk);
-    EXPECT_LE(measureCis(k32[1], x).partUlp, 1.0);
+    // 10000 itself (and -10000) is on the vector path: in a block with seven
+    // arguments whose polynomial values differ from the element routine's,
+    // those seven keep the polynomial values, which a handed-over block
+    // would not give them.
+    for (uint32_t limit : {0x461C4000u, 0xC61C4000u}) {
+        std::vector<float> x(differ.begin(), differ.end());
+        x.insert(x.begin() + 5, f32(limit));
+        std::vector<Vyr32fc> r(8);
+        ASSERT_EQ(vyrsCIS_32fc_A11(x.data(), r.data(), 8), vyrOk);
+        for (int i = 0; i < 8; ++i) {
+            if (i == 5) continue;
+            const Vyr32fc f = fast[std::find(xs.begin(), xs.end(), x[i]) - xs.begin()];
+            EXPECT_EQ(bits(r[i].re), bits(f.re)) << i << " " << hex(f32(limit));
+            EXPECT_EQ(bits(r[i].im), bits(f.im)) << i << " " << hex(f32(limit));
+        }
+    }
 }
 
 TEST(CisScreen, DoublesWholeBlockToElementRoutine) {
@@ -345,6 +355,14 @@ TEST(CisFrame, InvalidFromBlockInfinityOnly) {
     ASSERT_EQ(vyrsCIS_32fc_A21(x.data(), r.data(), 9), vyrOk);
     EXPECT_FALSE(mxcsrFlags() & kInvalid);
     EXPECT_EQ(bits(r[8].re), 0xFFC00000u);
+}
+
+// Every caller MXCSR mode: CIS runs under its own rounding, so only
+// denormals-are-zero (left as the caller set it) may touch the inputs.
+TEST(CisModes, EveryCallerMode) {
+    const std::vector<double> land = {10000.0, 90112.0, 0x1p17, 0x1p30, 1e300, 1.5707963267948966, 3.141592653589793, 0x1p-252};
+    checkModes(land, std::vector<ModeCis32>{{"CIS_32fc_A11", vyrsCIS_32fc_A11, 11}, {"CIS_32fc_A24", vyrsCIS_32fc_A24, 24}});
+    checkModes(land, std::vector<ModeCis64>{{"CIS_64fc_A26", vyrsCIS_64fc_A26, 26}, {"CIS_64fc_A53", vyrsCIS_64fc_A53, 53}});
 }
 
 }  // namespace

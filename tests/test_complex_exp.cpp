@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "support/cxhyp_modes.h"
 #include "support/vyrtest_complex.h"
 
 using namespace vyrtest;
@@ -363,8 +364,46 @@ TEST(CexpScreen, Boundaries) {
             EXPECT_EQ(bits(dst[i].im), bits(want.im)) << hex(z.re) << " " << hex(z.im);
         }
     }
-    const ComplexUlpReport e = measure32(vyrsExp_32fc_A11, {{reLim, 0.5f}, {-reLim, 0.5f}, {0.5f, imLim}, {0.5f, -imLim}});
-    EXPECT_LE(e.normUlp, 4.0);
+    // The limits themselves stay on the vector path: among elements with a
+    // part at the limit some get values that the element routine does not
+    // give (the single-precision method differs from the kernel in the last
+    // bits), which a handed-over element would not show.
+    auto vectorOnly32 = [](Fn32 fn, const std::vector<Vyr32fc>& z) {
+        std::vector<Vyr32fc> r(z.size());
+        EXPECT_EQ(fn(z.data(), r.data(), int32_t(z.size())), vyrOk);
+        int n = 0;
+        for (size_t i = 0; i < z.size(); ++i) n += !sameBits(r[i], vyr::expElem_32fc(z[i]));
+        return n;
+    };
+    const std::vector<float> partners = sampleUniform(-3.0f, 3.0f, 4096, 5);
+    // 511.99997 is below the 512 of the 24-bit screen; as a real part its
+    // results overflow or vanish on both paths, so only the imaginary part
+    // tells them apart (the double method and the kernel round apart in
+    // rare cases).
+    const float lim24 = f32(0x43FFFFFF);
+    for (float lim : {reLim, -reLim, imLim, -imLim, lim24, -lim24}) {
+        std::vector<Vyr32fc> re, im;
+        for (float p : partners) {
+            re.push_back({lim, p});
+            im.push_back({p, lim});
+        }
+        const Fn32 fn = fabsf(lim) == lim24 ? vyrsExp_32fc_A24 : vyrsExp_32fc_A11;
+        if (fabsf(lim) == fabsf(reLim)) EXPECT_GT(vectorOnly32(fn, re), 0) << hex(lim);
+        if (fabsf(lim) != fabsf(reLim)) EXPECT_GT(vectorOnly32(fn, im), 0) << hex(lim);
+    }
+    const double lim64 = f64(0x407FFFFFFFFFFFFFull);  // 511.99999999999994
+    for (double lim : {lim64, -lim64}) {
+        std::vector<Vyr64fc> z;
+        for (float p : partners) {
+            z.push_back({lim, double(p)});
+            z.push_back({double(p), lim});
+        }
+        std::vector<Vyr64fc> r(z.size());
+        ASSERT_EQ(vyrsExp_64fc_A53(z.data(), r.data(), int32_t(z.size())), vyrOk);
+        int n = 0;
+        for (size_t i = 0; i < z.size(); ++i) n += !sameBits(r[i], vyr::cplxExp(z[i]));
+        EXPECT_GT(n, 0) << lim;
+    }
 }
 
 TEST(CexpFrame, ChecksModesPathsAndNames) {
@@ -433,6 +472,20 @@ TEST(CexpFrame, ChecksModesPathsAndNames) {
             if (isfinite(want[i].re) && fabsf(want[i].re) > 1e-30f)
                 EXPECT_LT(fabsf(r[i].re - want[i].re), ldexpf(fabsf(want[i].re) + fabsf(want[i].im), -10)) << i;
     }
+}
+
+// Every caller MXCSR mode: the reduction integers of the vector paths must
+// not lose a result (a zero scale), flip the sign of a tiny part or leave a
+// difference of nearly equal values where the part is small.
+TEST(CexpModes, EveryCallerMode) {
+    const std::vector<double> land = {87.3365478515625, 87.33655548095703, 10000.0, 512.0, 511.99999999999994, 2048.0,
+                                      709.78, 745.1, 88.7, 103.9, 1e-30, 1e-300, 1.5707963267948966,
+                                      3.141592653589793, 0.40546510810816433, 0.0490873852123405};
+    checkModes(ModeFamily{"exp", mpc_exp, false, land},
+               std::vector<ModeExport32>{{"Exp_32fc_A11", vyrsExp_32fc_A11, 11}, {"Exp_32fc_A21", vyrsExp_32fc_A21, 21},
+                                         {"Exp_32fc_A24", vyrsExp_32fc_A24, 24}});
+    checkModes(ModeFamily{"exp", mpc_exp, false, land},
+               std::vector<ModeExport64>{{"Exp_64fc_A26", vyrsExp_64fc_A26, 26}, {"Exp_64fc_A53", vyrsExp_64fc_A53, 53}});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "support/cxhyp_modes.h"
 #include "support/vyrtest.h"
 
 using namespace vyrtest;
@@ -174,6 +175,19 @@ TEST(CsincosFrame, ChecksAndIdenticalNames) {
         g[2](ip.data(), ip.data(), int32_t(ip.size()));
         EXPECT_EQ(memcmp(a.data(), ip.data(), a.size() * sizeof(Vyr32fc)), 0);
     }
+}
+
+// Every caller MXCSR mode, through the rotation onto the hyperbolic kernels.
+TEST(CsincosModes, EveryCallerMode) {
+    const std::vector<double> land = {2048.0, 2047.9999999999998, 710.5, 709.78, 11356.5, 26.166015625, 0.5, 0x1p-5, 0x1p-75, 1.5707963267948966, 3.141592653589793, 0x1p17, 0x1p30, 1e4, 88.7, 89.5};
+    checkModes(ModeFamily{"sin", mpc_sin, false, land},
+               std::vector<ModeExport32>{{"Sin_32fc_A11", vyrsSin_32fc_A11, 11}, {"Sin_32fc_A24", vyrsSin_32fc_A24, 24}});
+    checkModes(ModeFamily{"sin", mpc_sin, false, land},
+               std::vector<ModeExport64>{{"Sin_64fc_A26", vyrsSin_64fc_A26, 26}, {"Sin_64fc_A53", vyrsSin_64fc_A53, 53}});
+    checkModes(ModeFamily{"cos", mpc_cos, false, land},
+               std::vector<ModeExport32>{{"Cos_32fc_A11", vyrsCos_32fc_A11, 11}, {"Cos_32fc_A24", vyrsCos_32fc_A24, 24}});
+    checkModes(ModeFamily{"cos", mpc_cos, false, land},
+               std::vector<ModeExport64>{{"Cos_64fc_A26", vyrsCos_64fc_A26, 26}, {"Cos_64fc_A53", vyrsCos_64fc_A53, 53}});
 }
 
 }  // namespace

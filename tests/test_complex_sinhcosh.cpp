@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "support/cxhyp_modes.h"
 #include "support/vyrtest.h"
 
 using namespace vyrtest;
@@ -420,6 +421,21 @@ TEST(CsinhcoshFrame, SingleSubnormalResultRaisesUnderflow) {
     vyrsCosh_32fc_A11(&big, &r, 1);
     EXPECT_TRUE(isinf(r.re) && isinf(r.im) && r.re > 0 && r.im > 0);
     clearMxcsrFlags();
+}
+
+// Every caller MXCSR mode: no finite value for an overflow (beyond 2048 the
+// stand-in infinity), no lost result and no wrong sign (flushing and
+// denormals-are-zero taken into account).
+TEST(CsinhcoshModes, EveryCallerMode) {
+    const std::vector<double> land = {2048.0, 2047.9999999999998, 710.5, 709.78, 11356.5, 26.166015625, 0.5, 0x1p-5, 0x1p-75, 1.5707963267948966, 3.141592653589793, 0x1p17, 0x1p30, 1e4, 88.7, 89.5};
+    checkModes(ModeFamily{"sinh", mpc_sinh, false, land},
+               std::vector<ModeExport32>{{"Sinh_32fc_A11", vyrsSinh_32fc_A11, 11}, {"Sinh_32fc_A24", vyrsSinh_32fc_A24, 24}});
+    checkModes(ModeFamily{"sinh", mpc_sinh, false, land},
+               std::vector<ModeExport64>{{"Sinh_64fc_A26", vyrsSinh_64fc_A26, 26}, {"Sinh_64fc_A53", vyrsSinh_64fc_A53, 53}});
+    checkModes(ModeFamily{"cosh", mpc_cosh, false, land},
+               std::vector<ModeExport32>{{"Cosh_32fc_A11", vyrsCosh_32fc_A11, 11}, {"Cosh_32fc_A24", vyrsCosh_32fc_A24, 24}});
+    checkModes(ModeFamily{"cosh", mpc_cosh, false, land},
+               std::vector<ModeExport64>{{"Cosh_64fc_A26", vyrsCosh_64fc_A26, 26}, {"Cosh_64fc_A53", vyrsCosh_64fc_A53, 53}});
 }
 
 }  // namespace

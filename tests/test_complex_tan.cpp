@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "support/cxhyp_modes.h"
 #include "support/vyrtest.h"
 #include "support/vyrtest_complex.h"
 
@@ -367,6 +368,20 @@ TEST(CtanFrame, QuarterTurnOfTanhAndNames) {
     EXPECT_EQ(vyrsTan_64fc_A26(z.data(), nullptr, 1), vyrErrNullPointer);
     EXPECT_EQ(vyrsTan_32fc_A11(w.data(), p.data(), -1), vyrErrBadLength);
     clearMxcsrFlags();
+}
+
+// Every caller MXCSR mode: the +-1 of the large real parts never exceeds 1,
+// nor does any part whose true value does not.
+TEST(CtanhModes, EveryCallerMode) {
+    const std::vector<double> land = {512.0, 511.99999999999994, 600.0, 19.0, 22.2, 0.5, 0x1p-5, 0x1p-75, 1.5707963267948966, 0.7853981633974483, 0x1p30, 1e4};
+    checkModes(ModeFamily{"tanh", mpc_tanh, true, land},
+               std::vector<ModeExport32>{{"Tanh_32fc_A11", vyrsTanh_32fc_A11, 11}, {"Tanh_32fc_A24", vyrsTanh_32fc_A24, 24}});
+    checkModes(ModeFamily{"tanh", mpc_tanh, true, land},
+               std::vector<ModeExport64>{{"Tanh_64fc_A26", vyrsTanh_64fc_A26, 26}, {"Tanh_64fc_A53", vyrsTanh_64fc_A53, 53}});
+    checkModes(ModeFamily{"tan", mpc_tan, true, land},
+               std::vector<ModeExport32>{{"Tan_32fc_A11", vyrsTan_32fc_A11, 11}, {"Tan_32fc_A24", vyrsTan_32fc_A24, 24}});
+    checkModes(ModeFamily{"tan", mpc_tan, true, land},
+               std::vector<ModeExport64>{{"Tan_64fc_A26", vyrsTan_64fc_A26, 26}, {"Tan_64fc_A53", vyrsTan_64fc_A53, 53}});
 }
 
 }  // namespace
