@@ -8,6 +8,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "complex_func/cfunc_bits.h"
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
 #include "complex_func/ext_acos.h"
@@ -33,16 +34,6 @@ constexpr double kPio4 = f64c(0x3FE921FB54442D18ull);
 constexpr double k3Pio4 = f64c(0x4002D97C7F3321D2ull);
 constexpr double kDblMin = f64c(0x0010000000000000ull);
 
-inline uint64_t bitsOf(double v) {
-    uint64_t b;
-    memcpy(&b, &v, 8);
-    return b;
-}
-inline double fromBits(uint64_t b) {
-    double v;
-    memcpy(&v, &b, 8);
-    return v;
-}
 enum Kind { kZero, kFinite, kInf, kNan };
 inline Kind kindOf(double v) {
     const uint64_t b = bitsOf(v) & 0x7FFFFFFFFFFFFFFFull;
@@ -50,33 +41,15 @@ inline Kind kindOf(double v) {
     if (b < 0x7FF0000000000000ull) return kFinite;
     return b == 0x7FF0000000000000ull ? kInf : kNan;
 }
-inline bool signOf(double v) { return (bitsOf(v) >> 63) != 0; }
-inline double withSign(double a, bool neg) { return fromBits((bitsOf(a) & 0x7FFFFFFFFFFFFFFFull) | (uint64_t(neg) << 63)); }
+using cbits::signOf;
+using cbits::withSign;
 inline bool atLeastOne(double v) { return (bitsOf(v) & 0x7FF0000000000000ull) >= 0x3FF0000000000000ull; }
-inline bool isSubnormal(double v) { return (bitsOf(v) & 0x7FF0000000000000ull) == 0 && (bitsOf(v) << 1) != 0; }
 
-// A value formed only to raise a flag (inexact by default).
-inline void scratch(double a, double b) {
-    volatile double va = a, vb = b;
-    volatile double s = va + vb;
-    (void)s;
-}
-inline Vyr64fc raiseUnderflowFlag(Vyr64fc r) {
-    if (isSubnormal(r.re) || isSubnormal(r.im)) {
-        volatile double m = kDblMin;
-        volatile double sq = m * m;
-        (void)sq;
-    }
-    return r;
-}
-inline double dmul(double a, double b) {
-    volatile double va = a, vb = b;
-    return va * vb;
-}
-inline double dadd(double a, double b) {
-    volatile double va = a, vb = b;
-    return va + vb;
-}
+// A sum formed only for its flags (inexact by default).
+inline void scratch(double a, double b) { (void)fp::add(a, b); }
+inline Vyr64fc raiseUnderflowFlag(Vyr64fc r) { return cbits::raiseUnderflowIfSubnormal(r); }
+inline double dmul(double a, double b) { return fp::mul(a, b); }
+inline double dadd(double a, double b) { return fp::add(a, b); }
 
 // The angle of the cosine kernels in the first quadrant, before pi - theta.
 long double acosTheta(const AcosCore& c, long double X, long double Y) {

@@ -7,6 +7,7 @@
 
 #include "complex_func/cacos.h"
 #include "complex_func/casin.h"
+#include "complex_func/cfunc_bits.h"
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
 #include "complex_func/ext_asin.h"
@@ -29,46 +30,22 @@ constexpr double kPio4 = f64c(0x3FE921FB54442D18ull);
 constexpr double kDblMin = f64c(0x0010000000000000ull);
 constexpr double kSign[2] = {1.0, -1.0};
 
-inline uint64_t dbits(double v) {
-    uint64_t b;
-    memcpy(&b, &v, 8);
-    return b;
-}
-inline double fromBits(uint64_t b) {
-    double v;
-    memcpy(&v, &b, 8);
-    return v;
-}
 enum Kind { kZero, kFinite, kInf, kNan };
 inline Kind kindOf(double v) {
-    const uint64_t b = dbits(v) & 0x7FFFFFFFFFFFFFFFull;
+    const uint64_t b = bitsOf(v) & 0x7FFFFFFFFFFFFFFFull;
     if (b == 0) return kZero;
     if (b < 0x7FF0000000000000ull) return kFinite;
     return b == 0x7FF0000000000000ull ? kInf : kNan;
 }
-inline bool signOf(double v) { return (dbits(v) >> 63) != 0; }
-inline double withSign(double a, bool neg) { return fromBits((dbits(a) & 0x7FFFFFFFFFFFFFFFull) | (uint64_t(neg) << 63)); }
-inline double negateUnlessNan(double v) { return kindOf(v) == kNan ? v : fromBits(dbits(v) ^ 0x8000000000000000ull); }
-inline bool belowOne(double v) { return (dbits(v) & 0x7FF0000000000000ull) < 0x3FF0000000000000ull; }
-inline bool isSubnormal(double v) { return (dbits(v) & 0x7FF0000000000000ull) == 0 && (dbits(v) << 1) != 0; }
+using cbits::signOf;
+using cbits::withSign;
+inline double negateUnlessNan(double v) { return kindOf(v) == kNan ? v : cbits::flipSign(v); }
+inline bool belowOne(double v) { return (bitsOf(v) & 0x7FF0000000000000ull) < 0x3FF0000000000000ull; }
 
-inline void scratch(double a, double b) {
-    volatile double va = a, vb = b;
-    volatile double s = va + vb;
-    (void)s;
-}
-inline Vyr64fc raiseUnderflowFlag(Vyr64fc r) {
-    if (isSubnormal(r.re) || isSubnormal(r.im)) {
-        volatile double m = kDblMin;
-        volatile double sq = m * m;
-        (void)sq;
-    }
-    return r;
-}
-inline double dmul(double a, double b) {
-    volatile double va = a, vb = b;
-    return va * vb;
-}
+// A sum formed only for its flags (inexact by default).
+inline void scratch(double a, double b) { (void)fp::add(a, b); }
+inline Vyr64fc raiseUnderflowFlag(Vyr64fc r) { return cbits::raiseUnderflowIfSubnormal(r); }
+inline double dmul(double a, double b) { return fp::mul(a, b); }
 
 }  // namespace
 
@@ -91,8 +68,8 @@ Vyr64fc cplxAsinh(Vyr64fc z) {
         }
         r.re = double(c.eta);
         r.im = double(theta);
-        if (signOf(y)) r.im = fromBits(dbits(r.im) ^ 0x8000000000000000ull);
-        if (signOf(x)) r.re = fromBits(dbits(r.re) ^ 0x8000000000000000ull);
+        if (signOf(y)) r.im = cbits::flipSign(r.im);
+        if (signOf(x)) r.re = cbits::flipSign(r.re);
     } else if (ky == kZero) {
         r = {double(extAsinh(x)), y};
     } else if (kx == kZero) {

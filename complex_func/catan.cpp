@@ -9,6 +9,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "complex_func/cfunc_bits.h"
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
 #include "complex_func/ext_atan.h"
@@ -28,40 +29,16 @@ constexpr double kPio2 = __builtin_bit_cast(double, 0x3FF921FB54442D18ull);  // 
 constexpr double kDblMin = __builtin_bit_cast(double, 0x0010000000000000ull);
 constexpr double kHalfD = 0.5;
 
-inline uint64_t bits(double d) {
-    uint64_t b;
-    memcpy(&b, &d, 8);
-    return b;
-}
-inline double fromBits(uint64_t b) {
-    double d;
-    memcpy(&d, &b, 8);
-    return d;
-}
-inline bool isNan(double d) { return (bits(d) & 0x7FFFFFFFFFFFFFFFull) > 0x7FF0000000000000ull; }
-inline bool isInf(double d) { return (bits(d) & 0x7FFFFFFFFFFFFFFFull) == 0x7FF0000000000000ull; }
-inline bool isZero(double d) { return (bits(d) & 0x7FFFFFFFFFFFFFFFull) == 0; }
-inline bool isSubnormal(double d) {
-    const uint64_t m = bits(d) & 0x7FFFFFFFFFFFFFFFull;
-    return m != 0 && m < 0x0010000000000000ull;
-}
-inline double copySign(double a, double s) {
-    return fromBits((bits(a) & 0x7FFFFFFFFFFFFFFFull) | (bits(s) & 0x8000000000000000ull));
-}
+using cbits::isInf;
+using cbits::isNan;
+using cbits::isSubnormal;
+using cbits::isZero;
+inline double copySign(double a, double s) { return cbits::withSignOf(a, s); }
 // The sign bit inverted unless d is a NaN.
-inline double negNotNan(double d) { return isNan(d) ? d : fromBits(bits(d) ^ 0x8000000000000000ull); }
+inline double negNotNan(double d) { return isNan(d) ? d : cbits::flipSign(d); }
 
-// Scratch sums and products that exist only to raise IEEE conditions.
-inline void raiseInexactWith(double a, double b) {
-    volatile double va = a, vb = b;
-    volatile double s = va + vb;
-    (void)s;
-}
-inline void raiseUnderflowFlag() {
-    volatile double m = kDblMin;
-    volatile double s = m * m;
-    (void)s;
-}
+// A sum formed only to raise its IEEE conditions.
+inline void raiseInexactWith(double a, double b) { (void)fp::add(a, b); }
 
 // 0.25*ln(Num/Den) or 0.5*atanh((Num - Den)/(Num + Den)) by the size of
 // Num - Den against Den.
@@ -123,8 +100,7 @@ Vyr64fc cplxAtanh(Vyr64fc z) {
         const long double re = realPart(X, X2, Y2);
         r = {double(re), double(im)};
     }
-    if (isSubnormal(r.re) || isSubnormal(r.im)) raiseUnderflowFlag();
-    return r;
+    return cbits::raiseUnderflowIfSubnormal(r);
 }
 
 Vyr64fc cplxAtan(Vyr64fc z) {

@@ -4,6 +4,7 @@
 // partial products with one final rounding and handed to ln(1 + D).
 #include <stdint.h>
 
+#include "complex_func/cfunc_bits.h"
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
 #include "kernel/simd.h"
@@ -19,17 +20,8 @@ constexpr long double kTwo = ld80(0x4000, 0x8000000000000000ull);
 constexpr long double kNear = ld80(0x3FF9, 0xF5C28F5C28F5C000ull);   // 0.03 as a double, widened
 constexpr long double kSplit = ld80(0x4020, 0x8000000040000000ull);  // 2^33 + 1
 
-inline bool isSubnormal(double v) { return (bitsOf(v) & 0x7FF0000000000000ull) == 0 && (bitsOf(v) << 1) != 0; }
-inline Vyr64fc raiseUnderflowFlag(Vyr64fc r) {
-    if (isSubnormal(r.re) || isSubnormal(r.im)) {
-        volatile double m = f64bits(0x0010000000000000ull);
-        volatile double sq = m * m;
-        (void)sq;
-    }
-    return r;
-}
-inline bool isNan(double v) { return (bitsOf(v) << 1) > (0x7FF0000000000000ull << 1); }
-inline bool isInf(double v) { return (bitsOf(v) << 1) == (0x7FF0000000000000ull << 1); }
+using cbits::isInf;
+using cbits::isNan;
 
 // The exact difference v^2 - V for V = v*v rounded, by Dekker's split.
 inline long double squareError(long double v, long double V) {
@@ -40,6 +32,26 @@ inline long double squareError(long double v, long double V) {
 }
 
 }  // namespace
+
+long double extLnModulus(double x, double y) {
+    const long double a = absToExt(x), b = absToExt(y);
+    const long double M = a > b ? a : b;
+    const long double m = b > a ? a : b;
+    const long double P = M * M, Q = m * m;
+    const long double S = P + Q;
+    long double L;
+    if (extAbs(S - kOne) > kNear) {
+        L = extLn(S);
+    } else {
+        const long double EM = squareError(M, P), Em = squareError(m, Q);
+        const long double S2 = P + Q;
+        const long double v = S2 - P;
+        const long double e = (P - (S2 - v)) + (Q - v);
+        const long double D = (S2 - kOne) + ((EM + Em) + e);
+        L = extLog1p(D);
+    }
+    return kHalf * L;
+}
 
 Vyr64fc cplxLn(Vyr64fc z) {
     const double x = z.re, y = z.im;
@@ -54,27 +66,11 @@ Vyr64fc cplxLn(Vyr64fc z) {
     } else if (isInf(y)) {
         r = {__builtin_inf(), double(extAtan2((long double)y, (long double)x))};
     } else {
-        const long double a = absToExt(x), b = absToExt(y);
-        const long double M = a > b ? a : b;
-        const long double m = b > a ? a : b;
-        const long double P = M * M, Q = m * m;
-        const long double S = P + Q;
-        long double L;
-        if (extAbs(S - kOne) > kNear) {
-            L = extLn(S);
-        } else {
-            const long double EM = squareError(M, P), Em = squareError(m, Q);
-            const long double S2 = P + Q;
-            const long double v = S2 - P;
-            const long double e = (P - (S2 - v)) + (Q - v);
-            const long double D = (S2 - kOne) + ((EM + Em) + e);
-            L = extLog1p(D);
-        }
-        const long double R = kHalf * L;
+        const long double R = extLnModulus(x, y);
         const long double A = extAtan2((long double)y, (long double)x);
         r = {double(R), double(A)};
     }
-    return raiseUnderflowFlag(r);
+    return cbits::raiseUnderflowIfSubnormal(r);
 }
 
 }  // namespace vyr

@@ -12,6 +12,7 @@
 #include <string.h>
 
 #include "complex_func/cfunc_common.h"
+#include "kernel/fpflags.h"
 #include "kernel/frame.h"
 
 namespace vyr {
@@ -147,9 +148,7 @@ struct SqrtElem64 {
             const uint32_t top = uint32_t(toU(s) >> 48);
             if (top < 0x4B10u) {
                 // The quotient is subnormal or zero: raise underflow and inexact.
-                volatile double tiny = k.p2m1000;
-                volatile double sink = tiny * tiny;
-                (void)sink;
+                (void)fp::mul(k.p2m1000, k.p2m1000);
                 if (top > 0x4A70u) {
                     // Two roundings would be one too many: scale the head and
                     // the rest separately, so only the final sum rounds.

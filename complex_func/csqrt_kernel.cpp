@@ -8,6 +8,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "complex_func/cfunc_bits.h"
 #include "complex_func/cfunc_common.h"
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/csqrt_common.h"
@@ -28,17 +29,9 @@ const long double kHalf = ext80::ld80(0x3FFE, 0x8000000000000000ull);  // 0.5
 inline uint64_t u64(double d) { uint64_t b; memcpy(&b, &d, 8); return b; }
 inline uint32_t u32(float f) { uint32_t b; memcpy(&b, &f, 4); return b; }
 inline bool isNan(uint64_t b) { return (b & 0x7FFFFFFFFFFFFFFFull) > 0x7FF0000000000000ull; }
-inline bool subnormal64(double d) { const uint64_t b = u64(d); return (b & 0x7FF0000000000000ull) == 0 && (b & 0x000FFFFFFFFFFFFFull) != 0; }
 inline bool subnormal32(float f) { const uint32_t b = u32(f); return (b & 0x7F800000u) == 0 && (b & 0x007FFFFFu) != 0; }
 
-Vyr64fc finish(Vyr64fc r) {
-    if (subnormal64(r.re) || subnormal64(r.im)) {
-        volatile double m = f64c(0x0010000000000000);  // 2^-1022
-        volatile double sink = m * m;
-        (void)sink;
-    }
-    return r;
-}
+Vyr64fc finish(Vyr64fc r) { return cbits::raiseUnderflowIfSubnormal(r); }
 
 }  // namespace
 
@@ -103,9 +96,8 @@ Vyr32fc sqrtElem_32fc(Vyr32fc z) {
     out.re = _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(r.re)));
     out.im = _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(r.im)));
     if (subnormal32(out.re) || subnormal32(out.im)) {
-        volatile float m = cfunc::f32c(0x00800000);  // 2^-126
-        volatile float sink = m * m;
-        (void)sink;
+        const float m = cfunc::f32c(0x00800000);  // 2^-126: underflow and inexact
+        (void)fp::mul(m, m);
     }
     return out;
 }

@@ -7,6 +7,7 @@
 
 #include "complex_func/ext80.h"
 #include "complex_func/ext_sqrt.h"
+#include "kernel/fpflags.h"
 
 namespace vyr {
 namespace {
@@ -137,8 +138,7 @@ long double extAcos(long double x) {
     if (e == 0x7FFF && ext80::significand(x) != 0x8000000000000000ull) return x * 1.0;
     if (x == kOne) return 0.0L;
     if (x == -kOne) return kPi - kTiny;
-    volatile long double inf = __builtin_infl();
-    return inf * 0.0L;
+    return fp::mul(__builtin_infl(), 0.0L);  // the default NaN, invalid
 }
 
 }  // namespace vyr

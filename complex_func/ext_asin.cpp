@@ -7,6 +7,7 @@
 
 #include "complex_func/ext80.h"
 #include "complex_func/ext_sqrt.h"
+#include "kernel/fpflags.h"
 
 namespace vyr {
 namespace {
@@ -72,13 +73,11 @@ long double extAsin(long double x) {
     const unsigned neg = ext80::signExp(x) >> 15;
     if (e == 0x7FFF) {
         if (ext80::significand(x) != 0x8000000000000000ull) return x * 1.0;
-        volatile long double inf = __builtin_infl();
-        return inf * 0.0L;
+        return fp::mul(__builtin_infl(), 0.0L);  // the default NaN, invalid
     }
     if (e >= 0x3FFF) {
         if (x == kOne || x == -kOne) return kPio2[neg] + kTiny[neg];
-        volatile long double inf = __builtin_infl();
-        return inf * 0.0L;
+        return fp::mul(__builtin_infl(), 0.0L);  // the default NaN, invalid
     }
     if (e == 0) {
         if (ext80::significand(x) == 0) return x;

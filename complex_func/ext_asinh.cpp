@@ -10,6 +10,7 @@
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
 #include "complex_func/ext_sqrt.h"
+#include "kernel/fpflags.h"
 
 namespace vyr {
 namespace {
@@ -223,8 +224,7 @@ long double extAcosh(long double x) {
     const uint32_t key = (sign << 31) + ((e - 16383u) << 16) + uint32_t(ext80::significand(x) >> 48) - 32768u;
     if (key >= (1u << 30)) {
         if (e == 0x7FFF && (sign == 0 || ext80::significand(x) != 0x8000000000000000ull)) return x * 1.0;
-        volatile long double inf = __builtin_infl();
-        return inf * 0.0L;
+        return fp::mul(__builtin_infl(), 0.0L);  // the default NaN, invalid
     }
     if (x == kOne) return 0.0L;
     if (key < 64) {

@@ -10,6 +10,7 @@
 
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
+#include "kernel/fpflags.h"
 
 namespace vyr {
 namespace {
@@ -74,9 +75,7 @@ inline long double splitHi(long double v, long double k) {
 
 // 2^-10000 times itself with a sign: a signed zero that raises underflow.
 inline long double tinySquare(bool neg) {
-    volatile long double t = kTiny;
-    const long double a = t;
-    return a * (neg ? -a : a);
+    return fp::mul(kTiny, neg ? -kTiny : kTiny);
 }
 
 }  // namespace
@@ -102,8 +101,7 @@ long double extAtan(long double x) {
     const long double sgn = kSign[neg];
     if (e >= 0x4040) {  // 2^65 and above, infinities included
         const long double p = neg ? -kPio2 : kPio2;
-        volatile long double t = kTiny;
-        return p - (neg ? -t : t);
+        return fp::add(p, neg ? kTiny : -kTiny);  // p -+ tiny: inexact
     }
     const long double a = x * sgn;
     if (e >= 0x400A) {
@@ -195,11 +193,9 @@ long double extAtanh(long double x) {
     }
     if (e >= 0x3FFF) {
         if (e == 0x3FFF && ext80::significand(x) == 0x8000000000000000ull) {
-            volatile long double zero = 0.0L;
-            return (long double)kSign[neg] / zero;
+            return fp::div((long double)kSign[neg], 0.0L);  // +-inf, divide-by-zero
         }
-        volatile long double inf = __builtin_infl();
-        return inf * 0.0;
+        return fp::mul(__builtin_infl(), 0.0L);  // the default NaN, invalid
     }
 
     // 0.25 <= |x| < 1: 0.5*ln(U/v) with U = 1 + a, v = 1 - a.

@@ -7,6 +7,7 @@
 
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
+#include "kernel/fpflags.h"
 
 namespace vyr {
 namespace {
@@ -40,16 +41,11 @@ inline bool isZero(long double v) { return ext80::expField(v) == 0 && ext80::sig
 // The stored angle c with the sign of y, minus a tiny of that sign: c back
 // in round to nearest, with inexact raised.
 inline long double angle(long double c, bool neg) {
-    volatile long double t = neg ? -kTiny : kTiny;
-    return (neg ? -c : c) - t;
+    return fp::add(neg ? -c : c, neg ? kTiny : -kTiny);
 }
 inline long double split(long double v, double S) {
     const long double Sl = S;
     return (v + Sl * v) - Sl * v;
-}
-inline void sink(long double v) {
-    volatile long double s = v;
-    (void)s;
 }
 inline long double poly(long double t2, long double t4) { return (t4 * kA7 + kA3) * t2 + (kA9 * t4 + kA5) * t4; }
 
@@ -85,11 +81,9 @@ long double extAtan2(long double y, long double x) {
             if (nx) return angle(kPi, ny);
             const long double q = y / x;
             if (ext80::expField(q) == 0) {
-                volatile long double t = kTiny;
-                sink(t * t);
+                (void)fp::mul(kTiny, kTiny);
             } else {
-                volatile long double t = kTiny;
-                sink(t + 1.0L);
+                (void)fp::add(kTiny, 1.0L);
             }
             return q;
         }

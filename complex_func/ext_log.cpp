@@ -7,6 +7,7 @@
 
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
+#include "kernel/fpflags.h"
 #include "kernel/simd.h"
 
 namespace vyr {
@@ -66,17 +67,9 @@ inline long double split(long double v, double S) {
     return (v + Sl * v) - Sl * v;
 }
 inline long double invalidNan() {
-    volatile long double inf = __builtin_infl(), zero = 0.0L;
-    return inf * zero;
+    return fp::mul(__builtin_infl(), 0.0L);
 }
-inline long double poleMinusInf(long double zero) {
-    volatile long double m1 = -1.0L;
-    return m1 / zero;
-}
-inline void sink(long double v) {
-    volatile long double s = v;
-    (void)s;
-}
+inline long double poleMinusInf(long double zero) { return fp::div(-1.0L, zero); }
 
 // E and O of the split series for T = t^2 (O not yet multiplied by t).
 inline void evenOdd(const Series& c, long double T, long double& E, long double& O) {
@@ -218,13 +211,12 @@ long double extLog1p(long double x) {
     }
     if (e >= 0x3FD9) return x + (((kD3 * x + kD2) * x) * x);
     if (e >= 0x3FB4) {
-        sink(x + (long double)kP75 * x);  // inexact
+        (void)fp::add(x, fp::mul((long double)kP75, x));  // inexact
         return x + (kH2 * x) * x;
     }
     if (e == 0) {
         if (ext80::significand(x) == 0) return x;
-        volatile long double t = kTiny;
-        sink(t * t);
+        (void)fp::mul(kTiny, kTiny);
     }
     const long double s = neg ? -1.0L : 1.0L;
     return (x * ((long double)kP75 - s)) * (long double)kM75;

@@ -12,6 +12,7 @@
 
 #include "complex_func/cfunc_common.h"
 #include "complex_func/ext80.h"
+#include "kernel/fpflags.h"
 
 namespace vyr {
 namespace {
@@ -41,15 +42,13 @@ long double extSqrt(long double x) {
     const uint16_t se = ext80::signExp(x);
     const uint32_t E = se & 0x7FFFu;
     if (E == 0x7FFF) {
-        const volatile long double inf = kInf;
-        return x + inf;
+        return fp::add(x, (long double)kInf);
     }
     const uint64_t sig = ext80::significand(x);
     if (E == 0 && sig == 0) return x;
     if (se & 0x8000u) {
         // Negative: the default NaN with invalid.
-        const volatile long double inf = kInf, zero = kZero;
-        return inf * zero;
+        return fp::mul((long double)kInf, (long double)kZero);
     }
     long double m;
     int32_t e;

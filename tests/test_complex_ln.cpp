@@ -233,14 +233,30 @@ TEST(ClogSingles, ScreenAndFlaggedLanes) {
                 if (i != 5) EXPECT_TRUE(bits(dst[i].re) == bits(want[i].re) && bits(dst[i].im) == bits(want[i].im)) << i;
         }
     }
-    // Inside: 2^-125 and 0x7CFFFFFF are computed by the vector path; its
-    // value is within 11 bits of the kernel's.
-    for (uint32_t part : {0x01000000u, 0x7CFFFFFFu}) {
-        Vyr32fc z[1] = {{f32(part), 1.0f}}, r[1];
-        ASSERT_EQ(fn(z, r, 1), vyrOk);
-        const Vyr32fc k = kernelValue(z[0]);
-        EXPECT_LT(fabsf(r[0].re - k.re), ldexpf(fabsf(k.re) + fabsf(k.im), -11)) << hex(f32(part));
+    // Inside: parts from 2^-125 up to 0x7CFFFFFF are computed by the vector
+    // path.  Its arg depends only on the ratio of the parts (every step of
+    // it is exact under a power-of-two scale), so an element scaled to the
+    // screen's limits has the imaginary part of the unscaled one, bit for
+    // bit; the kernel's value differs for some of these elements, so the
+    // test tells the paths apart.
+    int told = 0;
+    for (int t = 0; t < 64; ++t) {
+        // Parts in [1, 2), so that the scales 2^-125 and 2^122 are exact and
+        // put a part on each limit: 1 * 2^-125 = 2^-125 and
+        // (2 - 2^-23) * 2^122 = 0x7CFFFFFF.
+        const float v = 1.0f + 0.0137f * float(t);
+        const Vyr32fc zs[] = {{1.0f, v}, {v, 1.0f}, {f32(0x3FFFFFFF), v}, {v, f32(0x3FFFFFFF)}};
+        for (const Vyr32fc& z0 : zs)
+            for (int e : {-125, 122}) {
+                const Vyr32fc z[1] = {z0}, zsc[1] = {{ldexpf(z0.re, e), ldexpf(z0.im, e)}};
+                Vyr32fc r[1], rs[1];
+                ASSERT_EQ(fn(z, r, 1), vyrOk);
+                ASSERT_EQ(fn(zsc, rs, 1), vyrOk);
+                EXPECT_EQ(bits(rs[0].im), bits(r[0].im)) << hex(zsc[0]);
+                if (bits(kernelValue(zsc[0]).im) != bits(r[0].im)) ++told;
+            }
     }
+    EXPECT_GT(told, 0) << "no element tells the vector path from the kernel";
     // A kernel result with a subnormal single part is stored with the signal.
     MxcsrScope m(kDefaultMxcsr);
     clearMxcsrFlags();

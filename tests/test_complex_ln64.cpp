@@ -3,6 +3,8 @@
 // band and the interval of the argument, lanes handed to the kernel, block
 // versus remainder, lengths, pointers, in place and the caller's modes.
 #include <math.h>
+
+#include <algorithm>
 #include <mpc.h>
 
 #include <vector>
@@ -25,6 +27,9 @@ const Entry kEntries[] = {{"A50", vyrsLn_64fc_A50}, {"A53", vyrsLn_64fc_A53}};
 
 bool same(double a, double b) { return bits(a) == bits(b) || (isnan(a) && isnan(b)); }
 bool same(Vyr64fc a, Vyr64fc b) { return same(a.re, b.re) && same(a.im, b.im); }
+bool isSubnormalPart(Vyr64fc r) {
+    return (r.re != 0 && fabs(r.re) < 0x1p-1022) || (r.im != 0 && fabs(r.im) < 0x1p-1022);
+}
 
 // Worst error of each part in ulps of that part.
 struct Worst {
@@ -187,6 +192,84 @@ TEST(ClogDoubles5x, ScreenAndNearCircleBounds) {
         EXPECT_LE(w.re, e.fn == vyrsLn_64fc_A50 ? 8.0 : 1.0) << e.name;
         EXPECT_LE(w.im, e.fn == vyrsLn_64fc_A50 ? 8.0 : 1.0) << e.name;
     }
+}
+
+// A scalar transcription of the 50-bit near-circle method: v = x^2 + y^2 - 1
+// from three-way splits of M = max and m = min of |x| and |y| (26-bit
+// heads), summed with error terms, then ln(1 + v) by the degree-10
+// polynomial; the real part is half of it.
+double split26(double v) { return f64(bits(v) & 0xFFFFFFFFF8000000ull); }
+void twoSum(double a, double b, double& s, double& e) {
+    s = a + b;
+    const double d = a - s, bk = s + d;
+    e = (b + d) + (a - bk);
+}
+double nearRe50(double M, double m) {
+    const double M1 = split26(M), M2 = split26(M - M1), M3 = (M - M1) - M2;
+    const double m1 = split26(m), m2 = split26(m - m1), m3 = (m - m1) - m2;
+    const double A0 = M1 * M1, A1 = 2.0 * (M1 * M2), A2 = 2.0 * (M1 * M3) + M2 * M2, A3 = 2.0 * (M2 * M3) + M3 * M3;
+    const double B0 = m1 * m1, B1 = 2.0 * (m1 * m2), B2 = 2.0 * (m1 * m3) + m2 * m2, B3 = 2.0 * (m2 * m3) + m3 * m3;
+    const double s1 = A0 + B0, e1 = B0 - (s1 - A0), t = s1 - 1.0;
+    const double s2 = A1 + A2, e2 = (A2 - (s2 - A1)) + A3;
+    const double u2 = B1 + B2, f2 = (B2 - (u2 - B1)) + B3;
+    double p1, q1, p2, q2, V, q3;
+    twoSum(t, e1, p1, q1);
+    twoSum(p1, s2, p2, q2);
+    twoSum(p2, u2, V, q3);
+    const double low = (((q1 + q2) + q3) + e2) + f2;
+    const uint64_t k[] = {0xBFB9D43EE94FE2FCull, 0x3FBCAC65688071E1ull, 0xBFBFFFC5BB8BC335ull,
+                          0x3FC2490AD3E330CBull, 0xBFC5555561F1E3E6ull, 0x3FC99999A2D22D18ull,
+                          0xBFCFFFFFFFFDC885ull, 0x3FD555555554C16Cull, 0xBFE0000000000007ull};
+    double u = f64(k[0]);
+    for (int i = 1; i < 9; ++i) u = u * V + f64(k[i]);
+    return 0.5 * (V + (low + u * (V * V)));
+}
+
+// The near-circle band is closed: |x^2 + y^2 - 1| = 1/16 exactly (as the
+// screen computes it) and M = sqrt(17/16) (the double) take the near method,
+// bit for bit the model's value; so do points just inside the lower bound
+// sqrt(15/32), which is open.
+TEST(ClogDoubles5x, NearCircleBandIsClosedAtItsBounds) {
+    const double rlo = f64(0x3FE5E8ADD236A58Full), rhi = f64(0x3FF07E0F66AFED07ull);
+    const Vyr64fc on[] = {{1, 0.25}, {-0.25, 1}, {1, -0.25}, {rhi, 1e-9}, {-1e-9, rhi}, {f64(bits(rlo) + 1), f64(bits(rlo) + 1)}, {f64(bits(rlo) + 2), -f64(bits(rlo) + 1)}};
+    for (const Vyr64fc& z : on) {
+        const double M = std::max(fabs(z.re), fabs(z.im)), m = std::min(fabs(z.re), fabs(z.im));
+        ASSERT_LE(fabs((M * M - 1.0) + m * m), 0.0625) << hex(z.re);
+        Vyr64fc r;
+        ASSERT_EQ(vyrsLn_64fc_A50(&z, &r, 1), vyrOk);
+        EXPECT_EQ(bits(r.re), bits(nearRe50(M, m))) << hex(z.re) << " " << hex(z.im);
+    }
+    // Across the band the real part is the model's, bit for bit, so every
+    // coefficient and step that can move a bit is pinned.
+    const std::vector<double> ang = sampleUniform(0.0, 0.78, 4000, 41), rad = sampleUniform(0.9695, 1.0305, 4000, 42);
+    std::vector<Vyr64fc> z;
+    for (size_t i = 0; i < ang.size(); ++i) z.push_back({rad[i] * cos(ang[i]), rad[i] * sin(ang[i])});
+    std::vector<Vyr64fc> r(z.size());
+    ASSERT_EQ(vyrsLn_64fc_A50(z.data(), r.data(), int32_t(z.size())), vyrOk);
+    int checked = 0, wrong = 0;
+    for (size_t i = 0; i < z.size(); ++i) {
+        const double M = std::max(fabs(z[i].re), fabs(z[i].im)), m = std::min(fabs(z[i].re), fabs(z[i].im));
+        if (!(fabs((M * M - 1.0) + m * m) <= 0.0625 && M > rlo && M <= rhi)) continue;
+        ++checked;
+        if (bits(r[i].re) != bits(nearRe50(M, m)) && wrong++ < 3) ADD_FAILURE() << hex(z[i].re) << " " << hex(z[i].im);
+    }
+    EXPECT_GT(checked, 3000);
+    EXPECT_EQ(wrong, 0);
+}
+
+// The kernel's results with a subnormal part are stored with underflow and
+// inexact raised: the imaginary part (arg of (1, 1e-310)) and the real
+// part (half ln(1 + 1e-320)) each on their own.
+TEST(ClogDoubles5x, SubnormalPartsSignalUnderflow) {
+    for (const Entry& e : kEntries)
+        for (const Vyr64fc& z : {Vyr64fc{1, 1e-310}, Vyr64fc{3, -1e-315}, Vyr64fc{1, 1e-160}}) {
+            MxcsrScope m(kDefaultMxcsr);
+            clearMxcsrFlags();
+            Vyr64fc r;
+            ASSERT_EQ(e.fn(&z, &r, 1), vyrOk);
+            EXPECT_TRUE(isSubnormalPart(r)) << e.name;
+            EXPECT_EQ(mxcsrFlags() & (kUnderflow | kInexact), kUnderflow | kInexact) << e.name << " " << hex(z.im);
+        }
 }
 
 // Every element gets the same bits in any lane of a block with any

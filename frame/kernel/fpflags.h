@@ -57,6 +57,11 @@ inline long double add(long double a, long double b) {
     __asm__ volatile("faddp" : "+t"(a) : "u"(b) : "st(1)");
     return a;
 }
+// a / b (the AT&T spelling of the instruction that leaves st(0) / st(1)).
+inline long double div(long double a, long double b) {
+    __asm__ volatile("fdivp" : "+t"(a) : "u"(b) : "st(1)");
+    return a;
+}
 
 // ------------------------------------------------------------ named flags
 // Underflow and inexact: the square of the smallest normal double.
