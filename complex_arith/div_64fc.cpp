@@ -189,17 +189,20 @@ VYR_INLINE F64x4 productError(const Split3& x, const Split3& y, F64x4 P) {
 }
 
 // Per part of the result: S = P + P' (|P| >= |P'|) and its low part lo.
+// Each product's error is a lanewise function of its own factors, so it is
+// formed for both products as they come and picked per lane by the mask
+// that orders them: the same values as ordering the factors first, with
+// each factor split once for the two products it enters.
 struct Numerator {
     F64x4 S, lo;
 };
-VYR_INLINE Numerator numerator(F64x4 x1, F64x4 y1, F64x4 x2, F64x4 y2, F64x4 mask, F64x4 absMask) {
+VYR_INLINE Numerator numerator(F64x4 x1, const Split3& s1, F64x4 y1, const Split3& t1, F64x4 x2,
+                               const Split3& s2, F64x4 y2, const Split3& t2, F64x4 absMask) {
     const F64x4 p = x1 * y1, q = x2 * y2;
     const F64x4 k = cmpGeOQ(p & absMask, q & absMask);  // a tie keeps p first
     const F64x4 P = select(k, p, q), Pp = select(k, q, p);
-    const F64x4 X = select(k, x1, x2), Y = select(k, y1, y2);
-    const F64x4 Xp = select(k, x2, x1), Yp = select(k, y2, y1);
-    const F64x4 eP = productError(split3(X, mask), split3(Y, mask), P);
-    const F64x4 ePp = productError(split3(Xp, mask), split3(Yp, mask), Pp);
+    const F64x4 ep = productError(s1, t1, p), eq = productError(s2, t2, q);
+    const F64x4 eP = select(k, ep, eq), ePp = select(k, eq, ep);
     const F64x4 S = P + Pp;
     return {S, ((Pp - (S - P)) + eP) + ePp};
 }
@@ -226,8 +229,10 @@ VYR_INLINE DivCore divCore(F64x4 ar, F64x4 ai, F64x4 br, F64x4 bi, const DivCons
     const F64x4 e = (one - o.r * Dhi) - o.r * Dlo;
     o.rlo = ((one + e) * e) * o.r;
     const F64x4 nar = ar * fd(c.minusOne);
-    o.re = numerator(ar, br, ai, bi, mask, abm);
-    o.im = numerator(nar, bi, ai, br, mask, abm);
+    const Split3 sar = split3(ar, mask), sai = split3(ai, mask), sbr = split3(br, mask), sbi = split3(bi, mask);
+    const Split3 snar = split3(nar, mask);
+    o.re = numerator(ar, sar, br, sbr, ai, sai, bi, sbi, abm);
+    o.im = numerator(nar, snar, bi, sbi, ai, sai, br, sbr, abm);
     return o;
 }
 

@@ -65,9 +65,9 @@ VYR_INLINE Slices splitSlices(F64x4 x, F64x4 mask) {
     return {xh, xm, r - xm};
 }
 
-// productError_64f: x y - p, x the factor from pSrc1, y the one from pSrc2.
-VYR_INLINE F64x4 productError(F64x4 x, F64x4 y, F64x4 p, F64x4 mask) {
-    const Slices a = splitSlices(x, mask), b = splitSlices(y, mask);
+// productError_64f: x y - p, x the factor from pSrc1 (slices a), y the one
+// from pSrc2 (slices b).  Every slice product is exact.
+VYR_INLINE F64x4 productError(const Slices& a, const Slices& b, F64x4 p) {
     F64x4 e = a.h * b.h - p;
     e = e + (a.h * b.m + a.m * b.h);
     e = e + (a.h * b.l + a.m * b.m);
@@ -76,20 +76,26 @@ VYR_INLINE F64x4 productError(F64x4 x, F64x4 y, F64x4 p, F64x4 mask) {
     return e + a.l * b.l;
 }
 
-// sumOfProducts_64f: x1 y1 + x2 y2 ~ R + c.
+// sumOfProducts_64f: x1 y1 + x2 y2 ~ R + c.  The larger product (by
+// magnitude; a tie keeps x1 y1) goes first in the fast two-sum, and the
+// correction adds its rounding error before the other one's.  Each error is
+// a lanewise function of its own factors, so it is formed for both products
+// as they come and then picked per lane with the same mask that orders the
+// products: the same values as ordering the factors first and forming the
+// errors after, with each factor split once for the two products it enters.
 struct HeadCorr {
     F64x4 R, c;
 };
-VYR_INLINE HeadCorr sumOfProducts(F64x4 x1, F64x4 y1, F64x4 x2, F64x4 y2, const MulConstsHi& k) {
-    const F64x4 mask = fd(k.split), abs = fd(k.absMask);
+VYR_INLINE HeadCorr sumOfProducts(F64x4 x1, const Slices& s1, F64x4 y1, const Slices& t1, F64x4 x2,
+                                  const Slices& s2, F64x4 y2, const Slices& t2, const MulConstsHi& k) {
+    const F64x4 abs = fd(k.absMask);
     const F64x4 p = x1 * y1, q = x2 * y2;
     // Per lane, by mask (a blend: the same bits as AND, AND-NOT and OR).
     const F64x4 big = cmpGeOQ(p & abs, q & abs);  // |p| = |q| keeps p first
     const F64x4 S = select(big, p, q), T = select(big, q, p);
-    const F64x4 X = select(big, x1, x2), Y = select(big, y1, y2);
-    const F64x4 Xt = select(big, x2, x1), Yt = select(big, y2, y1);
-    const F64x4 eS = productError(X, Y, S, mask);
-    const F64x4 eT = productError(Xt, Yt, T, mask);
+    const F64x4 ep = productError(s1, t1, p);
+    const F64x4 eq = productError(s2, t2, q);
+    const F64x4 eS = select(big, ep, eq), eT = select(big, eq, ep);
     const F64x4 R = S + T;
     const F64x4 e = T - (R - S);  // exact: |S| >= |T|
     return {R, (e + eS) + eT};
@@ -99,15 +105,19 @@ VYR_INLINE HeadCorr sumOfProducts(F64x4 x1, F64x4 y1, F64x4 x2, F64x4 y2, const 
 template <bool Conj>
 VYR_INLINE void pairParts(F64x4 ar, F64x4 ai, F64x4 br, F64x4 bi, const MulConstsHi& k, HeadCorr* re,
                           HeadCorr* im) {
-    const F64x4 minusOne = fd(k.minusOne);
+    const F64x4 minusOne = fd(k.minusOne), mask = fd(k.split);
+    const Slices sar = splitSlices(ar, mask), sai = splitSlices(ai, mask);
+    const Slices sbr = splitSlices(br, mask), sbi = splitSlices(bi, mask);
     if (!Conj) {  // mulPair_64fc: ar br - ai bi, ar bi + ai br
         const F64x4 nai = ai * minusOne;
-        *re = sumOfProducts(ar, br, nai, bi, k);
-        *im = sumOfProducts(ar, bi, ai, br, k);
+        const Slices snai = splitSlices(nai, mask);
+        *re = sumOfProducts(ar, sar, br, sbr, nai, snai, bi, sbi, k);
+        *im = sumOfProducts(ar, sar, bi, sbi, ai, sai, br, sbr, k);
     } else {      // mulByConjPair_64fc: ar br + ai bi, ai br - ar bi
         const F64x4 nar = ar * minusOne;
-        *re = sumOfProducts(ar, br, ai, bi, k);
-        *im = sumOfProducts(nar, bi, ai, br, k);
+        const Slices snar = splitSlices(nar, mask);
+        *re = sumOfProducts(ar, sar, br, sbr, ai, sai, bi, sbi, k);
+        *im = sumOfProducts(nar, snar, bi, sbi, ai, sai, br, sbr, k);
     }
 }
 

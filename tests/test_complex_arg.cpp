@@ -441,3 +441,42 @@ TEST(ComplexArg, MethodPinsDouble) {
         }
     }
 }
+
+// The single methods step by step, bit for bit against scalar models: the
+// folding at equal magnitudes, each level's screen, ratios at and around
+// the A24 breakpoints, the chunks of A24.
+TEST(ComplexArg, MethodPinsSingle) {
+    std::mt19937_64 rng(95);
+    auto part = [&](int lo, int hi) {
+        const float m = 1 + float(rng() >> 40) * 0x1p-24f;
+        const float v = std::ldexp(m, lo + int(rng() % uint64_t(hi - lo + 1)));
+        return rng() & 1 ? -v : v;
+    };
+    std::vector<Vyr32fc> z;
+    for (int k = 0; k < 3000; ++k) z.push_back({part(-20, 20), part(-20, 20)});
+    for (int k = 0; k < 2000; ++k) {
+        const float x = part(-10, 10);
+        const float b = std::vector<float>{1.0f, 0.375f, 0.72f, 1.75f, 2.6875f}[rng() % 5];
+        const float y = f32(uint32_t(int32_t(bits(std::fabs(x) * b)) + int32_t(rng() % 41) - 20));
+        z.push_back({x, rng() & 1 ? -y : y});
+    }
+    for (int k = 0; k < 300; ++k) z.push_back({part(-126, -124), part(-125, 0)});
+    for (int k = 0; k < 300; ++k) z.push_back({part(120, 123), part(0, 123)});
+    for (int k = 0; k < 200; ++k) z.push_back({part(36, 42), part(36, 42)});
+    z.push_back({3, 3});
+    z.push_back({0x1p-125f, 0x1p-125f});
+    z.push_back({-2, -2});
+    for (size_t len : {z.size(), size_t(135), size_t(129), size_t(7)}) {
+        const std::vector<Vyr32fc> in(z.begin(), z.begin() + long(len));
+        const std::vector<float> want[3] = {cxmodel::arg32A11(in), cxmodel::arg32A21(in), cxmodel::arg32A24(in)};
+        for (int v = 0; v < 3; ++v) {
+            const std::vector<float> got = evaluateOk(kArg32[v].fn, in);
+            size_t bad = 0;
+            for (size_t i = 0; i < len; ++i)
+                if (!sameBits(got[i], want[v][i]) && bad++ < 4)
+                    ADD_FAILURE() << kArg32[v].name << " " << hex(in[i]) << " got " << hex(got[i]) << " want "
+                                  << hex(want[v][i]);
+            EXPECT_EQ(bad, 0u) << kArg32[v].name << " len " << len;
+        }
+    }
+}

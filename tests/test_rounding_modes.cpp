@@ -74,17 +74,10 @@ struct Known {
 };
 const Known kKnown[] = {
     // complex elementary functions (issue list and what this test found)
-    {"Cosh_64fc", "overflow value built as DBL_MAX * DBL_MAX under the caller's rounding"},
-    {"Sinh_64fc", "overflow value built as DBL_MAX * DBL_MAX under the caller's rounding"},
-    {"Cos_64fc", "shares the hyperbolic kernel: overflow value under the caller's rounding"},
-    {"Sin_64fc", "shares the hyperbolic kernel: overflow value under the caller's rounding"},
     {"Cosh_32fc", "overflow value built under the caller's rounding"},
     {"Sinh_32fc", "overflow value built under the caller's rounding"},
     {"Cos_32fc", "shares the hyperbolic kernel: overflow value under the caller's rounding"},
     {"Sin_32fc", "shares the hyperbolic kernel: overflow value under the caller's rounding"},
-    {"Tanh_64fc", "+-1 built as 1 - tiny under the caller's rounding: |re| above 1"},
-    {"Tanh_32fc", "+-1 built as 1 - tiny under the caller's rounding: |re| above 1"},
-    {"Tan_64fc", "shares the tanh kernel: +-1 above 1 in magnitude under round-down"},
     {"Exp_32fc", "reduction integers N, K rounded the caller's way: lost or wrong tiny parts"},
     {"Exp_64fc", "reduction integers N, K rounded the caller's way: lost or wrong tiny parts"},
     {"Sqrt_64fc", "tiny imaginary part over a large negative real part: wrong by many binades"},
@@ -109,7 +102,6 @@ const Known kKnown[] = {
     {"Sinh_32f", "tiny arguments give a wrong value under directed rounding"},
     {"Sinh_64f", "errors far above the bound under directed rounding"},
     {"Sqrt_64f", "sqrt of values near DBL_MAX is +inf under round-up"},
-    {"Tanh_64f", "|tanh| above 1 under round-up"},
 };
 const char* knownReason(const std::string& group) {
     for (const auto& k : kKnown)

@@ -378,3 +378,198 @@ void subOrdered(const float* a, const float* b, float* d, size_t n) { subOrdered
 void subOrdered(const double* a, const double* b, double* d, size_t n) { subOrderedT(a, b, d, n, 16); }
 
 }  // namespace vyrtest::cxmodel
+
+// ====================================================================
+// Argument, single precision.
+namespace vyrtest::cxmodel {
+namespace {
+
+float f32b(uint32_t b) { float f; memcpy(&f, &b, 4); return f; }
+uint32_t b32(float f) { uint32_t b; memcpy(&b, &f, 4); return b; }
+float fpatan32(float y, float x) {
+    float r;
+    __asm__ volatile("flds %1\n\tflds %2\n\tfpatan\n\tfstps %0" : "=m"(r) : "m"(y), "m"(x));
+    return r;
+}
+float rcp32(float v) { return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(v))); }
+float setSign(float v) { return f32b(b32(v) | 0x80000000u); }
+float rebuild32(float a, bool sX, bool sY, float pi) {
+    if (sX) a = setSign(a);
+    if (sX) a = a + pi;
+    if (sY) a = setSign(a);
+    return a;
+}
+const float kPi32 = f32b(0x40490FDBu), kPi2_32 = f32b(0x3FC90FDBu);
+
+struct Fold32 {
+    float num, den, off;
+    bool sX, sY;
+};
+Fold32 fold32(const Vyr32fc& z) {
+    const float x = f32b(b32(z.re) & 0x7FFFFFFFu), y = f32b(b32(z.im) & 0x7FFFFFFFu);
+    Fold32 f;
+    f.sX = b32(z.re) >> 31;
+    f.sY = b32(z.im) >> 31;
+    if (x <= y) {
+        f.num = -x;
+        f.den = y;
+        f.off = kPi2_32;
+    } else {
+        f.num = y;
+        f.den = x;
+        f.off = 0;
+    }
+    return f;
+}
+bool screen11(float v) {
+    const uint32_t a = b32(v) & 0x7FFFFFFFu;
+    return int32_t(a) > 0x01000000 && f32b(a) < 0x1p123f;
+}
+float a11(const Vyr32fc& z) {
+    const Fold32 f = fold32(z);
+    const float r0 = rcp32(f.den);
+    const float r = r0 * (2.0f - f.den * r0);
+    const float t = f.num * r;
+    const float t2 = t * t, t4 = t2 * t2;
+    const float c7 = f32b(0xBD324820u), c5 = f32b(0x3E1E481Bu), c3 = f32b(0xBEA6A8A3u), c1 = f32b(0x3F7FF145u);
+    const float p = ((c5 * t4 + c1) + (c7 * t4 + c3) * t2) * t;
+    return rebuild32(p + f.off, f.sX, f.sY, kPi32);
+}
+float x87Prod(const float* v, int n) {
+    // v[0] v[1] ... in this order in the x87 unit, stored as a single.
+    float r;
+    long double acc = v[0];
+    for (int k = 1; k < n; ++k) {
+        long double w = v[k];
+        __asm__("fmulp" : "+t"(acc) : "u"(w) : "st(1)");
+    }
+    __asm__ volatile("fstps %0" : "=m"(r) : "t"(acc));
+    return r;
+}
+bool productOk(float p) {
+    const uint32_t a = b32(p) & 0x7FFFFFFFu;
+    return a != 0 && a < 0x7F800000u;
+}
+float a21(const Vyr32fc& z) {
+    const Fold32 f = fold32(z);
+    const float t = f.num / f.den;
+    const float t2 = t * t, t4 = t2 * t2;
+    const uint32_t c[9] = {0x3B322CC0u, 0xBC7F2631u, 0x3D2BC384u, 0xBD987629u, 0x3DD96474u,
+                           0xBE1161F8u, 0x3E4CB79Fu, 0xBEAAAA49u, 0x3F800000u};  // c17 .. c1
+    const float E = (((f32b(c[0]) * t4 + f32b(c[2])) * t4 + f32b(c[4])) * t4 + f32b(c[6])) * t4 + f32b(c[8]);
+    const float O = ((f32b(c[1]) * t4 + f32b(c[3])) * t4 + f32b(c[5])) * t4 + f32b(c[7]);
+    const float p = (E + O * t2) * t;
+    return rebuild32(p + f.off, f.sX, f.sY, kPi32);
+}
+
+// A24, pass 1 for one element.
+struct Red24 {
+    float hi, lo, base;
+};
+Red24 reduce24(const Vyr32fc& z) {
+    const float x = f32b(b32(z.re) & 0x7FFFFFFFu), y = f32b(b32(z.im) & 0x7FFFFFFFu);
+    const int32_t yb = int32_t(b32(y));
+    const float bp[4] = {f32b(0x3EC00000u), f32b(0x3F3851ECu), f32b(0x3FE00000u), f32b(0x402C0000u)};
+    int32_t pb[4];
+    for (int k = 0; k < 4; ++k) pb[k] = int32_t(b32(bp[k] * x));
+    int k;
+    if (yb < pb[0]) k = 0;
+    else if (yb < pb[1]) k = 1;
+    else if (yb < pb[2]) k = 2;
+    else if (yb <= pb[3]) k = 3;
+    else k = 4;
+    float num, den;
+    switch (k) {
+        case 0: num = y; den = x; break;
+        case 1: num = y - 0.5f * x; den = x + 0.5f * y; break;
+        case 2: num = y - x; den = x + y; break;
+        case 3: num = y - 2.0f * x; den = x + 2.0f * y; break;
+        default: num = -x; den = y; break;
+    }
+    const double r0 = double(rcp32(den));
+    const double e = r0 * double(den);
+    const double t = (((e * e + ((2.0 - e) - e)) * (2.0 - e)) * r0) * double(num);
+    const double th = d64(b64(t) & 0xFFFFFFFFE0000000ull);
+    const float tHi = float(th);
+    const float tLo = float(t - th);
+    const uint32_t baseHi[5] = {0, 0x3EED6338u, 0x3F490FD8u, 0x3F8DB710u, 0x3FC90FD8u};
+    const uint32_t baseLo[5] = {0, 0x31AC3768u, 0x34288858u, 0xB4DA2880u, 0x34A88858u};
+    return {tHi, k == 0 ? tLo : tLo + f32b(baseLo[k]), f32b(baseHi[k])};
+}
+float finish24(const Vyr32fc& z, const Red24& r) {
+    const bool sX = b32(z.re) >> 31, sY = b32(z.im) >> 31;
+    const float u = r.hi * r.hi, u2 = u * u;
+    const float c9 = f32b(0x3DAE1329u), c7 = f32b(0xBE0F4E4Eu), c5 = f32b(0x3E4CAA3Bu), c3 = f32b(0xBEAAAA6Cu);
+    const float P = (c9 * u2 + c5) * u2 + (c7 * u2 + c3) * u;
+    const float L = sX ? -f32b(0xB5ABBBD3u) : 0.0f;
+    const float S = ((P * r.hi + (L + r.lo)) + r.hi) + r.base;
+    return rebuild32(S, sX, sY, f32b(0x40490FE0u));
+}
+bool blockScreen24(float v) { return screen11(v); }
+bool elemScreen24(float v) {
+    const float a = f32b(b32(v) & 0x7FFFFFFFu);
+    return a >= 0x1p-125f && a < 0x1p123f;
+}
+
+}  // namespace
+
+std::vector<float> arg32A11(const std::vector<Vyr32fc>& z) {
+    std::vector<float> r(z.size());
+    size_t i = 0;
+    for (; i + 8 <= z.size(); i += 8) {
+        bool ok = true;
+        for (size_t k = 0; k < 8; ++k) ok = ok && screen11(z[i + k].re) && screen11(z[i + k].im);
+        for (size_t k = 0; k < 8; ++k) r[i + k] = ok ? a11(z[i + k]) : fpatan32(z[i + k].im, z[i + k].re);
+    }
+    for (; i < z.size(); ++i)
+        r[i] = screen11(z[i].re) && screen11(z[i].im) ? a11(z[i]) : fpatan32(z[i].im, z[i].re);
+    return r;
+}
+
+std::vector<float> arg32A21(const std::vector<Vyr32fc>& z) {
+    std::vector<float> r(z.size());
+    size_t i = 0;
+    for (; i + 8 <= z.size(); i += 8) {
+        bool ok = true;
+        for (size_t h = 0; h < 8; h += 4) {
+            float v[8];
+            for (int k = 0; k < 4; ++k) v[k] = z[i + h + k].re, v[4 + k] = z[i + h + k].im;
+            ok = ok && productOk(x87Prod(v, 8));
+        }
+        for (size_t k = 0; k < 8; ++k) r[i + k] = ok ? a21(z[i + k]) : fpatan32(z[i + k].im, z[i + k].re);
+    }
+    for (; i < z.size(); ++i) {
+        const float ri[2] = {z[i].re, z[i].im};
+        const float p = x87Prod(ri, 2);
+        const float q[2] = {p, p};
+        const float p2 = x87Prod(q, 2);
+        const float s[2] = {p2, p2};
+        r[i] = productOk(x87Prod(s, 2)) ? a21(z[i]) : fpatan32(z[i].im, z[i].re);
+    }
+    return r;
+}
+
+std::vector<float> arg32A24(const std::vector<Vyr32fc>& z) {
+    std::vector<float> r(z.size());
+    for (size_t c0 = 0; c0 < z.size(); c0 += 128) {
+        const size_t n = z.size() - c0 < 128 ? z.size() - c0 : 128;
+        Red24 red[128];
+        for (size_t k = 0; k < n; ++k) red[k] = reduce24(z[c0 + k]);
+        size_t k = 0;
+        for (; k + 8 <= n; k += 8) {
+            bool ok = true;
+            for (size_t j = 0; j < 8; ++j) ok = ok && blockScreen24(z[c0 + k + j].re) && blockScreen24(z[c0 + k + j].im);
+            for (size_t j = 0; j < 8; ++j) {
+                const Vyr32fc& e = z[c0 + k + j];
+                r[c0 + k + j] = ok ? finish24(e, red[k + j]) : fpatan32(e.im, e.re);
+            }
+        }
+        for (; k < n; ++k) {
+            const Vyr32fc& e = z[c0 + k];
+            r[c0 + k] = elemScreen24(e.re) && elemScreen24(e.im) ? finish24(e, red[k]) : fpatan32(e.im, e.re);
+        }
+    }
+    return r;
+}
+
+}  // namespace vyrtest::cxmodel

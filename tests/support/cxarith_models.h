@@ -59,3 +59,12 @@ void subOrdered(const float* a, const float* b, float* d, size_t n);
 void subOrdered(const double* a, const double* b, double* d, size_t n);
 
 }  // namespace vyrtest::cxmodel
+
+namespace vyrtest::cxmodel {
+// ---- argument, single precision: one call of each level (blocks of eight
+// with the level's screen, leftover elements one at a time; A24 in chunks
+// of 128 and two passes), the x87 fallback under the control word in force.
+std::vector<float> arg32A11(const std::vector<Vyr32fc>& z);
+std::vector<float> arg32A21(const std::vector<Vyr32fc>& z);
+std::vector<float> arg32A24(const std::vector<Vyr32fc>& z);
+}  // namespace vyrtest::cxmodel
