@@ -32,7 +32,7 @@ import xml.etree.ElementTree as ET
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
-from family_docs import FAMILIES  # noqa: E402
+from family_docs import EXACT, FAMILIES  # noqa: E402
 from gen_entries import read_exports  # noqa: E402
 
 LEVEL_ORDER = ["A11", "A21", "A24", "A26", "A50", "A53", ""]
@@ -144,7 +144,7 @@ def peers(row):
     out = {}
     for impl, v in row.items():
         for peer, prefix in (("glibc", "libm"), ("libmvec AVX", "mvec_avx"), ("libmvec AVX2", "mvec_avx2"),
-                             ("SLEEF", "sleef")):
+                             ("SLEEF", "sleef"), ("C loop", "loop")):
             if impl == prefix or (prefix == "sleef" and impl.startswith("sleef")):
                 out[peer] = max(out.get(peer, 0), v)
     return out
@@ -182,12 +182,12 @@ def write_markdown(path, rows, acc, bench, mach, svgs, quick):
              (datetime.date.today().isoformat(), " in quick mode (a sample only)" if quick else ""))
     L.append("")
     L.append("**Worst error** is the largest error, in units in the last place of the correctly "
-             "rounded result, that the ulp checker of the test suite measured for the export over "
+             "rounded result, that the ulp checker of the test suite measured for the export (in the floating-point modes the tests set, mostly round to nearest) over "
              "all the inputs the accuracy tests draw (the count of elements is beside it), with the "
              "input where it occurred. It is a measurement over samples, not a proof: an export can "
-             "be worse elsewhere. A dash means the suite measures that export another way (the "
-             "complex functions, exact functions, and exports measured through a wrapper), so the "
-             "checker holds no figure for it; their tests print their own figures.")
+             "be worse elsewhere. A dash means the suite measures that export with an accumulator "
+             "of its own (the complex functions, the error-function family, Powx and a few others), "
+             "which records nothing here yet; those tests print their figures in their output.")
     L.append("")
     L.append("**Speed** is millions of elements per second at 1 Ki elements (in cache), "
              "measured on one core by `bench/vyr_bench` on %s, beside glibc %s's scalar loop, "
@@ -203,22 +203,25 @@ def write_markdown(path, rows, acc, bench, mach, svgs, quick):
     if bench:
         L.append("## Speed at 1 Ki elements")
         L.append("")
-        L.append("| Group | Family | Type | glibc | libmvec AVX | libmvec AVX2 | SLEEF | this library (x glibc) |")
-        L.append("|---|---|---|---:|---:|---:|---:|---|")
+        L.append("Millions of elements per second; the ratio is to glibc, or, for the "
+                 "operations glibc has no function for, to a plain C loop of the operator.")
+        L.append("")
+        L.append("| Group | Family | Type | glibc | C loop | libmvec AVX | libmvec AVX2 | SLEEF | this library (ratio) |")
+        L.append("|---|---|---|---:|---:|---:|---:|---:|---|")
         for g, row in bench["groups"].items():
             fam = bench_group_family(g)
             if fam is None:
                 continue
             p = peers(row)
-            base = p.get("glibc")
+            base = p.get("glibc") or p.get("C loop")
             ours = []
             for impl, v in row.items():
                 if impl.startswith("vyr"):
                     label = impl[4:] if impl.startswith("vyr_") else "exact"
                     ours.append("%s %.0f%s" % (label, v / 1e6, " (%.1fx)" % (v / base) if base else ""))
             cell = lambda k: "%.0f" % (p[k] / 1e6) if k in p else "–"
-            L.append("| %s | %s | %s%s | %s | %s | %s | %s | %s |" % (
-                g, fam[0], fam[1], ", " + fam[2] if fam[2] else "", cell("glibc"), cell("libmvec AVX"),
+            L.append("| %s | %s | %s%s | %s | %s | %s | %s | %s | %s |" % (
+                g, fam[0], fam[1], ", " + fam[2] if fam[2] else "", cell("glibc"), cell("C loop"), cell("libmvec AVX"),
                 cell("libmvec AVX2"), cell("SLEEF"), "; ".join(ours)))
         L.append("")
     # Per family, one row per export.
@@ -228,8 +231,8 @@ def write_markdown(path, rows, acc, bench, mach, svgs, quick):
         d = FAMILIES[fam]
         L.append("### %s" % fam)
         L.append("")
-        L.append("%s. Domain: %s. Warnings of the real types: %s." % (
-            d["what"][0].upper() + d["what"][1:], d["domain"], ", ".join("`%s`" % s for s in d["status"]) or "none"))
+        L.append("Computes: %s. Domain: %s. Warnings of the real types: %s." % (
+            d["what"], d["domain"], ", ".join("`%s`" % s for s in d["status"]) or "none"))
         L.append("")
         L.append("| Export | Worst error (ulp) | Elements measured | At |")
         L.append("|---|---:|---:|---|")
@@ -242,7 +245,10 @@ def write_markdown(path, rows, acc, bench, mach, svgs, quick):
                     if q["impl"] == r["impl"] and q["name"] in acc:
                         a = acc[q["name"]]
                         break
-            if a is None:
+            exact = d.get("accuracy") == EXACT or (fam in ("Abs", "Mul") and not r["type"].endswith("c"))
+            if a is None and exact:
+                L.append("| `%s` | 0 (exact operation) | | |" % r["name"])
+            elif a is None:
                 L.append("| `%s` | – | | |" % r["name"])
             else:
                 L.append("| `%s` | %s | %d | %s |" % (r["name"], fmt_ulp(a[0]), a[1], short_input(a[2]) if a[0] > 0 else ""))
