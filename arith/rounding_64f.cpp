@@ -12,6 +12,27 @@ const double kHalf = 0x1p-1;
 const double kOne = 0x1p0;
 }  // namespace round64
 
+// t = (a + C) - C of the method, for 0 <= a < C the integer nearest a with
+// ties to even, under every caller rounding mode: the sum a + C is formed as
+// the method forms it, for its flags (inexact when a is not an integer or
+// the sum rounds, invalid for a signalling NaN), while the integer itself
+// comes from the rounding instruction with round-to-nearest fixed and
+// exceptions suppressed.  Under round-to-nearest both give the same value;
+// under the other modes (a + C) - C would be a rounded the caller's way
+// (Round(1.2) = 2 rounding up, Round(-0.98) = -0 rounding down).
+VYR_INLINE F64x4 nearestOf(F64x4 a, F64x4 c) {
+    __m256d sum = a;
+    __asm__ volatile("vaddpd %1, %0, %0" : "+x"(sum) : "x"(c.v));
+    (void)sum;
+    return _mm256_round_pd(a, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+VYR_INLINE double nearestOf(double a, double c) {
+    __m128d sum = _mm_set_sd(a);
+    __asm__ volatile("vaddsd %1, %0, %0" : "+x"(sum) : "x"(_mm_set_sd(c)));
+    (void)sum;
+    return _mm_cvtsd_f64(_mm_round_sd(_mm_setzero_pd(), _mm_set_sd(a), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+}
+
 // Halves away from zero.  Under round to nearest (a + C) - C is a rounded
 // to an integer with ties to even; a tie that went down is moved up.
 struct Round64 : FrameDefaults<Round64> {
@@ -30,7 +51,7 @@ struct Round64 : FrameDefaults<Round64> {
             const F64x4 a = andNot(sign, x[0][k]);
             const F64x4 s = x[0][k] & sign;
             mask |= moveMask(cmpGtOQ(a, c)) << (4 * k);
-            F64x4 t = (a + c) - c;
+            F64x4 t = nearestOf(a, c);
             const F64x4 tie = cmpEqOQ(a - t, F64x4(round64::kHalf));
             t = t + (tie & F64x4(round64::kOne));  // adds 0 elsewhere: exact
             r[0][k] = t | s;
@@ -41,7 +62,7 @@ struct Round64 : FrameDefaults<Round64> {
     VYR_INLINE static bool scalar(const TS* x, TD* r) {
         const uint64_t b = bitsOf(x[0]);
         const double a = f64bits(b & ~round64::kSign);
-        double t = (a + round64::kC) - round64::kC;
+        double t = nearestOf(a, round64::kC);
         if (a - t == round64::kHalf) t = t + round64::kOne;
         r[0] = f64bits(bitsOf(t) | (b & round64::kSign));
         return (_mm_movemask_pd(_mm_cmp_sd(_mm_set_sd(a), _mm_set_sd(round64::kC), _CMP_GT_OS)) & 1) != 0;

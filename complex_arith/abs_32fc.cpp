@@ -10,7 +10,8 @@
 // A block of eight in which any sum is zero, subnormal, infinite or NaN is
 // computed element by element; the element routine decides the special
 // values and takes parts outside (2^-62, 2^63) to the x87 unit.  Runs under
-// the MXCSR guard (nearest, no flush); nothing is reported.
+// the MXCSR guard (nearest, no flush, and denormals-are-zero off so that
+// subnormal tails count); nothing is reported.
 #include "complex_arith/carith_common.h"
 #include "kernel/frame.h"
 
@@ -110,7 +111,7 @@ struct Abs32Kernel : FrameDefaults<Abs32Kernel<Consts>> {
     static constexpr int NS = 1, ND = 1, B = 8;
     using VS = Lanes<F32x8, 2>;
     using VD = Lanes<F32x8, 1>;
-    using Guard = SseGuard;
+    using Guard = ExactTailGuard<>;
     static constexpr Tail tail = Tail::ElementLoop;
 
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {

@@ -11,7 +11,8 @@
 // A block of four in which any sum is zero, subnormal, infinite or NaN is
 // computed element by element; the element routine decides the special
 // values and rescales parts outside about (2^-500, 2^511) by powers of
-// two.  Runs under the MXCSR guard (nearest, no flush); nothing is reported.
+// two.  Runs under the MXCSR guard (nearest, no flush, and denormals-are-zero
+// off so that subnormal tails count); nothing is reported.
 #include "complex_arith/carith_common.h"
 #include "complex_arith/carith_tables.h"
 #include "kernel/frame.h"
@@ -166,7 +167,7 @@ struct Abs64Kernel : FrameDefaults<Abs64Kernel<Consts>> {
     static constexpr int NS = 1, ND = 1, B = 4;
     using VS = Lanes<F64x4, 2>;
     using VD = Lanes<F64x4, 1>;
-    using Guard = SseGuard;
+    using Guard = ExactTailGuard<>;
     static constexpr Tail tail = Tail::ElementLoop;
 
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {

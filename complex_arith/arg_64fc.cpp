@@ -14,7 +14,11 @@
 // precision.  Blocks with a zero, subnormal, extreme, infinite or NaN part
 // take the x87 two-argument arctangent element by element: under the
 // caller's x87 control word in A26 and A50, under 64-bit precision with
-// rounding to nearest in A53.  Nothing is reported.
+// rounding to nearest in A53.  The MXCSR guard also clears the caller's
+// denormals-are-zero for the call: the product of four denominators (A26,
+// A50) and the low parts of the A53 quotient may be subnormal for normal
+// parts, and taken as zero they would cost the result its bits.  Nothing
+// is reported.
 #include "complex_arith/carith_common.h"
 #include "complex_arith/carith_tables.h"
 #include "kernel/frame.h"
@@ -156,7 +160,7 @@ struct ArgBatched : FrameDefaults<ArgBatched<Consts>> {
     static constexpr int NS = 1, ND = 1, B = 8;
     using VS = Lanes<F64x4, 4>;
     using VD = Lanes<F64x4, 2>;
-    using Guard = SseGuard;
+    using Guard = ExactTailGuard<>;
     static constexpr Tail tail = Tail::ElementLoop;
 
     VYR_INLINE static uint32_t compute(const VS* v, VD* r) {
@@ -285,7 +289,7 @@ struct ArgA53 : FrameDefaults<ArgA53> {
     static constexpr int NS = 1, ND = 1, B = 16;
     using VS = Lanes<F64x4, 8>;
     using VD = Lanes<F64x4, 4>;
-    using Guard = VyrFpModeGuard<0x0000, 0x0300>;
+    using Guard = ExactTailGuard<0x0300>;
     static constexpr Tail tail = Tail::ElementLoop;
 
     VYR_INLINE static uint32_t compute(const VS* v, VD* r) {

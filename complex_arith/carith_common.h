@@ -7,10 +7,55 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "kernel/fpguard.h"
 #include "kernel/simd.h"
 #include "vyr_types.h"
 
 namespace vyr::carith {
+
+// ------------------------------------------------------------ mode guard
+// The magnitude and argument methods carry exact heads and small tails
+// (split remainders, residuals of a square root, low parts of a quotient,
+// products of four denominators) that can lie in the subnormal range for
+// operands that are normal numbers.  With the caller's denormals-are-zero
+// on, those tails would be taken as zero, and the results lose up to all
+// of their bits, so their guard clears it along with the rounding control
+// and flush-to-zero: MXCSR under the mask 0xE040 is made 0 (rounding to
+// nearest, no flush, subnormal operands as they are), the x87 control word
+// under 0xF00 is made X87Target when one is given, and each is restored at
+// exit only if it had to be changed.  A caller without denormals-are-zero
+// sees exactly the MXCSR guard of the other families.
+template <int32_t X87Target = kNoX87>
+class ExactTailGuard {
+public:
+    ExactTailGuard() {
+        if constexpr (X87Target >= 0) {
+            savedCw_ = x87ControlWord();
+            if ((savedCw_ & 0x0F00u) != uint32_t(X87Target)) {
+                setX87ControlWord(uint16_t((savedCw_ & 0xF0FFu) | uint32_t(X87Target)));
+                x87Changed_ = true;
+            }
+        }
+        savedCsr_ = _mm_getcsr();
+        if ((savedCsr_ & 0xE040u) != 0) {
+            _mm_setcsr(savedCsr_ & 0xFFFF1FBFu);
+            sseChanged_ = true;
+        }
+    }
+    ~ExactTailGuard() {
+        if constexpr (X87Target >= 0)
+            if (x87Changed_) setX87ControlWord(savedCw_);
+        if (sseChanged_) _mm_setcsr(savedCsr_);
+    }
+    ExactTailGuard(const ExactTailGuard&) = delete;
+    ExactTailGuard& operator=(const ExactTailGuard&) = delete;
+
+private:
+    uint32_t savedCsr_ = 0;
+    uint16_t savedCw_ = 0;
+    bool sseChanged_ = false;
+    bool x87Changed_ = false;
+};
 
 // ------------------------------------------------------------ ordered ops
 // When both operands of an SSE addition or multiplication are NaNs the first

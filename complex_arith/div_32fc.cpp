@@ -7,12 +7,14 @@
 //
 //   A11  in single precision, blocks of eight, the rest one at a time,
 //        under the MXCSR guard (nearest, no flush).  Where the single
-//        evaluation itself leaves the range (d or a numerator overflows,
-//        d is subnormal or so large that q is, or both numerators are
-//        tiny enough that their rounding errors show) for an element with
-//        finite parts and a nonzero divisor, that element is computed
-//        again by the same formula on the parts widened to double, where
-//        nothing overflows or underflows, so the quotient is not lost.
+//        evaluation itself loses the quotient (d, a numerator or a result
+//        part overflows, d or q is subnormal or zero, or a product
+//        underflows while both numerators are tiny enough for its
+//        rounding error to show) for an element with finite parts and a
+//        nonzero divisor, that element is computed again by the same
+//        formula on the parts widened to double, where nothing overflows
+//        or underflows.  Every other element keeps the single formula's
+//        bits, however small its numerators.
 //   A21, A24  the same computation: the parts widened to double (exact),
 //        the formula in double with the imaginary numerator as
 //        (-ar) bi + ai br, one rounding to single per part; blocks of four
@@ -33,25 +35,38 @@ struct Div32A11Out {
 };
 
 VYR_INLINE Div32A11Out divA11(F32x8 ar, F32x8 ai, F32x8 br, F32x8 bi) {
-    const F32x8 d = br * br + bi * bi;
+    const F32x8 sr = br * br, si = bi * bi;
+    const F32x8 d = sr + si;
     const F32x8 q = F32x8(f32bits(kOne32A11)) / d;
-    const F32x8 nr = ar * br + ai * bi;
-    const F32x8 ni = ai * br - ar * bi;
+    const F32x8 p1 = ar * br, p2 = ai * bi, p3 = ai * br, p4 = ar * bi;
+    const F32x8 nr = p1 + p2;
+    const F32x8 ni = p3 - p4;
     Div32A11Out o;
     o.re = nr * q;
     o.im = ni * q;
-    // Exponent fields: d must lie in [2^-126, 2^126) so that q is normal,
-    // neither numerator may overflow, and the larger numerator must reach
-    // 2^-100 (products rounded into the subnormal range lose relative
-    // accuracy there).
-    const I32x8 expMask(0x7F800000), absMask(0x7FFFFFFF);
-    const I32x8 ed = bits(d) & expMask;
-    const I32x8 er = bits(nr) & expMask, ei = bits(ni) & expMask;
-    const I32x8 big = cmpGt(bits(nr) & absMask, bits(ni) & absMask);
-    const I32x8 emax = (er & big) | (ei & I32x8(cmpEq(big, I32x8(0))));
-    const I32x8 bad = cmpEq(ed, I32x8(0)) | cmpGt(ed, I32x8(252 << 23)) | cmpEq(er, expMask) |
-                      cmpEq(ei, expMask) | cmpLt(emax, I32x8(27 << 23));
-    o.outOfRange = moveMask(bad);
+    // The lanes where the single evaluation itself loses the quotient:
+    //  - d, a numerator or a result part is infinite or NaN (an overflow,
+    //    or an infinite or NaN input, which the per-element step leaves as
+    //    it is);
+    //  - d is zero or subnormal, or q = 1/d is (d at 2^126 or above);
+    //  - a product of two nonzero factors was rounded into the subnormal
+    //    range while both numerators are below 2^-100, where the absolute
+    //    error of that rounding (up to 2^-150) shows in the quotient.
+    // Everywhere else every intermediate is a normal number (or an exact
+    // zero) and the formula's bits stand, however small the numerators.
+    const F32x8 absMask = fromBits(I32x8(0x7FFFFFFF)), zero(0.0f);
+    const F32x8 fmax = F32x8::fromBits(0x7F7FFFFF), fmin = F32x8::fromBits(0x00800000);
+    const F32x8 small = F32x8::fromBits(0x0D800000);  // 2^-100
+    auto big = [&](F32x8 v) { return cmpNleUQ(v & absMask, fmax); };
+    auto tiny = [&](F32x8 v) { return cmpLtOQ(v & absMask, fmin); };
+    auto lost = [&](F32x8 p, F32x8 x, F32x8 y) {
+        return tiny(p) & _mm256_cmp_ps(x, zero, _CMP_NEQ_UQ) & _mm256_cmp_ps(y, zero, _CMP_NEQ_UQ);
+    };
+    const F32x8 overflow = big(d) | big(nr) | big(ni) | big(o.re) | big(o.im);
+    const F32x8 range = tiny(d) | tiny(q);
+    const F32x8 underflow = (lost(p1, ar, br) | lost(p2, ai, bi) | lost(p3, ai, br) | lost(p4, ar, bi)) &
+                            cmpLtOQ(nr & absMask, small) & cmpLtOQ(ni & absMask, small);
+    o.outOfRange = moveMask(overflow | range | underflow);
     return o;
 }
 

@@ -4,11 +4,13 @@
 // A26 evaluates ((ar br + ai bi) + i ((-ar) bi + ai br)) / (br^2 + bi^2) in
 // double, with q = 1/d by a true division, in blocks of four under the
 // MXCSR guard; the leftover elements form -ar as 0 - ar.  Where the double
-// evaluation itself leaves the range (d or a numerator overflows, d is so
-// small or large that q is not normal, or both numerators are tiny) for an
+// evaluation itself loses the quotient (d, a numerator or a result part
+// overflows, d or q is subnormal or zero, or a product underflows while
+// both numerators are tiny enough for its rounding error to show) for an
 // element with finite parts and a nonzero divisor, the element is computed
 // again by the same formula in the x87 extended format, whose exponent
-// range holds every intermediate value.
+// range holds every intermediate value.  Every other element keeps the
+// double formula's bits.
 //
 // A50 and A53 form each numerator from error-free products (three-term
 // mask splits, so no fused multiply-add is needed), the larger product
@@ -40,25 +42,39 @@ struct Div64A26Out {
 
 template <bool SubtractFromZero>
 VYR_INLINE Div64A26Out divA26(F64x4 ar, F64x4 ai, F64x4 br, F64x4 bi) {
-    const F64x4 d = br * br + bi * bi;
+    const F64x4 sr = br * br, si = bi * bi;
+    const F64x4 d = sr + si;
     const F64x4 q = fd(kOneA26) / d;
     const F64x4 nar = SubtractFromZero ? F64x4(_mm256_setzero_pd()) - ar : ar ^ fd(kSignA26);
-    const F64x4 nr = ar * br + ai * bi;
-    const F64x4 ni = nar * bi + ai * br;
+    const F64x4 p1 = ar * br, p2 = ai * bi, p3 = nar * bi, p4 = ai * br;
+    const F64x4 nr = p1 + p2;
+    const F64x4 ni = p3 + p4;
     Div64A26Out o;
     o.re = nr * q;
     o.im = ni * q;
-    // High words: d must lie in [2^-1022, 2^1022) so that q is normal,
-    // neither numerator may overflow, and the larger numerator must reach
-    // 2^-960.
-    const __m128i expMask = _mm_set1_epi32(0x7FF00000), absMask = _mm_set1_epi32(0x7FFFFFFF);
-    const __m128i hd = _mm_and_si128(highWords(d), expMask);
-    const __m128i hr = _mm_and_si128(highWords(nr), absMask), hi = _mm_and_si128(highWords(ni), absMask);
-    const __m128i hmax = _mm_max_epi32(hr, hi);
-    const __m128i bad = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi32(hd, _mm_setzero_si128()), _mm_cmpgt_epi32(hd, _mm_set1_epi32(2044 << 20))),
-        _mm_or_si128(_mm_cmpgt_epi32(hmax, _mm_set1_epi32(0x7FEFFFFF)), _mm_cmplt_epi32(hmax, _mm_set1_epi32(63 << 20))));
-    o.outOfRange = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(bad)));
+    // The lanes where the double evaluation itself loses the quotient:
+    //  - d, a numerator or a result part is infinite or NaN (an overflow,
+    //    or an infinite or NaN input, which the per-element step leaves as
+    //    it is);
+    //  - d is zero or subnormal, or q = 1/d is (d at 2^1022 or above);
+    //  - a product of two nonzero factors was rounded into the subnormal
+    //    range while both numerators are below 2^-960, where the absolute
+    //    error of that rounding (up to 2^-1075) shows in the quotient.
+    // Everywhere else every intermediate is a normal number (or an exact
+    // zero) and the formula's bits stand, however small the numerators.
+    const F64x4 absMask = fd(0x7FFFFFFFFFFFFFFFull), zero(_mm256_setzero_pd());
+    const F64x4 dmax = fd(0x7FEFFFFFFFFFFFFFull), dmin = fd(0x0010000000000000ull);
+    const F64x4 small = fd(0x03F0000000000000ull);  // 2^-960
+    auto big = [&](F64x4 v) { return cmpNleUQ(v & absMask, dmax); };
+    auto tiny = [&](F64x4 v) { return cmpLtOQ(v & absMask, dmin); };
+    auto lost = [&](F64x4 p, F64x4 x, F64x4 y) {
+        return tiny(p) & F64x4(_mm256_cmp_pd(x, zero, _CMP_NEQ_UQ)) & F64x4(_mm256_cmp_pd(y, zero, _CMP_NEQ_UQ));
+    };
+    const F64x4 overflow = big(d) | big(nr) | big(ni) | big(o.re) | big(o.im);
+    const F64x4 range = tiny(d) | tiny(q);
+    const F64x4 underflow = (lost(p1, ar, br) | lost(p2, ai, bi) | lost(p3, nar, bi) | lost(p4, ai, br)) &
+                            cmpLtOQ(nr & absMask, small) & cmpLtOQ(ni & absMask, small);
+    o.outOfRange = moveMask(overflow | range | underflow);
     return o;
 }
 

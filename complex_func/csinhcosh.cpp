@@ -3,13 +3,16 @@
 // cosh x cos y + i sinh x sin y from the extended primitives, each part
 // rounded once (the extended range holds cosh 2048, so only the final
 // rounding can overflow).  From |x| >= 2048 both parts overflow for every
-// finite nonzero y, and an infinity from DBL_MAX * DBL_MAX carries the
-// signs.  Zeros, infinities and NaNs are sorted out first by their bits.
+// finite nonzero y, and a constant infinity (its overflow flag raised by
+// DBL_MAX * DBL_MAX into a scratch value) carries the signs.  Zeros, infinities and NaNs are sorted out first by their bits.
 // The circular functions rotate their argument by a quarter turn.
 #include "complex_func/csinhcosh.h"
 
 #include <stdint.h>
 
+#include <immintrin.h>
+
+#include "complex_func/cfunc_bits.h"
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext_hyp.h"
 #include "complex_func/thin_entry.h"
@@ -18,50 +21,56 @@
 namespace vyr {
 namespace {
 
-constexpr double kDblMax = __builtin_bit_cast(double, 0x7FEFFFFFFFFFFFFFull);  // 1.7976931348623157e308
-constexpr double kDblMin = __builtin_bit_cast(double, 0x0010000000000000ull);  // 2.2250738585072014e-308
+using cbits::isSubnormal;
+using cbits::signOf;
+
+inline double signedZero(bool neg) { return cbits::withSign(0.0, neg); }
+// The sign bit flipped, except on a NaN.
+inline double flipNonNan(double d) { return cbits::isNan(d) ? d : cbits::flipSign(d); }
 
 enum Kind { kZero, kSubnormal, kNormal, kInf, kNaN };
 
-inline uint64_t bitsOf64(double d) { return __builtin_bit_cast(uint64_t, d); }
-inline uint32_t expOf(double d) { return uint32_t(bitsOf64(d) >> 52) & 0x7FFu; }
+inline uint32_t expOf(double d) { return cbits::expField(d); }
 inline Kind kindOf(double d) {
     const uint32_t e = expOf(d);
-    const uint64_t f = bitsOf64(d) & 0x000FFFFFFFFFFFFFull;
+    const uint64_t f = bitsOf(d) & 0x000FFFFFFFFFFFFFull;
     if (e == 0) return f == 0 ? kZero : kSubnormal;
     if (e == 0x7FF) return f == 0 ? kInf : kNaN;
     return kNormal;
 }
 inline bool finiteNonzero(Kind k) { return k == kSubnormal || k == kNormal; }
-inline bool isSubnormal(double d) { return kindOf(d) == kSubnormal; }
-inline bool signOf(double d) { return (bitsOf64(d) >> 63) != 0; }
-inline double signedZero(bool neg) { return neg ? -0.0 : 0.0; }
 
-// The sign bit flipped, except on a NaN.
-inline double flipSign(double d) {
-    if (kindOf(d) == kNaN) return d;
-    return __builtin_bit_cast(double, bitsOf64(d) ^ 0x8000000000000000ull);
+// The double steps of the special rows run in SSE under the caller's MXCSR
+// for their flags and values.
+using fp::mul;
+
+// The stand-in for cosh x beyond the threshold: +Inf with overflow and
+// inexact raised, whatever the caller's rounding (DBL_MAX * DBL_MAX would
+// give DBL_MAX under rounding down or toward zero).
+inline double hugeD() {
+    fp::raiseOverflow();
+    return f64bits(0x7FF0000000000000ull);
 }
 
-// Double steps made for their flags and values, kept out of the compiler's
-// reach so that they run in SSE under the caller's MXCSR.
-inline double mulD(double a, double b) {
-    volatile double va = a, vb = b;
-    return va * vb;
+// An infinity times a subnormal double y.  In SSE under denormals-are-zero
+// the subnormal reads as zero and the product would be a NaN; there the
+// product is formed in the x87 unit instead, which sees y as it is.
+inline double mulInfBySub(double g, double y) {
+    if (_mm_getcsr() & 0x0040u) return double((long double)g * (long double)y);
+    return mul(g, y);
 }
-inline double hugeD() { return mulD(kDblMax, kDblMax); }  // +Inf, overflow and inexact
+
+// DBL_MAX - DBL_MIN into a scratch value: inexact.
 inline void raiseInexact() {
-    volatile double a = kDblMax, b = kDblMin;
-    volatile double d = a - b;
-    (void)d;
-}
-inline void raiseUnderflow() {
-    volatile double a = kDblMin;
-    volatile double sq = a * a;
-    (void)sq;
+    (void)fp::sub(f64bits(0x7FEFFFFFFFFFFFFFull), f64bits(0x0010000000000000ull));
 }
 
 inline double toD(long double v) { return double(v); }
+
+// Both parts are widened to extended on entry, whichever row follows, so the
+// x87 flags of the widening (invalid for a signalling NaN, denormal for a
+// subnormal part) do not depend on the row.
+inline void widened(long double X, long double Y) { __asm__ volatile("" : : "f"(X), "f"(Y)); }
 
 }  // namespace
 
@@ -69,6 +78,7 @@ Vyr64fc cplxCosh(Vyr64fc z) {
     const double x = z.re, y = z.im;
     const Kind kx = kindOf(x), ky = kindOf(y);
     const long double X = x, Y = y;
+    widened(X, Y);
     Vyr64fc r;
     if (ky == kZero) {
         if (kx != kNaN) {
@@ -79,7 +89,7 @@ Vyr64fc cplxCosh(Vyr64fc z) {
     } else if (kx == kZero) {
         if (finiteNonzero(ky)) {
             r.re = toD(extCos(Y));
-            r.im = ky == kSubnormal ? mulD(x, y) : toD(extSin(Y) * X);
+            r.im = ky == kSubnormal ? mul(x, y) : toD(extSin(Y) * X);
             raiseInexact();
         } else if (ky == kInf) {
             r = {toD(extCos(Y)), signedZero(signOf(x) != signOf(y))};
@@ -99,13 +109,13 @@ Vyr64fc cplxCosh(Vyr64fc z) {
         } else {
             const double H = hugeD();
             r.re = toD((long double)H * extCos(Y));
-            const double G = mulD(H, x);
-            r.im = ky == kNormal ? toD((long double)G * extSin(Y)) : mulD(G, y);
+            const double G = mul(H, x);
+            r.im = ky == kNormal ? toD((long double)G * extSin(Y)) : mulInfBySub(G, y);
         }
     } else if (kx == kInf) {
         if (finiteNonzero(ky)) {
             if (expOf(y) < 0x3FF) {
-                r = {mulD(x, x), mulD(x, y)};
+                r = {mul(x, x), mulInfBySub(x, y)};
             } else {
                 long double s, c;
                 extSinCos(Y, &s, &c);
@@ -116,13 +126,13 @@ Vyr64fc cplxCosh(Vyr64fc z) {
         }
     } else {  // x NaN
         if (finiteNonzero(ky)) {
-            const double q = mulD(x, x);
+            const double q = mul(x, x);
             r = {q, q};
         } else {
             r = {toD(extCosh(X)), toD(extSin(Y))};
         }
     }
-    if (isSubnormal(r.im)) raiseUnderflow();
+    if (isSubnormal(r.im)) fp::raiseUnderflow();
     return r;
 }
 
@@ -130,6 +140,7 @@ Vyr64fc cplxSinh(Vyr64fc z) {
     const double x = z.re, y = z.im;
     const Kind kx = kindOf(x), ky = kindOf(y);
     const long double X = x, Y = y;
+    widened(X, Y);
     Vyr64fc r;
     if (ky == kZero) {
         r = {toD(extSinh(X)), y};
@@ -153,12 +164,12 @@ Vyr64fc cplxSinh(Vyr64fc z) {
         } else {
             const double H = hugeD();
             r.re = toD(((long double)H * extCos(Y)) * X);
-            r.im = ky == kNormal ? toD((long double)H * extSin(Y)) : mulD(H, y);
+            r.im = ky == kNormal ? toD((long double)H * extSin(Y)) : mulInfBySub(H, y);
         }
     } else if (kx == kInf) {
         if (finiteNonzero(ky)) {
             if (expOf(y) < 0x3FF) {
-                r = {x, mulD(mulD(x, x), y)};
+                r = {x, mulInfBySub(mul(x, x), y)};
             } else {
                 long double s, c;
                 extSinCos(Y, &s, &c);
@@ -169,21 +180,20 @@ Vyr64fc cplxSinh(Vyr64fc z) {
         }
     } else {  // x NaN
         if (finiteNonzero(ky)) {
-            const double q = mulD(x, x);
+            const double q = mul(x, x);
             r = {q, q};
         } else {
             r = {toD(extSinh(X)), toD(extSin(Y))};
         }
     }
-    if (isSubnormal(r.re) || isSubnormal(r.im)) raiseUnderflow();
-    return r;
+    return cbits::raiseUnderflowIfSubnormal(r);
 }
 
-Vyr64fc cplxCos(Vyr64fc z) { return cplxCosh({flipSign(z.im), z.re}); }
+Vyr64fc cplxCos(Vyr64fc z) { return cplxCosh({flipNonNan(z.im), z.re}); }
 
 Vyr64fc cplxSin(Vyr64fc z) {
-    const Vyr64fc u = cplxSinh({flipSign(z.im), z.re});
-    return {u.im, flipSign(u.re)};
+    const Vyr64fc u = cplxSinh({flipNonNan(z.im), z.re});
+    return {u.im, flipNonNan(u.re)};
 }
 
 }  // namespace vyr

@@ -198,7 +198,15 @@ VYR_INLINE void sqrtBlock(D4 x, D4 y, D4& re, D4& im) {
     const D4 Qhp = andNot(vm, Qh);
     const D4 Qlop = andNot(maskOf(_mm_or_si128(normal, vanished)), Qlo);
     const D4 cr = Qlop + (Qhp - back);
-    const D4 exact = maskOf(eq(highWords(cr), _mm_setzero_si128()));
+    // A correction whose high word is zero leaves R1 as it is.  Rounding
+    // down, an exact cancellation Qh' - back is -0 rather than +0: for a
+    // nonzero y that is no correction either (adding off to the exponent
+    // field of -0 would make a large number of it); for a zero y the -0 is
+    // the wrap-around case, which keeps its path.
+    const __m128i crNegZero = _mm_and_si128(eq(highWords(cr), i4(int32_t(0x80000000u))),
+                                            eq(lowWords(cr), _mm_setzero_si128()));
+    const __m128i yNonzero = _mm_xor_si128(highWords(cmpEqOQ(Yy, zero())), i4(-1));
+    const D4 exact = maskOf(_mm_or_si128(eq(highWords(cr), _mm_setzero_si128()), _mm_and_si128(crNegZero, yNonzero)));
     const D4 quot = select(exact, R1, (addExp(cr, off) * c(k2m200)) + R1);
 
     // A set sign bit of x (-0 included) swaps the parts; y's sign goes on

@@ -118,6 +118,17 @@ struct SqrtElem64 {
         const double xh = headOf(ax), xl = ax - xh;
         const double r0 = est(xh);
         const double q0 = r0 * r0;
+        if (q0 == 0.0) {
+            // Near the top of the range r0 * r0 is about 2^-1022 and may be
+            // subnormal; flushed to zero (or read as zero) by the caller's
+            // FTZ / DAZ it would wreck the correction.  The root of z / 16
+            // times 4 is the same root, and its r0 * r0 stays normal.
+            const double xs = x * 0x1p-4, ys = y * 0x1p-4;
+            xDominant(xs, ys, hi(xs) & 0x7FFFFFFFu, hi(ys) & 0x7FFFFFFFu, out);
+            out[0] = out[0] * 0x1p2;
+            out[1] = out[1] * 0x1p2;
+            return;
+        }
         const double e = ((xh * q0) - k.one) + (q0 * xl);
         const double Pr = P(e) * r0;
         const double t = ((xl * r0) + (ax * Pr)) + (xh * r0);
@@ -262,7 +273,7 @@ VyrStatus runSqrtElem(const Vyr64fc* pSrc, Vyr64fc* pDst, int32_t len) {
     if (VyrStatus e = checkArgs(len, pSrc, pDst)) return e;
     const double* s = reinterpret_cast<const double*>(pSrc);
     double* d = reinterpret_cast<double*>(pDst);
-    for (int32_t i = 0; i < len; ++i) SqrtElem64<Variant>::run(s + 2 * i, d + 2 * i);
+    for (int64_t i = 0; i < len; ++i) SqrtElem64<Variant>::run(s + 2 * i, d + 2 * i);
     return vyrOk;
 }
 

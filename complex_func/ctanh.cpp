@@ -7,6 +7,7 @@
 // The circular tangent rotates its argument by a quarter turn.
 #include <stdint.h>
 
+#include "complex_func/cfunc_bits.h"
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ctan.h"
 #include "complex_func/ext_hyp.h"
@@ -22,44 +23,32 @@ constexpr double kOnes[2] = {1.0, -1.0};
 
 enum Kind { kZero, kSubnormal, kNormal, kInf, kNaN };
 
-inline uint64_t bitsOf64(double d) { return __builtin_bit_cast(uint64_t, d); }
-inline uint32_t expOf(double d) { return uint32_t(bitsOf64(d) >> 52) & 0x7FFu; }
+using cbits::signOf;
+inline uint32_t expOf(double d) { return cbits::expField(d); }
 inline Kind kindOf(double d) {
     const uint32_t e = expOf(d);
-    const uint64_t f = bitsOf64(d) & 0x000FFFFFFFFFFFFFull;
+    const uint64_t f = bitsOf(d) & 0x000FFFFFFFFFFFFFull;
     if (e == 0) return f == 0 ? kZero : kSubnormal;
     if (e == 0x7FF) return f == 0 ? kInf : kNaN;
     return kNormal;
 }
-inline bool signOf(double d) { return (bitsOf64(d) >> 63) != 0; }
-inline double signedZero(bool neg) { return neg ? -0.0 : 0.0; }
+inline double signedZero(bool neg) { return cbits::withSign(0.0, neg); }
 inline double one(double d) { return kOnes[signOf(d)]; }
 
 // The sign bit flipped, except on a NaN.
-inline double flipSign(double d) {
-    if (kindOf(d) == kNaN) return d;
-    return __builtin_bit_cast(double, bitsOf64(d) ^ 0x8000000000000000ull);
-}
+inline double flipNonNan(double d) { return cbits::isNan(d) ? d : cbits::flipSign(d); }
 
-// Double steps made for their flags and values, kept out of the compiler's
-// reach so that they run in SSE under the caller's MXCSR.
-inline double mulD(double a, double b) {
-    volatile double va = a, vb = b;
-    return va * vb;
-}
-inline void scratchAdd(double a) {
-    volatile double va = a;
-    volatile double s = va + va;
-    (void)s;
-}
-inline void raiseUnderflow() {  // DBL_MIN^2: underflow and inexact
-    volatile double a = kDblMin;
-    volatile double sq = a * a;
-    (void)sq;
-}
-inline double oneMinusTiny(double d) {  // +-1 with inexact raised
-    volatile double a = one(d), b = kDblMin;
-    return a - b;
+// The double steps of the special rows run in SSE under the caller's MXCSR
+// for their flags and values.
+using fp::mul;
+inline void scratchAdd(double a) { (void)fp::add(a, a); }
+
+// +-1 for |x| >= 512, with the inexact flag of +-1 - DBL_MIN raised into a
+// scratch value.  The value is the constant: the difference itself, under
+// rounding down, would be -1.0000000000000002.
+inline double oneMinusTiny(double d) {
+    (void)fp::sub(one(d), kDblMin);
+    return one(d);
 }
 
 // The sign of sin 2y for a finite y, as a zero of that sign.
@@ -77,16 +66,16 @@ Vyr64fc cplxTanh(Vyr64fc z) {
     const Kind kx = kindOf(x), ky = kindOf(y);
     Vyr64fc r;
     if (kx == kNaN) {
-        if (ky == kZero) r = {mulD(x, x), y};
-        else if (ky == kNaN) r = {mulD(x, x), mulD(y, y)};
+        if (ky == kZero) r = {mul(x, x), y};
+        else if (ky == kNaN) r = {mul(x, x), mul(y, y)};
         else {
-            const double n = mulD(x, x);
+            const double n = mul(x, x);
             r = {n, n};
         }
     } else if (kx == kInf) {
         if (ky == kZero) r = {one(x), y};
         else if (ky == kNaN) {
-            (void)mulD(y, y);
+            (void)mul(y, y);
             r = {one(x), 0.0};
         } else if (ky == kInf) r = {one(x), signedZero(signOf(y))};
         else if (expOf(y) < 0x3FF) {  // |y| < 1
@@ -96,7 +85,7 @@ Vyr64fc cplxTanh(Vyr64fc z) {
             r = {one(x), zeroOfSin2y(y)};
         }
     } else if (ky == kNaN) {
-        const double n = mulD(y, y);
+        const double n = mul(y, y);
         r = {n, n};
     } else if (ky == kInf) {
         const double t = double(extTan((long double)y));
@@ -109,11 +98,11 @@ Vyr64fc cplxTanh(Vyr64fc z) {
         if (ky == kZero) return {re, y};
         if (ky == kSubnormal) {
             scratchAdd(y);
-            raiseUnderflow();
+            fp::raiseUnderflow();
             return {re, signedZero(signOf(y))};
         }
         const double im = zeroOfSin2y(y);
-        raiseUnderflow();
+        fp::raiseUnderflow();
         return {re, im};
     } else {
         long double sh, ch, s, c;
@@ -124,13 +113,12 @@ Vyr64fc cplxTanh(Vyr64fc z) {
         const long double D = sh2 + c2;
         r = {double((sh * ch) / D), double((c * s) / D)};
     }
-    if (kindOf(r.re) == kSubnormal || kindOf(r.im) == kSubnormal) raiseUnderflow();
-    return r;
+    return cbits::raiseUnderflowIfSubnormal(r);
 }
 
 Vyr64fc cplxTan(Vyr64fc z) {
-    const Vyr64fc u = cplxTanh({flipSign(z.im), z.re});
-    return {u.im, flipSign(u.re)};
+    const Vyr64fc u = cplxTanh({flipNonNan(z.im), z.re});
+    return {u.im, flipNonNan(u.re)};
 }
 
 }  // namespace vyr

@@ -43,10 +43,23 @@ constexpr uint32_t kC4 = 0x3D2AAAA5;  // 0.041666646
 constexpr uint32_t kC6 = 0xBAB6061A;  // -0.0013887316
 constexpr uint32_t kC8 = 0x37CCF5CE;  // 2.4433157e-05
 
+// v rounded to the nearest integer, ties to even.  Added to a shifter, this
+// is the shifter sum v + shifter under rounding to nearest, bit for bit and
+// with the same inexact flag (the rounding instruction signals inexact where
+// v is not an integer, as the sum does); under the caller's directed
+// rounding N and n stay the nearest integers, so the scale stays a normal
+// power of two and a tiny y keeps n = 0 (rounded down, -16129 would give a
+// zero scale, and n = -1 a remainder next to pi/2 whose cosine cancels).
+VYR_INLINE __m128 nearest(__m128 v) { return _mm_round_ps(v, _MM_FROUND_TO_NEAREST_INT); }
+// The shifter sum itself for its flags: the rounding instruction does not
+// signal a denormal operand, the sum does (u = y * 2/pi is subnormal for
+// the smallest normal y).
+VYR_INLINE void sumForFlags(__m128 a, __m128 b) { __asm__ volatile("vaddps %1, %0, %0" : "+x"(a) : "x"(b)); }
+
 // e^x on four lanes.
 VYR_INLINE __m128 expLanes(__m128 x) {
     const __m128 t = _mm_mul_ps(x, c4(kInvLn2x128));
-    const __m128 s = _mm_add_ps(t, c4(kExpShifter));
+    const __m128 s = _mm_add_ps(nearest(t), c4(kExpShifter));  // exact
     const __m128i sb = _mm_castps_si128(s);
     const __m128i j = _mm_and_si128(sb, i4(127));
     const __m128 scale = _mm_castsi128_ps(_mm_slli_epi32(_mm_add_epi32(_mm_srli_epi32(sb, 7), i4(127)), 23));
@@ -74,8 +87,9 @@ VYR_INLINE __m128 expLanes(__m128 x) {
 // cos y and sin y on four lanes.
 VYR_INLINE void sinCosLanes(__m128 y, __m128& sinY, __m128& cosY) {
     const __m128 u = _mm_mul_ps(y, c4(kTwoOverPi));
-    const __m128 v = _mm_add_ps(u, c4(kQuadShifter));
-    const __m128 n = _mm_sub_ps(v, c4(kQuadShifter));
+    sumForFlags(u, c4(kQuadShifter));
+    const __m128 v = _mm_add_ps(nearest(u), c4(kQuadShifter));  // exact
+    const __m128 n = _mm_sub_ps(v, c4(kQuadShifter));  // exact, and +0 for n = 0
     const __m128i k = _mm_and_si128(_mm_castps_si128(v), i4(0x007FFFFF));
     const __m128 a1 = _mm_sub_ps(y, _mm_mul_ps(n, c4(kP1)));
     const __m128 a2 = _mm_sub_ps(a1, _mm_mul_ps(n, c4(kP2)));

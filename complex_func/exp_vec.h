@@ -38,6 +38,15 @@ VYR_INLINE F64x4 screenPart(F64x4 v, F64x4& pass) {
     return v & pass;
 }
 
+// v rounded to the nearest integer (ties to even) plus the shifter 1.5*2^52,
+// exactly.  Under rounding to nearest this is the sum v + SH itself, bit for
+// bit and with the same inexact flag (the rounding instruction signals
+// inexact where v is not an integer, as the sum does); under the caller's
+// directed rounding the integer is still the nearest one, so that the
+// remainder stays in its half-interval and a tiny part does not become a
+// difference of nearly equal values.
+VYR_INLINE F64x4 shifted(F64x4 v) { return F64x4(_mm256_round_pd(v, _MM_FROUND_TO_NEAREST_INT)) + k4(kSH); }
+
 VYR_INLINE void lowInts(F64x4 t, int32_t* out) { _mm_storeu_si128(reinterpret_cast<__m128i*>(out), lowWords(t)); }
 
 // 2^M for the integers N of four lanes, M = N >> 6 (arithmetic).
@@ -71,7 +80,7 @@ VYR_INLINE void expRecords(const int32_t* j, F64x4& hi, F64x4& rel) {
 // x = N ln2/64 + r; N's integer bits, r, the table index and scale.
 struct ExpRed { F64x4 r, hi, rel, S; };
 VYR_INLINE ExpRed expReduce(F64x4 x) {
-    const F64x4 t = x * k4(kR) + k4(kSH);
+    const F64x4 t = shifted(x * k4(kR));
     alignas(16) int32_t N[4], j[4];
     lowInts(t, N);
     const F64x4 Nd = t - k4(kSH);
@@ -86,7 +95,7 @@ VYR_INLINE ExpRed expReduce(F64x4 x) {
 // y = K pi/32 + th + tl; record indices of the sine and the cosine.
 struct AngRed { F64x4 th, tl; Rec4 rs, rc; };
 VYR_INLINE AngRed angleReduce(F64x4 y) {
-    const F64x4 t = y * k4(kQ) + k4(kSH);
+    const F64x4 t = shifted(y * k4(kQ));
     alignas(16) int32_t K[4], ks[4], kc[4];
     lowInts(t, K);
     const F64x4 Kd = t - k4(kSH);

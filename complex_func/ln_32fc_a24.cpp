@@ -160,7 +160,15 @@ VYR_INLINE F32x8 argLanes(F32x8 x, F32x8 y) {
 VYR_INLINE uint32_t screen(F32x8 x, F32x8 y) {
     const I32x8 mag(0x7FFFFFFF), off(int32_t(0x81000000u)), lim(-0x04000001);
     const I32x8 dx = (bits(x) & mag) - off, dy = (bits(y) & mag) - off;
-    return moveMask(cmpGt(dx, lim) | cmpGt(dy, lim));
+    uint32_t m = moveMask(cmpGt(dx, lim) | cmpGt(dy, lim));
+    if (_mm_getcsr() & 0x0040u) {
+        // The caller's denormals-are-zero would read a subnormal difference
+        // of the arg reduction (parts close in size, both below 2^-96) as
+        // zero; such elements go to the double-complex kernel too.
+        const I32x8 smallLim(0x0F800000);  // 2^-96
+        m |= moveMask(cmpGt(smallLim, bits(x) & mag) & cmpGt(smallLim, bits(y) & mag));
+    }
+    return m;
 }
 
 // The eight results (re0, im0, ...) of x[8], y[8].

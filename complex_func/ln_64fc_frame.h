@@ -118,7 +118,15 @@ VYR_INLINE uint32_t lanes4(D4 x, D4 y, D4& re, D4& im) {
     // w below 0x20B00000 (2^-500) or at least 0x5F300000 (2^500).
     const __m128i off = _mm_set1_epi32(int32_t(0xA0B00000u)), lim = _mm_set1_epi32(int32_t(0xBE7FFFFFu));
     const __m128i tx = _mm_sub_epi32(highWords(ax0), off), ty = _mm_sub_epi32(highWords(ay0), off);
-    const __m128i out = _mm_or_si128(_mm_cmpgt_epi32(tx, lim), _mm_cmpgt_epi32(ty, lim));
+    __m128i out = _mm_or_si128(_mm_cmpgt_epi32(tx, lim), _mm_cmpgt_epi32(ty, lim));
+    if (_mm_getcsr() & 0x0040u) {
+        // The caller's denormals-are-zero reads the subnormal low parts of
+        // the sums of squares as zero once both parts are below 2^-400;
+        // such elements go to the extended kernel too.
+        const __m128i smallLim = _mm_set1_epi32(0x26F00000);  // 2^-400
+        const __m128i small = _mm_and_si128(_mm_cmplt_epi32(highWords(ax0), smallLim), _mm_cmplt_epi32(highWords(ay0), smallLim));
+        out = _mm_or_si128(out, small);
+    }
     const D4 flagged = _mm256_castsi256_pd(widen32(out));
     const D4 ax = andNot(flagged, ax0), ay = andNot(flagged, ay0);
     const D4 M = _mm256_max_pd(ax, ay), m = _mm256_min_pd(ax, ay);

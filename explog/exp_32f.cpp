@@ -14,7 +14,8 @@
 //
 // Every product and sum is rounded on its own, in the order written; the
 // integer N comes from adding R = 1.5*2^23 and so is rounded in the caller's
-// mode (there is no mode guard).
+// mode (there is no mode guard), except in A11, whose N is rounded to
+// nearest in every mode (its cubic holds only for |f| <= 1/2).
 #include "explog/exp_common.h"
 
 namespace vyr {
@@ -41,9 +42,22 @@ constexpr float a2 = f32c(0x3E786F13);   // 0.24261121451854706
 constexpr float a1 = f32c(0x3F31798D);   // 0.6932609677314758
 constexpr float a0 = f32c(0x3F7FFB49);   // 0.9999280571937561
 
+// t rounded to the nearest integer n, carried as s = n + R: under
+// round-to-nearest this is t + R itself (n + R is exact for |t| < 2^22, and
+// the rounding instruction raises inexact where the sum would); rounded the
+// caller's way instead, t + R could give the integer on the far side of t,
+// leaving |f| up to 1, outside the interval the cubic is fitted on (exp of
+// a tiny x came out as 0.988 rounding up).
+VYR_INLINE F32x8 nearestPlusR(F32x8 t) {
+    return _mm256_round_ps(t, _MM_FROUND_TO_NEAREST_INT) + F32x8(R);
+}
+VYR_INLINE float nearestPlusR(float t) {
+    return _mm_cvtss_f32(_mm_round_ss(_mm_setzero_ps(), _mm_set_ss(t), _MM_FROUND_TO_NEAREST_INT)) + R;
+}
+
 VYR_INLINE F32x8 method(F32x8 x) {
     F32x8 t = x * F32x8(L2E);
-    F32x8 s = t + F32x8(R);
+    F32x8 s = nearestPlusR(t);
     F32x8 n = s - F32x8(R);  // t rounded to an integer
     F32x8 f = t - n;         // in [-1/2, 1/2]
     F32x8 p = ((F32x8(a3) * f + F32x8(a2)) * f + F32x8(a1)) * f + F32x8(a0);  // ~2^f
@@ -52,7 +66,7 @@ VYR_INLINE F32x8 method(F32x8 x) {
 }
 VYR_INLINE float method(float x) {
     float t = x * L2E;
-    float s = t + R;
+    float s = nearestPlusR(t);
     float n = s - R;
     float f = t - n;
     float p = ((a3 * f + a2) * f + a1) * f + a0;

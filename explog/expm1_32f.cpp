@@ -66,8 +66,16 @@ struct Expm1Kernel32 : FrameDefaults<Expm1Kernel32<Bits>> {
         return 0;
     }
 
+    // The element routine's double result rounded to single.  Above
+    // 88.72283172607422 a finite double result can still be too large for
+    // single: that narrowing overflows, and it is reported as the overflow
+    // it is (status 12, the hook raising overflow), the same as the
+    // routine's own overflow above 709.782712893384.
     static VYR_INLINE float element(float x, int32_t* s) {
-        return roundToSingleX87(expm1Elem_64f(double(x), s));
+        float y = roundToSingleX87(expm1Elem_64f(double(x), s));
+        if (*s == vyrOk && (bitsOf(y) & 0x7FFFFFFFu) == 0x7F800000u && (bitsOf(x) & 0x7FFFFFFFu) < 0x7F800000u)
+            *s = vyrWarnOverflow;
+        return y;
     }
 
     // A marked block: every lane through the element routine, each result

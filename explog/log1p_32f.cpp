@@ -39,6 +39,19 @@ struct Kernel : FrameDefaults<Kernel<A, Table>> {
 
     VYR_INLINE static F32x8 c(uint32_t b) { return F32x8::fromBits(b); }
 
+    // 0 < |x| < 2^-25: under round-to-nearest 1 + x rounds to w = 1 and its
+    // error c is x itself, so the method goes on with exactly w = 1, c = x.
+    // Rounded the caller's way instead, w is 1 less or plus one unit and c
+    // cancels against w - 1 (log1p(-1e-38) would come out as -3.6e-15
+    // rounding down): those lanes take the round-to-nearest pair, which
+    // under round-to-nearest is the pair they have.
+    VYR_INLINE static void tinyPair(F32x8 x, F32x8 one, F32x8& w, F32x8& cc) {
+        const F32x8 a = andNot(c(0x80000000), x);
+        const F32x8 tiny = cmpLtOQ(a, c(0x33000000)) & cmpGtOQ(a, c(0));  // 0 < |x| < 2^-25
+        w = logc::pick(tiny, one, w);
+        cc = logc::pick(tiny, x, cc);
+    }
+
     VYR_INLINE static F32x8 method(F32x8 x, uint32_t* marked) {
         const F32x8 one(1.0f);
         const F32x8 mx = logc::maxOr(one, x);
@@ -49,8 +62,9 @@ struct Kernel : FrameDefaults<Kernel<A, Table>> {
             // stays exact); otherwise w is cut to 16 bits.
             const F32x8 w0 = mx + mn;
             const F32x8 small = cmpLtOQ(andNot(c(0x80000000), x), c(0x39800000));  // |x| < 2^-12
-            const F32x8 w = logc::pick(small, w0, w0 & c(0xFFFFFF00));
-            const F32x8 cc = (mx - w) + mn;
+            F32x8 w = logc::pick(small, w0, w0 & c(0xFFFFFF00));
+            F32x8 cc = (mx - w) + mn;
+            tinyPair(x, one, w, cc);
             // x <= -1, x > 2^118 (the scale below stays normal), NaN.
             *marked = moveMask(cmpLtOQ(x, c(0xBF7FFFFF)) | cmpNleUQ(x, c(0x7A800000)));
 
@@ -75,8 +89,9 @@ struct Kernel : FrameDefaults<Kernel<A, Table>> {
             const F32x8 eS = u - (s - A_);
             return ((B_ + eS) + (Q + e)) + s;
         } else {
-            const F32x8 w = mx + mn;
-            const F32x8 cc = (mx - w) + mn;
+            F32x8 w = mx + mn;
+            F32x8 cc = (mx - w) + mn;
+            tinyPair(x, one, w, cc);
             const I32x8 wb = bits(w);
             // w not a positive normal below 2^127: x <= -1, x >= 2^127, NaN.
             *marked = moveMask(cmpGt(I32x8(0x01800000), wb + I32x8(0x01000000)));

@@ -38,6 +38,19 @@ struct Kernel : FrameDefaults<Kernel<A, Table>> {
 
     VYR_INLINE static F64x4 c(uint64_t b) { return F64x4::fromBits(b); }
 
+    // 0 < |x| < 2^-54: under round-to-nearest 1 + x rounds to w = 1 and its
+    // error c is x itself, so the method goes on with exactly w = 1, c = x.
+    // Rounded the caller's way instead, w is 1 less or plus one unit and c
+    // cancels against w - 1 (log1p(-2.6e-308) would come out as -1.2e-32
+    // rounding down): those lanes take the round-to-nearest pair, which
+    // under round-to-nearest is the pair they have.
+    VYR_INLINE static void tinyPair(F64x4 x, F64x4 one, F64x4& w, F64x4& cc) {
+        const F64x4 a = andNot(c(0x8000000000000000), x);
+        const F64x4 tiny = cmpLtOQ(a, c(0x3C90000000000000)) & cmpGtOQ(a, c(0));  // 0 < |x| < 2^-54
+        w = logc::pick(tiny, one, w);
+        cc = logc::pick(tiny, x, cc);
+    }
+
     VYR_INLINE static F64x4 method(F64x4 x, uint32_t* marked) {
         const F64x4 one(1.0);
         // x <= -1, x above 2^1013 less 4096 units (the scale stays normal), NaN.
@@ -50,7 +63,8 @@ struct Kernel : FrameDefaults<Kernel<A, Table>> {
             const F64x4 small = cmpLtOQ(andNot(c(0x8000000000000000), x), c(0x3E00000000000000));  // |x| < 2^-31
             w = logc::pick(small, w, w & c(0xFFFFFFFFFFFFFC00));
         }
-        const F64x4 cc = (mx - w) + mn;
+        F64x4 cc = (mx - w) + mn;
+        tinyPair(x, one, w, cc);
 
         const F64x4 mp = (w & c(0x000FFFFFFFFFFFFF)) | c(0x3F50000000000000);
         const F64x4 E = logc::exponentField(w);

@@ -138,7 +138,12 @@ VYR_INLINE F64x4 asinFormula(F64x4 x) {
     }
 }
 
-template <Acc A>
+// Tail selects the element form of A53: the same operations, with the
+// product of the assembly taken as sP * (v_hi - c).  Only the NaN that comes
+// back differs: the element form returns the one carried by sP, which keeps
+// the whole payload of x, where the block form returns the one of v_hi,
+// whose low 26 payload bits the root's split has cleared.
+template <Acc A, bool Tail = false>
 VYR_INLINE F64x4 acosFormula(F64x4 x) {
     const F64x4 sigma = signOf(x);
     const F64x4 neg = negativeMask(x);
@@ -168,7 +173,8 @@ VYR_INLINE F64x4 acosFormula(F64x4 x) {
         const F64x4 bHi = select(root, neg & F64x4(kPiHi64), F64x4(kPiOver2Hi64));
         const F64x4 bLo = select(root, neg & F64x4(kPiLo64), F64x4(kPiOver2Lo64));
         const F64x4 vHi = select(root, R.tHi, n);
-        const F64x4 m = addFirst(addFirst(mulFirst(vHi - R.c, sP), (bLo ^ sigma) - R.c), vHi);
+        const F64x4 prod = Tail ? mulFirst(sP, vHi - R.c) : mulFirst(vHi - R.c, sP);
+        const F64x4 m = addFirst(addFirst(prod, (bLo ^ sigma) - R.c), vHi);
         return (m ^ sigma) + bHi;
     }
 }
@@ -199,7 +205,8 @@ struct Kernel : FrameDefaults<Kernel<A, IsAcos>> {
     }
     static VYR_INLINE bool scalar(const double* x, double* r) {
         const F64x4 v(x[0]);
-        r[0] = lane0(formula(v));
+        if constexpr (IsAcos) r[0] = lane0(acosFormula<A, true>(v));
+        else r[0] = lane0(formula(v));
         return (moveMask(screen(v)) & 1u) != 0;
     }
     static VYR_INLINE VyrStatus special(const double* x, double* r) {

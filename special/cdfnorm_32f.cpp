@@ -40,7 +40,7 @@ VYR_INLINE F64x4 expFactor(F64x4 X) {
     F64x4 n = s - F64x4(kShift);
     F64x4 r = y - n * F64x4(kLn2o128);
     alignas(16) int32_t j[4];
-    storeIdx(_mm_and_si128(lowWords(s), _mm_set1_epi32(0x7F)), j);
+    storeIdx<129>(_mm_and_si128(lowWords(s), _mm_set1_epi32(0x7F)), j);
     I64x4 gb = (shiftLeft<45>(bits(s)) & I64x4(int64_t(kExpField))) + I64x4(int64_t(kExpOne));
     F64x4 g = fromBits(gb) | withBits(X, kSign);
     F64x4 p;
@@ -59,7 +59,7 @@ VYR_INLINE void recordIndex(__m128 x, int32_t k[4]) {
     __m128i q = _mm_srli_epi32(d, Shift);
     // q is below 2^13 after the shift, so a signed compare is an unsigned one.
     q = _mm_andnot_si128(_mm_cmpgt_epi32(q, _mm_set1_epi32(Records - 1)), q);
-    storeIdx(q, k);
+    storeIdx<Records>(q, k);
 }
 
 // The A11/A21 method (Degree 2 or 3 of the cubic records) and the A24
@@ -94,7 +94,12 @@ struct Piece {
 template <class M>
 VYR_INLINE __m128 method(__m128 x, uint32_t& mask) {
     F64x4 X = toF64(x);
-    F64x4 Q = M::tail(x, X);
+    // The formula runs on x from L to U and on +0 elsewhere: those lanes
+    // take their results from elsewhere (below L the per-element routine,
+    // above U exactly 1, NaN the quieted input), so exp(-x^2/2) of a large
+    // argument raises no overflow or underflow that no result earns.
+    F64x4 Xs = X & (cmpGeOQ(X, F64x4(kL)) & cmpLeOQ(X, F64x4(kU)));
+    F64x4 Q = M::tail(x, Xs);
     Q = andNot(cmpGtOQ(X, F64x4(kU)), Q);  // above U the result is 1 exactly
     F64x4 b0 = andNot(maskToF64(_mm_srai_epi32(_mm_castps_si128(x), 31)), F64x4(1.0));
     __m128 r = toF32(b0 - Q);

@@ -42,7 +42,7 @@ VYR_INLINE void recordIndex(F64x4 x, int32_t k[4]) {
     __m128i d = _mm_sub_epi32(_mm_and_si128(highWords(x), _mm_set1_epi32(0x7FFC0000)), _mm_set1_epi32(0x3FCC0000));
     __m128i q = _mm_srli_epi32(d, 18);
     q = _mm_andnot_si128(_mm_cmpgt_epi32(q, _mm_set1_epi32(29)), q);
-    storeIdx(q, k);
+    storeIdx<30>(q, k);
 }
 VYR_INLINE F64x4 base(F64x4 x) { return andNot(maskToF64(_mm_srai_epi32(highWords(x), 31)), F64x4(1.0)); }
 VYR_INLINE F64x4 scaleBits(F64x4 s, uint64_t bias) {
@@ -74,7 +74,7 @@ VYR_INLINE Reduced reduceExact(F64x4 x) {
     F64x4 yl = (sl + lo) * F64x4(0.5);
     F64x4 s = yh * F64x4(kK) + F64x4(kShift);
     F64x4 n = s - F64x4(kShift);
-    storeIdx(_mm_and_si128(lowWords(s), _mm_set1_epi32(0x7F)), e.j);
+    storeIdx<129>(_mm_and_si128(lowWords(s), _mm_set1_epi32(0x7F)), e.j);
     e.r = ((yh - n * F64x4(kL2hi)) - n * F64x4(kL2lo)) + yl;
     e.g = (scaleBits(s, kBias) | withBits(x, kSign)) * F64x4(kPrescale);
     e.a = a;
@@ -84,21 +84,29 @@ VYR_INLINE F64x4 expPoly5(F64x4 r) {
     return ((((r * F64x4(kE5) + F64x4(kE4)) * r + F64x4(kE3)) * r + F64x4(0.5)) * r + F64x4(1.0)) * r;
 }
 
+// The input the formula runs on: x itself from L to U, +0 elsewhere.  The
+// lanes outside take their results from elsewhere (below L the per-element
+// routine, above U exactly 1, NaN the quieted input), so the formula need
+// not square a huge argument there and raise an overflow or underflow that
+// no result earns.
+VYR_INLINE F64x4 formulaInput(F64x4 x) { return x & (cmpGeOQ(x, F64x4(kL)) & cmpLeOQ(x, F64x4(kU))); }
+
 struct MethodA26 {
     VYR_INLINE static F64x4 run(F64x4 x) {
-        F64x4 y = (x * x) * F64x4(-0.5);
+        const F64x4 xs = formulaInput(x);
+        F64x4 y = (xs * xs) * F64x4(-0.5);
         F64x4 s = y * F64x4(kK) + F64x4(kShift);
         F64x4 n = s - F64x4(kShift);
         F64x4 r = y - n * F64x4(kLn2o128);
         alignas(16) int32_t j[4], k[4];
-        storeIdx(_mm_and_si128(lowWords(s), _mm_set1_epi32(0x7F)), j);
-        F64x4 g = scaleBits(s, kExpOne) | withBits(x, kSign);
+        storeIdx<129>(_mm_and_si128(lowWords(s), _mm_set1_epi32(0x7F)), j);
+        F64x4 g = scaleBits(s, kExpOne) | withBits(xs, kSign);
         F64x4 p = (((r * F64x4(kE4) + F64x4(kE3)) * r + F64x4(0.5)) * r + F64x4(1.0)) * r + F64x4(1.0);
         F64x4 E = (p * gather1(cdfNormExp2Table_64f_A26, j)) * g;
         recordIndex(x, k);
         F64x4 c[8];  // centre, c0 .. c6
         gatherFields<8>(&cdfNormPieceTable_64f[0][0], 8, 0, k, c);
-        F64x4 t = withBits(x, kAbs) - c[0];
+        F64x4 t = withBits(xs, kAbs) - c[0];
         F64x4 P = c[7];
         for (int q = 6; q >= 1; --q) P = P * t + c[q];
         F64x4 Q = andNot(cmpGtOQ(x, F64x4(kU)), P * E);
@@ -108,7 +116,7 @@ struct MethodA26 {
 
 struct MethodA50 {
     VYR_INLINE static F64x4 run(F64x4 x) {
-        Reduced e = reduceExact(x);
+        Reduced e = reduceExact(formulaInput(x));
         F64x4 T = gather1(cdfNormExp2Table_64f_A50, e.j);
         F64x4 Ep = expPoly5(e.r) * T + T;
         alignas(16) int32_t k[4];
@@ -125,7 +133,7 @@ struct MethodA50 {
 
 struct MethodA53 {
     VYR_INLINE static F64x4 run(F64x4 x) {
-        Reduced e = reduceExact(x);
+        Reduced e = reduceExact(formulaInput(x));
         F64x4 T[2];
         gatherFields<2>(&cdfNormExp2SplitTable_64f[0][0], 2, 0, e.j, T);
         F64x4 Ehi = T[0];

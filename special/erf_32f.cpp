@@ -49,25 +49,27 @@ struct ErfA11 : FrameDefaults<ErfA11> {
 
     // |x| > 3 and infinities: the magnitude bits plus 0x007FFFFF exceed
     // 0x40BFFFFF (signed); a NaN wraps negative and is not flagged.
+    // The saturated lanes run the polynomial on +0: s^7 of a large x would
+    // overflow for a result of +-1.
     VYR_INLINE static F32x8 method(F32x8 x, const PolyTable* T) {
-        F32x8 s = x * x;
-        F32x8 p = F32x8(T->c[0]);
-        for (int k = 1; k < 8; ++k) p = p * s + F32x8(T->c[k]);
-        F32x8 r = p * x;
         I32x8 a = bits(x) & I32x8(int32_t(T->absMask));
         F32x8 big = fromBits(cmpGt(a + I32x8(int32_t(T->screenAdd)), I32x8(int32_t(T->screenBound))));
+        F32x8 xs = andNot(big, x);
+        F32x8 s = xs * xs;
+        F32x8 p = F32x8(T->c[0]);
+        for (int k = 1; k < 8; ++k) p = p * s + F32x8(T->c[k]);
+        F32x8 r = p * xs;
         F32x8 sat = F32x8(T->one) | (x & F32x8::fromBits(T->signMask));
         return select(big, sat, r);
     }
     VYR_INLINE static float method(float x, const PolyTable* T) {
-        float s = x * x;
-        float p = T->c[0];
-        for (int k = 1; k < 8; ++k) p = p * s + T->c[k];
-        float r = p * x;
         uint32_t a = bitsOf(x) & T->absMask;
         if (int32_t(a + T->screenAdd) > int32_t(T->screenBound))
             return f32bits(bitsOf(T->one) | (bitsOf(x) & T->signMask));
-        return r;
+        float s = x * x;
+        float p = T->c[0];
+        for (int k = 1; k < 8; ++k) p = p * s + T->c[k];
+        return p * x;
     }
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         r[0][0] = method(x[0][0], tableAccessorA11());
@@ -104,10 +106,13 @@ struct PieceMethod {
         d = I32x8(_mm_max_epi32(d.lo, _mm_setzero_si128()), _mm_max_epi32(d.hi, _mm_setzero_si128()));
         d = I32x8(_mm_min_epi32(d.lo, _mm_set1_epi32(kIndexClamp)), _mm_min_epi32(d.hi, _mm_set1_epi32(kIndexClamp)));
         alignas(32) int32_t k[8];
-        storeIdx(shiftRightLogical<19>(d), k);
+        storeIdx<114>(shiftRightLogical<19>(d), k);
         F32x8 c[8];  // m, c0, c0lo, c1hi, c1lo, c2, c3, c4
         gather8x8(&Table[0][0], 8, k, c);
-        F32x8 ax = withBits(x, kAbs);
+        // The flagged lanes take their results from the per-element step:
+        // the quartic runs on +0 there, not on an infinity (Inf - Inf) or a
+        // tiny magnitude (whose powers underflow).
+        F32x8 ax = andNot(fromBits(cmpGt(b, I32x8(kHuge)) | cmpLt(b, I32x8(kTiny))), withBits(x, kAbs));
         F32x8 t = ax - c[0];
         F32x8 P = ((c[7] * t + c[6]) * t + c[5]) * t + c[4];
         F32x8 thi = withBits(t, kSplit);
@@ -124,7 +129,7 @@ struct PieceMethod {
         int32_t d = b - kIndexBase;
         d = d < 0 ? 0 : (d > kIndexClamp ? kIndexClamp : d);
         const float* c = Table[uint32_t(d) >> 19];
-        float ax = withBits(x, kAbs);
+        float ax = flagged ? 0.0f : withBits(x, kAbs);
         float t = ax - c[0];
         float P = ((c[7] * t + c[6]) * t + c[5]) * t + c[4];
         float thi = withBits(t, kSplit);

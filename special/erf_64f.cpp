@@ -79,7 +79,7 @@ VYR_INLINE uint32_t indexAndScreen(F64x4 x, int32_t k[4]) {
                                         _mm_cmplt_epi32(h, _mm_set1_epi32(kTiny))));
     __m128i d = _mm_sub_epi32(h, _mm_set1_epi32(kIndexBase));
     d = _mm_min_epi32(_mm_max_epi32(d, _mm_setzero_si128()), _mm_set1_epi32(kIndexClamp));
-    storeIdx(_mm_srli_epi32(d, 17), k);
+    storeIdx<46>(_mm_srli_epi32(d, 17), k);
     return mask;
 }
 VYR_INLINE bool indexAndScreen(double x, int32_t& k) {
@@ -90,6 +90,15 @@ VYR_INLINE bool indexAndScreen(double x, int32_t& k) {
     return h > kHuge || h < kTiny;
 }
 
+// The flagged lanes take their results from the per-element step: the
+// polynomial runs on +0 there, not on an infinity (Inf - Inf) or a tiny
+// magnitude (whose powers underflow).
+VYR_INLINE F64x4 flaggedToZero(F64x4 a, uint32_t mask) {
+    const __m128i lanes = _mm_setr_epi32(1, 2, 4, 8);
+    const __m128i m = _mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(int32_t(mask)), lanes), lanes);
+    return andNot(maskToF64(m), a);
+}
+
 template <const double (*Table)[16]>
 struct Plain {
     VYR_INLINE static F64x4 method(F64x4 x, uint32_t& mask) {
@@ -97,7 +106,7 @@ struct Plain {
         mask = indexAndScreen(x, k);
         F64x4 c[16];
         gatherFields<13>(&Table[0][0], 16, 0, k, c);
-        F64x4 t = withBits(x, kAbs) + c[12];
+        F64x4 t = flaggedToZero(withBits(x, kAbs), mask) + c[12];
         F64x4 p = c[11];
         for (int j = 10; j >= 1; --j) p = p * t + c[j];
         return p | withBits(x, kSign);
@@ -106,7 +115,7 @@ struct Plain {
         int32_t k;
         flagged = indexAndScreen(x, k);
         const double* c = Table[k];
-        double t = withBits(x, kAbs) + c[12];
+        double t = (flagged ? 0.0 : withBits(x, kAbs)) + c[12];
         double p = c[11];
         for (int j = 10; j >= 1; --j) p = p * t + c[j];
         return f64bits(bitsOf(p) | (bitsOf(x) & kSign));
@@ -140,14 +149,14 @@ struct Compensated {
         mask = indexAndScreen(x, k);
         F64x4 c[16];
         gatherFields<13>(&Table[0][0], 16, 0, k, c);
-        F64x4 t = withBits(x, kAbs) + c[12];
+        F64x4 t = flaggedToZero(withBits(x, kAbs), mask) + c[12];
         return sum(t, c) | withBits(x, kSign);
     }
     VYR_INLINE static double method(double x, bool& flagged) {
         int32_t k;
         flagged = indexAndScreen(x, k);
         const double* c = Table[k];
-        double t = withBits(x, kAbs) + c[12];
+        double t = (flagged ? 0.0 : withBits(x, kAbs)) + c[12];
         double r = sum(t, c);
         return f64bits(bitsOf(r) | (bitsOf(x) & kSign));
     }

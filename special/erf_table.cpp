@@ -9,8 +9,8 @@ namespace special {
 // + c2 t^2 + c3 t^3 + c4 t^4, t = |x| - m; c1hi has 12 significant bits.
 
 alignas(64) const float erfPieceTable_32f_A21[114][8] = {
-    {0.0f, 0.0f, 0.0f, 0x1.20ep+0f, -0x1.457fbap-15f, 0x1.ce3afcp-21f, -0x1.814b6p-2f, 0x1.ce0dc2p-8f},
-    {0x1.08p-5f, 0x1.29c9fcp-5f, 0x1.67990ep-31f, 0x1.20ap+0f, -0x1.e9b502p-13f, -0x1.299538p-5f, -0x1.7ff44ep-2f, 0x1.29598ap-6f},
+    {0.0f, 0.0f, 0.0f, 0x1.20ep+0f, -0x1.457fcp-15f, 0x1.cf896ep-21f, -0x1.814b6ap-2f, 0x1.ce3b3p-8f},
+    {0x1.08p-5f, 0x1.29c9fcp-5f, 0x1.67991p-31f, 0x1.20ap+0f, -0x1.e9b5p-13f, -0x1.299538p-5f, -0x1.7ff884p-2f, 0x1.2a35fcp-6f},
     {0x1.18p-5f, 0x1.3bd2bcp-5f, -0x1.974e1ap-31f, 0x1.208p+0f, 0x1.c76cbp-14f, -0x1.3b93c8p-5f, -0x1.7fce02p-2f, 0x1.3b4e54p-6f},
     {0x1.28p-5f, 0x1.4ddadep-5f, -0x1.debbb2p-30f, 0x1.208p+0f, -0x1.836fd4p-15f, -0x1.4d908p-5f, -0x1.7fa57ap-2f, 0x1.4d4p-6f},
     {0x1.38p-5f, 0x1.5fe258p-5f, -0x1.044d78p-31f, 0x1.208p+0f, -0x1.b76a02p-13f, -0x1.5f8b44p-5f, -0x1.7f7ab2p-2f, 0x1.5f2e6p-6f},
@@ -74,7 +74,7 @@ alignas(64) const float erfPieceTable_32f_A21[114][8] = {
     {0x1.d8p-2f, 0x1.f129d4p-2f, 0x1.c7aae6p-28f, 0x1.d32p-1f, 0x1.649fe2p-15f, -0x1.aea6a4p-2f, -0x1.66304p-3f, 0x1.71a3a2p-3f},
     {0x1.e8p-2f, 0x1.ffa7eap-2f, 0x1.1d6bf8p-27f, 0x1.cc6p-1f, -0x1.5d701ap-15f, -0x1.b6c64cp-2f, -0x1.4eff7ap-3f, 0x1.7453f6p-3f},
     {0x1.f8p-2f, 0x1.06f794p-1f, 0x1.56595cp-26f, 0x1.c58p-1f, -0x1.fcb6fap-14f, -0x1.be5a5ap-2f, -0x1.37a9cap-3f, 0x1.76416p-3f},
-    {0x1.08p-1f, 0x1.117894p-1f, -0x1.ea4c14p-26f, 0x1.baep-1f, -0x1.69a452p-15f, -0x1.c8b12cp-2f, -0x1.147e3cp-3f, 0x1.77b376p-3f},
+    {0x1.08p-1f, 0x1.117894p-1f, -0x1.ea4c38p-26f, 0x1.baep-1f, -0x1.69a45p-15f, -0x1.c8b12cp-2f, -0x1.147e3ep-3f, 0x1.77b19ep-3f},
     {0x1.18p-1f, 0x1.1f15ccp-1f, -0x1.5e878cp-26f, 0x1.ac6p-1f, 0x1.f3f6e4p-16f, -0x1.d48d46p-2f, -0x1.cb13cap-4f, 0x1.77178cp-3f},
     {0x1.28p-1f, 0x1.2c3decp-1f, -0x1.41501ap-32f, 0x1.9dap-1f, -0x1.13dea4p-14f, -0x1.de3708p-2f, -0x1.6dae5cp-4f, 0x1.73a006p-3f},
     {0x1.38p-1f, 0x1.38ee8ap-1f, 0x1.097d62p-26f, 0x1.8e8p-1f, 0x1.91614ap-15f, -0x1.e5b3a4p-2f, -0x1.117efap-4f, 0x1.6d6ea2p-3f},
@@ -126,8 +126,8 @@ alignas(64) const float erfPieceTable_32f_A21[114][8] = {
 };
 
 alignas(64) const float erfPieceTable_32f_A24[114][8] = {
-    {0.0f, 0.0f, 0.0f, 0x1.20ep+0f, -0x1.457fbap-15f, 0x1.ce3afcp-21f, -0x1.814b6p-2f, 0x1.ce0dc2p-8f},
-    {0x1.08p-5f, 0x1.29c9fcp-5f, 0x1.67990ep-31f, 0x1.20ap+0f, -0x1.e9b502p-13f, -0x1.299538p-5f, -0x1.7ff44ep-2f, 0x1.29598ap-6f},
+    {0.0f, 0.0f, 0.0f, 0x1.20ep+0f, -0x1.457fcp-15f, 0x1.cf896ep-21f, -0x1.814b6ap-2f, 0x1.ce3b3p-8f},
+    {0x1.08p-5f, 0x1.29c9fcp-5f, 0x1.67991p-31f, 0x1.20ap+0f, -0x1.e9b5p-13f, -0x1.299538p-5f, -0x1.7ff884p-2f, 0x1.2a35fcp-6f},
     {0x1.18p-5f, 0x1.3bd2bcp-5f, -0x1.974e1ap-31f, 0x1.208p+0f, 0x1.c76cbp-14f, -0x1.3b93c8p-5f, -0x1.7fce02p-2f, 0x1.3b4e54p-6f},
     {0x1.28p-5f, 0x1.4ddadep-5f, -0x1.debbb2p-30f, 0x1.208p+0f, -0x1.836fd4p-15f, -0x1.4d908p-5f, -0x1.7fa57ap-2f, 0x1.4d4p-6f},
     {0x1.38p-5f, 0x1.5fe258p-5f, -0x1.044d78p-31f, 0x1.208p+0f, -0x1.b76a02p-13f, -0x1.5f8b44p-5f, -0x1.7f7ab2p-2f, 0x1.5f2e6p-6f},
@@ -191,7 +191,7 @@ alignas(64) const float erfPieceTable_32f_A24[114][8] = {
     {0x1.d8p-2f, 0x1.f129d4p-2f, 0x1.c7aae6p-28f, 0x1.d32p-1f, 0x1.649fe2p-15f, -0x1.aea6a4p-2f, -0x1.66304p-3f, 0x1.71a3a2p-3f},
     {0x1.e8p-2f, 0x1.ffa7eap-2f, 0x1.1d6bf8p-27f, 0x1.cc6p-1f, -0x1.5d701ap-15f, -0x1.b6c64cp-2f, -0x1.4eff7ap-3f, 0x1.7453f6p-3f},
     {0x1.f8p-2f, 0x1.06f794p-1f, 0x1.56595cp-26f, 0x1.c58p-1f, -0x1.fcb6fap-14f, -0x1.be5a5ap-2f, -0x1.37a9cap-3f, 0x1.76416p-3f},
-    {0x1.08p-1f, 0x1.117894p-1f, -0x1.ea4c14p-26f, 0x1.baep-1f, -0x1.69a452p-15f, -0x1.c8b12cp-2f, -0x1.147e3cp-3f, 0x1.77b376p-3f},
+    {0x1.08p-1f, 0x1.117894p-1f, -0x1.ea4c38p-26f, 0x1.baep-1f, -0x1.69a45p-15f, -0x1.c8b12cp-2f, -0x1.147e3ep-3f, 0x1.77b19ep-3f},
     {0x1.18p-1f, 0x1.1f15ccp-1f, -0x1.5e878cp-26f, 0x1.ac6p-1f, 0x1.f3f6e4p-16f, -0x1.d48d46p-2f, -0x1.cb13cap-4f, 0x1.77178cp-3f},
     {0x1.28p-1f, 0x1.2c3decp-1f, -0x1.41501ap-32f, 0x1.9dap-1f, -0x1.13dea4p-14f, -0x1.de3708p-2f, -0x1.6dae5cp-4f, 0x1.73a006p-3f},
     {0x1.38p-1f, 0x1.38ee8ap-1f, 0x1.097d62p-26f, 0x1.8e8p-1f, 0x1.91614ap-15f, -0x1.e5b3a4p-2f, -0x1.117efap-4f, 0x1.6d6ea2p-3f},
@@ -246,8 +246,8 @@ alignas(64) const float erfPieceTable_32f_A24[114][8] = {
 // t = |x| - m.
 
 alignas(64) const double erfPieceTable_64f_A26[46][16] = {
-    {0.0, 0.0, 0x1.20dd750429b6dp+0, 0.0, -0x1.812746b036d44p-2, -0x1.12754711b4dddp-35, 0x1.ce2f222fffffdp-4, -0x1.38b05ee05243ep-24, -0x1.b826ba75be829p-6, -0x1.2b1651de6f3fcp-16, 0x1.5eca12d8ab262p-8, -0x1.0af1fa91c2d9cp-11, 0.0, 0.0, 0.0, 0.0},
-    {0x1.9587ffb20c7dfp-60, 0x1.311fc15f56d14p-3, 0x1.1bd07cdd189acp+0, -0x1.2d8d84aaea247p-3, -0x1.6d11b7f1e51b6p-2, 0x1.2a01b7f8dcf39p-4, 0x1.a6405ef5da631p-4, -0x1.88a5c3fc74ec7p-6, -0x1.833ea26c21e17p-6, 0x1.83fc6728ad395p-8, 0x1.21bb4f0b53d1cp-8, -0x1.32a262e76ece6p-10, -0x1.1p-3, 0.0, 0.0, 0.0},
+    {0.0, 0.0, 0x1.20dd750429b6dp+0, 0.0, -0x1.812746b036d44p-2, -0x1.127b360367005p-35, 0x1.ce2f223001affp-4, -0x1.38b24c46c7763p-24, -0x1.b826ba710b835p-6, -0x1.2b16af0a3904cp-16, 0x1.5eca138d6d06fp-8, -0x1.0af1f9c582f3dp-11, 0.0, 0.0, 0.0, 0.0},
+    {0x1.9587ffb20c7e1p-60, 0x1.311fc15f56d14p-3, 0x1.1bd07cdd189acp+0, -0x1.2d8d84aaea247p-3, -0x1.6d11b7f1e51b6p-2, 0x1.2a01b7f8dcf39p-4, 0x1.a6405ef5da631p-4, -0x1.88a5c3fc74ec8p-6, -0x1.833ea26c21ea1p-6, 0x1.83fc6728c6713p-8, 0x1.21bb4f0ed7fa3p-8, -0x1.32a26d86df1cfp-10, -0x1.1p-3, 0.0, 0.0, 0.0},
     {0x1.5e6e9b9bbf408p-57, 0x1.548642321d7c6p-3, 0x1.1a91e5a748165p+0, -0x1.4f8d40b6a59a8p-3, -0x1.68283500abec2p-2, 0x1.4a9f7035f6c67p-4, 0x1.9c8ec82400739p-4, -0x1.b250fe3c6b7fdp-6, -0x1.767e124bf8264p-6, 0x1.abdc22d17355ap-8, 0x1.1526b894a38b7p-8, -0x1.511f59cc14262p-10, -0x1.3p-3, 0.0, 0.0, 0.0},
     {0x1.c984b0503c606p-58, 0x1.77c2d2a765f9ep-3, 0x1.19318bae53a04p+0, -0x1.71110754cdc25p-3, -0x1.62bdcbd72195p-2, 0x1.6a71a11b20312p-4, 0x1.91e77fa2c6fbap-4, -0x1.da85fa6ef0fe4p-6, -0x1.6885d049ce17fp-6, 0x1.d1e1ef5039be7p-8, 0x1.076a1aed65a69p-8, -0x1.6dd3a99befd19p-10, -0x1.5p-3, 0.0, 0.0, 0.0},
     {-0x1.9261c22741935p-57, 0x1.9ad142662e14dp-3, 0x1.17aff0e56ec1p+0, -0x1.920cea49cf357p-3, -0x1.5cd5d07ed2982p-2, 0x1.8965731ec87dp-4, 0x1.8653af852cb35p-4, -0x1.0091bb392bb79p-5, -0x1.59654efac7ff4p-6, 0x1.f5e57511a67c6p-8, 0x1.f1300bcbdf8bcp-9, -0x1.889a45017b92ep-10, -0x1.7p-3, 0.0, 0.0, 0.0},
@@ -295,8 +295,8 @@ alignas(64) const double erfPieceTable_64f_A26[46][16] = {
 };
 
 alignas(64) const double erfPieceTable_64f_A50[46][16] = {
-    {0.0, 0.0, 0x1.20dd750429b6dp+0, 0.0, -0x1.812746b036d44p-2, -0x1.12754711b4dddp-35, 0x1.ce2f222fffffdp-4, -0x1.38b05ee05243ep-24, -0x1.b826ba75be829p-6, -0x1.2b1651de6f3fcp-16, 0x1.5eca12d8ab262p-8, -0x1.0af1fa91c2d9cp-11, 0.0, 0.0, 0.0, 0.0},
-    {0x1.9587ffb20c7dfp-60, 0x1.311fc15f56d14p-3, 0x1.1bd07cdd189acp+0, -0x1.2d8d84aaea247p-3, -0x1.6d11b7f1e51b6p-2, 0x1.2a01b7f8dcf39p-4, 0x1.a6405ef5da631p-4, -0x1.88a5c3fc74ec7p-6, -0x1.833ea26c21e17p-6, 0x1.83fc6728ad395p-8, 0x1.21bb4f0b53d1cp-8, -0x1.32a262e76ece6p-10, -0x1.1p-3, 0.0, 0.0, 0.0},
+    {0.0, 0.0, 0x1.20dd750429b6dp+0, 0.0, -0x1.812746b036d44p-2, -0x1.127b360367005p-35, 0x1.ce2f223001affp-4, -0x1.38b24c46c7763p-24, -0x1.b826ba710b835p-6, -0x1.2b16af0a3904cp-16, 0x1.5eca138d6d06fp-8, -0x1.0af1f9c582f3dp-11, 0.0, 0.0, 0.0, 0.0},
+    {0x1.9587ffb20c7e1p-60, 0x1.311fc15f56d14p-3, 0x1.1bd07cdd189acp+0, -0x1.2d8d84aaea247p-3, -0x1.6d11b7f1e51b6p-2, 0x1.2a01b7f8dcf39p-4, 0x1.a6405ef5da631p-4, -0x1.88a5c3fc74ec8p-6, -0x1.833ea26c21ea1p-6, 0x1.83fc6728c6713p-8, 0x1.21bb4f0ed7fa3p-8, -0x1.32a26d86df1cfp-10, -0x1.1p-3, 0.0, 0.0, 0.0},
     {0x1.5e6e9b9bbf408p-57, 0x1.548642321d7c6p-3, 0x1.1a91e5a748165p+0, -0x1.4f8d40b6a59a8p-3, -0x1.68283500abec2p-2, 0x1.4a9f7035f6c67p-4, 0x1.9c8ec82400739p-4, -0x1.b250fe3c6b7fdp-6, -0x1.767e124bf8264p-6, 0x1.abdc22d17355ap-8, 0x1.1526b894a38b7p-8, -0x1.511f59cc14262p-10, -0x1.3p-3, 0.0, 0.0, 0.0},
     {0x1.c984b0503c606p-58, 0x1.77c2d2a765f9ep-3, 0x1.19318bae53a04p+0, -0x1.71110754cdc25p-3, -0x1.62bdcbd72195p-2, 0x1.6a71a11b20312p-4, 0x1.91e77fa2c6fbap-4, -0x1.da85fa6ef0fe4p-6, -0x1.6885d049ce17fp-6, 0x1.d1e1ef5039be7p-8, 0x1.076a1aed65a69p-8, -0x1.6dd3a99befd19p-10, -0x1.5p-3, 0.0, 0.0, 0.0},
     {-0x1.9261c22741935p-57, 0x1.9ad142662e14dp-3, 0x1.17aff0e56ec1p+0, -0x1.920cea49cf357p-3, -0x1.5cd5d07ed2982p-2, 0x1.8965731ec87dp-4, 0x1.8653af852cb35p-4, -0x1.0091bb392bb79p-5, -0x1.59654efac7ff4p-6, 0x1.f5e57511a67c6p-8, 0x1.f1300bcbdf8bcp-9, -0x1.889a45017b92ep-10, -0x1.7p-3, 0.0, 0.0, 0.0},
@@ -344,8 +344,8 @@ alignas(64) const double erfPieceTable_64f_A50[46][16] = {
 };
 
 alignas(64) const double erfPieceTable_64f_A53[46][16] = {
-    {0.0, 0.0, 0x1.20dd750429b6dp+0, 0.0, -0x1.812746b036d44p-2, -0x1.12754711b4dddp-35, 0x1.ce2f222fffffdp-4, -0x1.38b05ee05243ep-24, -0x1.b826ba75be829p-6, -0x1.2b1651de6f3fcp-16, 0x1.5eca12d8ab262p-8, -0x1.0af1fa91c2d9cp-11, 0.0, 0.0, 0.0, 0.0},
-    {0x1.9587ffb20c7dfp-60, 0x1.311fc15f56d14p-3, 0x1.1bd07cdd189acp+0, -0x1.2d8d84aaea247p-3, -0x1.6d11b7f1e51b6p-2, 0x1.2a01b7f8dcf39p-4, 0x1.a6405ef5da631p-4, -0x1.88a5c3fc74ec7p-6, -0x1.833ea26c21e17p-6, 0x1.83fc6728ad395p-8, 0x1.21bb4f0b53d1cp-8, -0x1.32a262e76ece6p-10, -0x1.1p-3, 0.0, 0.0, 0.0},
+    {0.0, 0.0, 0x1.20dd750429b6dp+0, 0.0, -0x1.812746b036d44p-2, -0x1.127b360367005p-35, 0x1.ce2f223001affp-4, -0x1.38b24c46c7763p-24, -0x1.b826ba710b835p-6, -0x1.2b16af0a3904cp-16, 0x1.5eca138d6d06fp-8, -0x1.0af1f9c582f3dp-11, 0.0, 0.0, 0.0, 0.0},
+    {0x1.9587ffb20c7e1p-60, 0x1.311fc15f56d14p-3, 0x1.1bd07cdd189acp+0, -0x1.2d8d84aaea247p-3, -0x1.6d11b7f1e51b6p-2, 0x1.2a01b7f8dcf39p-4, 0x1.a6405ef5da631p-4, -0x1.88a5c3fc74ec8p-6, -0x1.833ea26c21ea1p-6, 0x1.83fc6728c6713p-8, 0x1.21bb4f0ed7fa3p-8, -0x1.32a26d86df1cfp-10, -0x1.1p-3, 0.0, 0.0, 0.0},
     {0x1.5e6e9b9bbf408p-57, 0x1.548642321d7c6p-3, 0x1.1a91e5a748165p+0, -0x1.4f8d40b6a59a8p-3, -0x1.68283500abec2p-2, 0x1.4a9f7035f6c67p-4, 0x1.9c8ec82400739p-4, -0x1.b250fe3c6b7fdp-6, -0x1.767e124bf8264p-6, 0x1.abdc22d17355ap-8, 0x1.1526b894a38b7p-8, -0x1.511f59cc14262p-10, -0x1.3p-3, 0.0, 0.0, 0.0},
     {0x1.c984b0503c606p-58, 0x1.77c2d2a765f9ep-3, 0x1.19318bae53a04p+0, -0x1.71110754cdc25p-3, -0x1.62bdcbd72195p-2, 0x1.6a71a11b20312p-4, 0x1.91e77fa2c6fbap-4, -0x1.da85fa6ef0fe4p-6, -0x1.6885d049ce17fp-6, 0x1.d1e1ef5039be7p-8, 0x1.076a1aed65a69p-8, -0x1.6dd3a99befd19p-10, -0x1.5p-3, 0.0, 0.0, 0.0},
     {-0x1.9261c22741935p-57, 0x1.9ad142662e14dp-3, 0x1.17aff0e56ec1p+0, -0x1.920cea49cf357p-3, -0x1.5cd5d07ed2982p-2, 0x1.8965731ec87dp-4, 0x1.8653af852cb35p-4, -0x1.0091bb392bb79p-5, -0x1.59654efac7ff4p-6, 0x1.f5e57511a67c6p-8, 0x1.f1300bcbdf8bcp-9, -0x1.889a45017b92ep-10, -0x1.7p-3, 0.0, 0.0, 0.0},

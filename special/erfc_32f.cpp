@@ -70,6 +70,7 @@ constexpr float kLn2 = f32c(0x3F317218);      // 0.693147182
 constexpr float kPrescale = f32c(0x35800000); // 2^-20
 constexpr float kE4 = f32c(0x3D2AAAAB);       // 1/24 = 0.0416666679
 constexpr float kE3 = f32c(0x3E2AAAAB);       // 1/6 = 0.166666672
+constexpr float kDeepNegative = f32c(0xC1100000);  // -9
 
 // R E before the base is added; the fixes of the special path are the
 // caller's.
@@ -83,6 +84,11 @@ VYR_INLINE F32x8 scaledPart(F32x8 x) {
     F32x8 n = y + F32x8(kShifter);  // exact: the nearest integer to q log2 e
     // 2^(20 - n) from the exponent field, brought down by 2^-20 to 2^-n.
     F32x8 scale = fromBits(shiftLeft<23>(I32x8(kExpBase) - bits(y)));
+    // From x = -9 down, b0 + R E rounds to 2 whatever R E is (|R E| is below
+    // 2^-115), and from about -9.2 on e g and R E would be subnormal: the
+    // scale is taken as 0 there, so that an element whose result is 2
+    // raises no underflow.
+    scale = andNot(cmpLtOQ(x, F32x8(kDeepNegative)), scale);
     F32x8 g = (scale * F32x8(kPrescale)) | (x & F32x8::fromBits(uint32_t(kSign)));
     F32x8 s = n * F32x8(kLn2) - q;
     F32x8 e = (((F32x8(kE4) * s + F32x8(kE3)) * s + F32x8(0.5f)) * s + F32x8(1.0f)) * s + F32x8(1.0f);
@@ -111,7 +117,11 @@ struct Kernel : ErfcFrame<Kernel> {
     VYR_INLINE static VD fast(const VS& x) { return {base(x.v) + scaledPart(x.v)}; }
     VYR_INLINE static VD specialPath(const VS& x) {
         I32x8 a = bits(x.v) & I32x8(kAbs);
-        F32x8 RE = andNot(fromBits(cmpGt(a, I32x8(kZeroBound))), scaledPart(x.v));
+        // The lanes beyond the bound take +0 for R E (and NaN its input), so
+        // the formula runs on +0 there: x^2 of a huge or infinite x would
+        // overflow, and a signalling NaN would be read only to be dropped.
+        F32x8 beyond = fromBits(cmpGt(a, I32x8(kZeroBound)));
+        F32x8 RE = andNot(beyond, scaledPart(andNot(beyond, x.v)));
         F32x8 r = base(x.v) + RE;
         // NaN: the input itself, encoding unchanged.
         return {select(fromBits(cmpGt(a, I32x8(kNanBound))), x.v, r)};
@@ -153,7 +163,7 @@ VYR_INLINE F64x4 expPart(F64x4 X) {
     F64x4 y = q * F64x4(kK) - F64x4(kShift);
     F64x4 m = y + F64x4(kShift);  // exact
     alignas(16) int32_t j[4];
-    storeIdx(_mm_and_si128(lowWords(y), _mm_set1_epi32(0x7F)), j);
+    storeIdx<128>(_mm_and_si128(lowWords(y), _mm_set1_epi32(0x7F)), j);
     I64x4 gb = (shiftLeft<45>(bits(y)) & I64x4(int64_t(kExpField))) + I64x4(int64_t(kExpOne));
     F64x4 g = fromBits(gb) | withBits(X, kSign64);
     F64x4 r = q - m * F64x4(kLn2o128);
@@ -169,7 +179,8 @@ VYR_INLINE __m128 fixes(__m128 x, __m128 r) {
     r = select4(_mm_castsi128_ps(rangeLe(x, int32_t(0xC120DDFCu), int32_t(0xBE5F2204u))), _mm_setzero_ps(), r);
     __m128i a = _mm_and_si128(_mm_castps_si128(x), _mm_set1_epi32(kAbs));
     __m128 nan = _mm_castsi128_ps(_mm_cmpgt_epi32(a, _mm_set1_epi32(kNanBound)));
-    return select4(nan, _mm_mul_ps(x, _mm_set1_ps(2.0f)), r);
+    // x * 2 only in the NaN lanes (FLT_MAX * 2 elsewhere would overflow).
+    return select4(nan, _mm_mul_ps(_mm_and_ps(nan, x), _mm_set1_ps(2.0f)), r);
 }
 
 template <class Self>
@@ -191,7 +202,14 @@ struct Kernel4 : ErfcFrame<Self> {
 // A21: R a cubic in |x| itself.
 struct KernelA21 : Kernel4<KernelA21> {
     VYR_INLINE static const double (*tableAccessor())[4] { return erfcCubicTable_32f; }
-    VYR_INLINE static __m128 replaced(__m128 x) { return x; }
+    // The lanes beyond the bound (Inf and NaN included) take their results
+    // from the fixes, so the formula runs on +0 there: its exponent field is
+    // bounded only on the range of the formula.  The index and the fixes
+    // still read the input as loaded.
+    VYR_INLINE static __m128 replaced(__m128 x) {
+        __m128i a = _mm_and_si128(_mm_castps_si128(x), _mm_set1_epi32(kAbs));
+        return _mm_andnot_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(a, _mm_set1_epi32(kZeroBound))), x);
+    }
     // xs: the input the formula runs on, x: as loaded (index, base).
     VYR_INLINE static __m128 formula(__m128 xs, __m128 x, bool special) {
         F64x4 X = toF64(xs);
@@ -201,7 +219,7 @@ struct KernelA21 : Kernel4<KernelA21> {
         __m128i k = _mm_srai_epi32(_mm_max_epi32(d, _mm_setzero_si128()), 19);
         if (special) k = _mm_andnot_si128(_mm_cmpgt_epi32(k, _mm_set1_epi32(149)), k);
         alignas(16) int32_t ki[4];
-        storeIdx(k, ki);
+        storeIdx<150>(k, ki);
         F64x4 c[4];
         gather4x4(&tableAccessor()[0][0], 4, 0, ki, c);
         F64x4 a = withBits(X, kAbs64);
@@ -228,7 +246,7 @@ struct KernelA24 : Kernel4<KernelA24> {
         __m128i k = _mm_srai_epi32(_mm_max_epi32(d, _mm_setzero_si128()), 21);
         if (special) k = _mm_andnot_si128(_mm_cmpgt_epi32(k, _mm_set1_epi32(22)), k);
         alignas(16) int32_t ki[4];
-        storeIdx(k, ki);
+        storeIdx<23>(k, ki);
         F64x4 c[8];  // c0 .. c6, centre
         gatherFields<8>(&tableAccessor()[0][0], 8, 0, ki, c);
         F64x4 t = withBits(X, kAbs64) - c[7];

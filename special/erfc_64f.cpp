@@ -31,6 +31,7 @@ constexpr double kE5 = f64c(0x3F81111111111111);      // 1/120
 constexpr double kE4 = f64c(0x3FA5555555555555);      // 1/24
 constexpr double kE3 = f64c(0x3FC5555555555555);      // 1/6
 constexpr double kBound = f64c(0x403B39DC41E48BFD);   // 27.226017111108366
+constexpr double kDeepNegative = -26.0;
 
 // The underflow range 26.543258454250978 < x < +Inf, from the words of x.
 VYR_INLINE uint32_t underflowMask(F64x4 x) {
@@ -70,9 +71,14 @@ VYR_INLINE ExpPart expPart(F64x4 x) {
     F64x4 h = withBits(qh, kHigh);
     F64x4 y = h * F64x4(kK) - F64x4(kShift);
     F64x4 m = y + F64x4(kShift);  // exact
-    storeIdx(_mm_and_si128(lowWords(y), _mm_set1_epi32(0x7F)), e.j);
+    storeIdx<128>(_mm_and_si128(lowWords(y), _mm_set1_epi32(0x7F)), e.j);
     F64x4 l = (qh - h) + ql;
     I64x4 gb = (shiftLeft<45>(bits(y)) & I64x4(int64_t(kExpField))) + I64x4(int64_t(kBias));
+    // From x = -26 down, b0 + v rounds to 2 whatever v is (|v| is below
+    // 2^-900), and from about -26.5 on g and v would be subnormal: the scale
+    // is taken as 0 there, so that an element whose result is 2 raises no
+    // underflow.
+    gb = bits(andNot(cmpLtOQ(x, F64x4(kDeepNegative)), fromBits(gb)));
     e.g = (fromBits(gb) | withBits(x, kSign)) * F64x4(kPrescale);
     F64x4 r = ((h - m * F64x4(kL2hi)) - m * F64x4(kL2lo)) + l;
     e.p = (((((F64x4(kE5) * r + F64x4(kE4)) * r + F64x4(kE3)) * r + F64x4(0.5)) * r + F64x4(1.0)) * r);
@@ -85,7 +91,7 @@ VYR_INLINE void recordIndex(F64x4 x, bool upper, int32_t k[4]) {
     __m128i d = _mm_sub_epi32(_mm_and_si128(highWords(x), _mm_set1_epi32(0x7FFC0000)), _mm_set1_epi32(0x3FCC0000));
     __m128i q = _mm_srai_epi32(_mm_max_epi32(d, _mm_setzero_si128()), 18);
     if (upper) q = _mm_andnot_si128(_mm_cmpgt_epi32(q, _mm_set1_epi32(27)), q);
-    storeIdx(q, k);
+    storeIdx<28>(q, k);
 }
 VYR_INLINE F64x4 isNan(F64x4 x) { return cmpUnord(x, x); }
 
@@ -118,9 +124,12 @@ struct Plain : ErfcFrame<Self> {
     }
     VYR_INLINE static VD fast(const VS& x) { return {formula(x.v)}; }
     VYR_INLINE static VD specialPath(const VS& x) {
-        F64x4 r = formula(x.v);
-        // |x| at or above the bound (or NaN): the base; NaN: the input as it is.
+        // |x| at or above the bound (or NaN): the base; NaN: the input as it
+        // is.  The formula runs on +0 in those lanes (the index is clamped
+        // either way): x^2 of a huge x would overflow and the scale leave its
+        // exponent field.
         F64x4 below = cmpLtOQ(withBits(x.v, kAbs), F64x4(kBound));
+        F64x4 r = formula(x.v & below);
         r = select(below, r, base(x.v));
         return {select(isNan(x.v), x.v, r)};
     }
@@ -204,7 +213,11 @@ struct ErfcA53 : ErfcFrame<ErfcA53> {
         __m128i h = highWords(x.v);
         r = select(maskToF64(inRangeU(h, 0xC03B39DCu, 0xFFF00000u)), F64x4(2.0), r);
         r = select(maskToF64(inRangeU(h, 0x403B39DDu, 0x7FF00000u)), F64x4(0.0), r);
-        return {select(isNan(x.v), x.v * x.v, r)};
+        // x * x only in the NaN lanes (DBL_MAX squared elsewhere would
+        // overflow).
+        const F64x4 nan = isNan(x.v);
+        const F64x4 xn = x.v & nan;
+        return {select(nan, xn * xn, r)};
     }
     // lo <= h <= hi as unsigned integers.
     VYR_INLINE static __m128i inRangeU(__m128i h, uint32_t lo, uint32_t hi) {

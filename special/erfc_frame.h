@@ -1,7 +1,7 @@
 // The frame of the six Erfc implementations, as overrides of the common
-// frame: a block holding a screened element is recomputed whole by the
-// special path (the same formula with its input replacements and fixes);
-// every block, fast or special, is stored first and then reports each of
+// frame: a block holding a screened element is computed whole by the
+// special path (the same formula with its input replacements and fixes)
+// in place of the fast one; every block, fast or special, is stored first and then reports each of
 // its elements in the underflow range, in ascending order, through the
 // implementation's reportThunk.  The tail runs the special path on one
 // element at a time and reports after storing.
@@ -33,17 +33,20 @@ struct ErfcFrame : FrameDefaults<K> {
         return reportSpecialValue(status, index, s1, s2, d1, d2, ReportContext<K>::addr());
     }
 
+    // A block with a screened element runs the special path and only that:
+    // the fast formula is never evaluated on an infinite, NaN or huge lane,
+    // whose table index and exponent field it does not bound.
     template <class VS, class VD>
     VYR_INLINE static uint32_t computeBlock(const VS* x, VD* r) {
-        r[0] = K::fast(x[0]);
-        return K::screen(x[0]) | K::underflow(x[0]);
+        const uint32_t screened = K::screen(x[0]);
+        r[0] = __builtin_expect(screened == 0, 1) ? K::fast(x[0]) : K::specialPath(x[0]);
+        return screened | K::underflow(x[0]);
     }
 
     // A block that is screened or has elements in the underflow range.
     template <class TS, class TD, int B>
     static void onMarked(Call<K>& c, uint32_t, int32_t start, TS (*in)[B], TD (*out)[B]) {
         const auto x = K::VS::load(in[0]);
-        if (K::screen(x)) K::specialPath(x).store(out[0]);
         for (int k = 0; k < B; ++k) c.dst[0][start + k] = out[0][k];
         uint32_t uf = K::underflow(x);
         for (int lane = 0; lane < B; ++lane) {

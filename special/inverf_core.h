@@ -26,11 +26,11 @@ namespace vyr {
 namespace special {
 
 // ------------------------------------------------------------ geometry
-struct Geom32A11 { static constexpr int32_t C = 2031, S = 19; static constexpr uint32_t Mt = 0x0007FFFF; static constexpr float centre = 1.03125f; };
-struct Geom32A21 { static constexpr int32_t C = 1015, S = 20; static constexpr uint32_t Mt = 0x000FFFFF; static constexpr float centre = 1.0625f; };
+struct Geom32A11 { static constexpr int Rows = 384; static constexpr int32_t C = 2031, S = 19; static constexpr uint32_t Mt = 0x0007FFFF; static constexpr float centre = 1.03125f; };
+struct Geom32A21 { static constexpr int Rows = 192; static constexpr int32_t C = 1015, S = 20; static constexpr uint32_t Mt = 0x000FFFFF; static constexpr float centre = 1.0625f; };
 using Geom32A24 = Geom32A21;
-struct Geom64A26 { static constexpr int32_t C = 16367, S = 16; static constexpr uint64_t Mt = 0x0000FFFFFFFFFFFFull; static constexpr double centre = 1.03125; };
-struct Geom64A50 { static constexpr int32_t C = 4091, S = 18; static constexpr uint64_t Mt = 0x0003FFFFFFFFFFFFull; static constexpr double centre = 1.125; };
+struct Geom64A26 { static constexpr int Rows = 848; static constexpr int32_t C = 16367, S = 16; static constexpr uint64_t Mt = 0x0000FFFFFFFFFFFFull; static constexpr double centre = 1.03125; };
+struct Geom64A50 { static constexpr int Rows = 212; static constexpr int32_t C = 4091, S = 18; static constexpr uint64_t Mt = 0x0003FFFFFFFFFFFFull; static constexpr double centre = 1.125; };
 using Geom64A53 = Geom64A50;
 
 constexpr uint32_t kSplit24 = 0xFFFFF000u;            // sign, exponent, 11 leading mantissa bits
@@ -48,7 +48,7 @@ template <class G>
 VYR_INLINE F32x8 indexT(F32x8 y, F32x8 kZero, F32x8 tZero, int32_t k[8]) {
     I32x8 kk = I32x8(G::C) - shiftRightLogical<G::S>(bits(y));
     kk = bits(andNot(kZero, fromBits(kk)));
-    storeIdx(kk, k);
+    storeIdx<G::Rows>(kk, k);
     F32x8 m = fromBits((bits(y) & I32x8(int32_t(G::Mt))) | I32x8(0x3F800000));
     return andNot(tZero, m - F32x8(G::centre));
 }
@@ -56,7 +56,7 @@ template <class G>
 VYR_INLINE F64x4 indexT(F64x4 y, F64x4 kZero, F64x4 tZero, int32_t k[4]) {
     __m128i kk = _mm_sub_epi32(_mm_set1_epi32(G::C), _mm_srli_epi32(highWords(y), G::S));
     kk = _mm_andnot_si128(highWords(kZero), kk);
-    storeIdx(kk, k);
+    storeIdx<G::Rows>(kk, k);
     F64x4 m = fromBits((bits(y) & I64x4(int64_t(G::Mt))) | I64x4(int64_t(0x3FF0000000000000ll)));
     return andNot(tZero, m - F64x4(G::centre));
 }

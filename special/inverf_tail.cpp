@@ -77,6 +77,7 @@ double tailKernel(double p, const TailLogEntry* logTable, const double (*poly)[1
     const double S = Shi + Slo;
     // 10. The interval of r and v = r - k/128.
     const int k = int(r0hi * 128.0);
+    checkIndices<32, 1>(&k);
     const double s = r0hi + double(k) * (-0.0078125);  // exact
     const double v = s + rlo;
     // 11. G(r): {c0lo, c1lo, c2 .. c12, c0hi, c1hi}.

@@ -6,6 +6,7 @@
 
 #include <stdint.h>
 
+#include "kernel/fpflags.h"
 #include "kernel/frame.h"
 #include "special/special_tables.h"
 
@@ -16,11 +17,34 @@ constexpr float f32c(uint32_t b) { return __builtin_bit_cast(float, b); }
 constexpr double f64c(uint64_t b) { return __builtin_bit_cast(double, b); }
 
 // ------------------------------------------------------------ lanes
+// A read outside a table, even one whose result is then thrown away, is a
+// fault: it may touch memory beyond the library image.  Every record index
+// is therefore formed in range for every input bit pattern (clamped, or
+// screened before the lookup).  A build with VYR_CHECK_TABLES (the
+// sanitizer build) checks each stored index against its table's count of
+// records and stops at the first one outside.
+template <int Rows, int N>
+VYR_INLINE void checkIndices(const int32_t* k) {
+#if defined(VYR_CHECK_TABLES) && VYR_CHECK_TABLES
+    for (int i = 0; i < N; ++i)
+        if (uint32_t(k[i]) >= uint32_t(Rows)) __builtin_trap();
+#else
+    (void)k;
+#endif
+}
+// The record indices of eight or four lanes, stored for the per-lane reads
+// of a table of Rows records.
+template <int Rows>
 VYR_INLINE void storeIdx(I32x8 v, int32_t out[8]) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v.lo);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), v.hi);
+    checkIndices<Rows, 8>(out);
 }
-VYR_INLINE void storeIdx(__m128i v, int32_t out[4]) { _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v); }
+template <int Rows>
+VYR_INLINE void storeIdx(__m128i v, int32_t out[4]) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+    checkIndices<Rows, 4>(out);
+}
 
 // Mask bits of 32-bit integer lanes (all ones where true).
 VYR_INLINE uint32_t maskOf(__m128i v) { return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(v))); }
@@ -141,32 +165,16 @@ VYR_INLINE void veltkamp(double v, double& hi, double& lo) {
 }
 
 // ------------------------------------------------------------ special results
-// The IEEE operations that define the special results; asm so that they
-// are evaluated at run time and raise their own flags.
-VYR_INLINE double divD(double a, double b) {
-    __asm__("vdivsd %2, %1, %0" : "=x"(a) : "x"(a), "x"(b));
-    return a;
-}
-VYR_INLINE float divF(float a, float b) {
-    __asm__("vdivss %2, %1, %0" : "=x"(a) : "x"(a), "x"(b));
-    return a;
-}
-VYR_INLINE double mulD(double a, double b) {
-    __asm__("vmulsd %2, %1, %0" : "=x"(a) : "x"(a), "x"(b));
-    return a;
-}
-VYR_INLINE float mulF(float a, float b) {
-    __asm__("vmulss %2, %1, %0" : "=x"(a) : "x"(a), "x"(b));
-    return a;
-}
-VYR_INLINE double addD(double a, double b) {
-    __asm__("vaddsd %2, %1, %0" : "=x"(a) : "x"(a), "x"(b));
-    return a;
-}
-VYR_INLINE float addF(float a, float b) {
-    __asm__("vaddss %2, %1, %0" : "=x"(a) : "x"(a), "x"(b));
-    return a;
-}
+// The IEEE operations that define the special results, each one volatile
+// asm instruction (kernel/fpflags.h): evaluated at run time, in the branch
+// that asks for it, so that it raises its flags for exactly that element
+// and never for a neighbour the compiler hoisted it past.
+VYR_INLINE double divD(double a, double b) { return fp::div(a, b); }
+VYR_INLINE float divF(float a, float b) { return fp::div(a, b); }
+VYR_INLINE double mulD(double a, double b) { return fp::mul(a, b); }
+VYR_INLINE float mulF(float a, float b) { return fp::mul(a, b); }
+VYR_INLINE double addD(double a, double b) { return fp::add(a, b); }
+VYR_INLINE float addF(float a, float b) { return fp::add(a, b); }
 VYR_INLINE double kInfD() { return f64c(0x7FF0000000000000); }
 VYR_INLINE float kInfF() { return f32c(0x7F800000); }
 // +Inf * 0.0: the default NaN, raising invalid.

@@ -7,12 +7,15 @@
 #include <iostream>
 
 #include "hyperbolic/hyp_tables.h"
+#include "support/hyper_model.h"
 #include "support/vyrtest.h"
 
 using namespace vyrtest;
 namespace tab = vyr::hyptab;
 
 namespace {
+
+const bool kWatchdog = (hyptest::installWatchdog(120), true);
 
 // 0: bounded by the relative error of its bits
 using Fn32 = UnaryVariant<float>;
@@ -290,6 +293,43 @@ TEST(Asinh64, Accuracy) {
     const std::vector<double> xs = pos + negated(pos);
     CachingRef1 ref(mpfr_asinh);  // shared by the three accuracies
     for (const auto& f : kAsinh64) expectVariantAccuracy(f, xs, ref.ref(), "Asinh_64f_");
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ method pins
+namespace {
+
+// The A21 method bit for bit against its scalar model: each side of the
+// branch w = x*x > 1 and of the screen 2^64 - 2^40, the specials, and wide
+// samples (which pin every coefficient), in blocks with and without
+// flagged elements and in the tail.
+TEST(Asinh32, A21FollowsItsMethod) {
+    std::vector<float> pins;
+    for (uint32_t b : {0x3F800000u, 0x3F7FFFFFu, 0x3F800001u, 0x3F3504F3u, 0x3F3504F4u, 0x5F7FFFFEu, 0x5F7FFFFFu,
+                       0x5F800000u, 0x7F7FFFFFu, 0x7F800000u, 0x7FC00001u, 0x7F800001u, 0x00000001u, 0x00800000u,
+                       0x00000000u, 0x3DCCCCCDu, 0x40000000u})
+        pins.push_back(f32(b));
+    std::vector<float> more = sampleBits(1e-12f, 3e19f, 40000, 21);
+    for (float v : sampleUniform(0.0f, 4.0f, 20000, 22)) more.push_back(v);
+    for (size_t k = 1; k < more.size(); k += 3) more[k] = -more[k];
+    const std::vector<float> in = hyptest::mixed(pins, more);
+    std::string what;
+    EXPECT_EQ(hyptest::bitDifferences(vyrsAsinh_32f_A21, in, hypmodel::asinh32A21, &what), 0) << what;
+    for (float p : pins) {
+        for (float x : {p, -p}) {
+            float r;
+            vyrsAsinh_32f_A21(&x, &r, 1);
+            EXPECT_EQ(bits(r), bits(hypmodel::asinh32A21(x))) << "alone " << hex(x);
+        }
+    }
+    // Every element of a length below one block, and after the last block,
+    // is written (the tail loop runs).
+    for (int32_t len : {1, 7, 9, 17}) {
+        std::vector<float> x(size_t(len), 0.75f), r(size_t(len), f32(0x7FC0DEAD));
+        EXPECT_EQ(vyrsAsinh_32f_A21(x.data(), r.data(), len), vyrOk);
+        for (int32_t i = 0; i < len; ++i) EXPECT_EQ(bits(r[size_t(i)]), bits(hypmodel::asinh32A21(0.75f))) << len << " " << i;
+    }
 }
 
 }  // namespace

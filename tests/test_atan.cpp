@@ -6,10 +6,12 @@
 #include <math.h>
 
 #include <memory>
+#include <random>
 #include <unordered_map>
 
 #include "invtrig/atan_elem.h"
 #include "support/vyrtest.h"
+#include "support/trig_models.h"
 
 using namespace vyrtest;
 
@@ -251,3 +253,28 @@ TEST(AtanFrame, ModeGuardOfTheFullAccuracyEntries) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------ method pins
+// Atan_64f_A53 against a scalar model of its steps, at each of the four row
+// thresholds (every high word from two below to two above, with several low
+// words each) and over random arguments.  The row is chosen by the high word
+// alone and the thresholds are exclusive; the inputs tell both a threshold
+// one high-word unit off and a non-strict compare from the method.
+TEST(AtanMethod, DoublesA53BitsOfTheModel) {
+    std::vector<double> xs = sampleBits(1e-10, 1e10, 2000, 111);
+    std::mt19937_64 rng(112);
+    for (uint32_t t : {0x3FDC0000u, 0x3FE60000u, 0x3FF30000u, 0x40038000u})
+        for (uint32_t h = t - 2; h <= t + 2; ++h) {
+            for (uint64_t lo : {0ull, 1ull, 0xFFFFFFFFull, 0x80000000ull}) xs.push_back(f64(uint64_t(h) << 32 | lo));
+            for (int k = 0; k < 120; ++k) xs.push_back(f64(uint64_t(h) << 32 | (rng() & 0xFFFFFFFFull)));
+        }
+    const size_t n = xs.size();
+    for (size_t i = 0; i < n; i += 3) xs.push_back(-xs[i]);
+    trigmodel::expectModelBits<double>(vyrsAtan_64f_A53, xs, [](double x) { return trigmodel::atan64A53(x); },
+                                       "Atan_64f_A53");
+    auto model = [](double x) { return trigmodel::atan64A53(x); };
+    EXPECT_GT(trigmodel::countTelling<double>(xs, model, [](double x) { return trigmodel::atan64A53(x, 1); }), 10);
+    EXPECT_GT(trigmodel::countTelling<double>(xs, model, [](double x) { return trigmodel::atan64A53(x, -1); }), 10);
+    EXPECT_GT(trigmodel::countTelling<double>(xs, model, [](double x) { return trigmodel::atan64A53(x, 0, false); }),
+              10);
+}

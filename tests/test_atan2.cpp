@@ -13,6 +13,7 @@
 #include "invtrig/atan2_elem.h"
 #include "invtrig/atan2_table.h"
 #include "support/vyrtest.h"
+#include "support/trig_models.h"
 
 using namespace vyrtest;
 
@@ -364,3 +365,37 @@ TEST(Atan2Frame, NeverReportsAndChecks) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------ method pins
+// Atan2_32f_A11 against a scalar model of its formula: pairs of equal
+// magnitude (the tie, which takes the first branch), neighbours of the tie
+// on both sides, every sign combination, and random pairs in the screened
+// range.
+TEST(Atan2Method, SinglesA11BitsOfTheModel) {
+    const std::vector<float> mags = sampleBits(0x1p-100f, 0x1p100f, 700, 101);
+    std::vector<float> ys, xs;
+    std::mt19937 rng(102);
+    for (float m : mags) {
+        const float up = nextafterf(m, 1e30f), down = nextafterf(m, 0.0f);
+        const float pairs[4][2] = {{m, m}, {up, m}, {m, up}, {down, m}};
+        for (const auto& p : pairs) {
+            const uint32_t sy = (rng() & 1u) << 31, sx = (rng() & 1u) << 31;
+            ys.push_back(f32(bits(p[0]) | sy));
+            xs.push_back(f32(bits(p[1]) | sx));
+        }
+    }
+    const std::vector<float> ry = sampleBits(0x1p-60f, 0x1p60f, 1500, 103), rx = sampleBits(0x1p-60f, 0x1p60f, 1500, 104);
+    ys.insert(ys.end(), ry.begin(), ry.end());
+    xs.insert(xs.end(), rx.begin(), rx.end());
+    std::vector<float> got(ys.size());
+    ASSERT_EQ(vyrsAtan2_32f_A11(ys.data(), xs.data(), got.data(), int32_t(ys.size())), vyrOk);
+    int differ = 0, telling = 0;
+    for (size_t i = 0; i < ys.size(); ++i) {
+        const float want = trigmodel::atan2_32fA11(ys[i], xs[i]);
+        if (bits(want) != bits(got[i]) && differ++ < 4)
+            ADD_FAILURE() << "y=" << hex(ys[i]) << " x=" << hex(xs[i]) << " got " << hex(got[i]) << " want " << hex(want);
+        telling += bits(trigmodel::atan2_32fA11(ys[i], xs[i], false)) != bits(want);
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(telling, 20);  // the tie branch shows in these inputs
+}

@@ -6,11 +6,14 @@
 
 #include <iostream>
 
+#include "support/hyper_model.h"
 #include "support/vyrtest.h"
 
 using namespace vyrtest;
 
 namespace {
+
+const bool kWatchdog = (hyptest::installWatchdog(120), true);
 
 // 0: bounded by the relative error of its bits
 using Fn32 = UnaryVariant<float>;
@@ -256,6 +259,46 @@ TEST(Atanh64, Accuracy) {
     const std::vector<double> xs = pos + negated(pos);
     CachingRef1 ref(mpfr_atanh);  // shared by the three accuracies
     for (const auto& f : kAtanh64) expectVariantAccuracy(f, xs, ref.ref(), "Atanh_64f_");
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ method pins
+namespace {
+
+// A53 bit for bit against its scalar model of the pipeline: pairs share
+// one division, a special element sends its partner through the scalar
+// path (which pairs the partner with itself), an odd last element takes
+// the scalar path; each side of 2^-8 and of 1.
+TEST(Atanh64, A53FollowsItsMethod) {
+    // The partner rule: the same element paired with an ordinary one and
+    // with a NaN differs in its last bit.
+    {
+        const double x[4] = {-0.30721044542385434, 0.19118513749160593, -0.30721044542385434, f64(0x7FF8000000000000)};
+        double r[4];
+        vyrsAtanh_64f_A53(x, r, 4);
+        EXPECT_EQ(r[0], -0.3174622173687626);
+        EXPECT_EQ(r[2], -0.3174622173687627);
+    }
+    std::vector<double> pins;
+    for (uint64_t b : {0x3F70000000000000ull, 0x3F6FFFFFFFFFFFFFull, 0x3F70000000000001ull, 0x3FEFFFFFFFFFFFFFull,
+                       0x3FF0000000000000ull, 0x3FF0000000000001ull, 0x3FE0000000000000ull, 0x0000000000000001ull,
+                       0x0000000000000000ull, 0x7FF0000000000000ull, 0x7FF8000000000001ull, 0x4000000000000000ull,
+                       0x3E50000000000000ull})
+        pins.push_back(f64(b));
+    std::vector<double> more = sampleBits(0x1p-9, 1.0, 30000, 41);
+    for (double v : sampleUniform(0.0, 1.0, 20000, 42)) more.push_back(v);
+    for (double v : sampleBits(1e-300, 0x1p-8, 4000, 43)) more.push_back(v);
+    for (size_t k = 1; k < more.size(); k += 3) more[k] = -more[k];
+    const std::vector<double> in = hyptest::mixed(pins, more);
+    std::vector<double> out(in.size());
+    vyrsAtanh_64f_A53(in.data(), out.data(), int32_t(in.size()));
+    const std::vector<double> want = hypmodel::atanh64A53(in);
+    int diffs = 0;
+    for (size_t i = 0; i < in.size(); ++i)
+        if (bits(out[i]) != bits(want[i]) && diffs++ < 4)
+            ADD_FAILURE() << i << " x=" << hex(in[i]) << " got " << hex(out[i]) << " want " << hex(want[i]);
+    EXPECT_EQ(diffs, 0);
 }
 
 }  // namespace

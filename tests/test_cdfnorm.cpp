@@ -32,51 +32,6 @@ int mpfrPhi(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t) {
     return 0;
 }
 
-// The exact values of one sample, computed once and shared by the
-// variants measured on it (the MPFR reference is slow for large x).
-template <class T>
-struct SharedRef {
-    std::vector<T> xs;
-    std::vector<mpfr_t> exact;
-    SharedRef(std::vector<T> x, int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t)) : xs(std::move(x)), exact(xs.size()) {
-        mpfr_t in;
-        mpfr_init2(in, 64);
-        for (size_t i = 0; i < xs.size(); ++i) {
-            mpfr_init2(exact[i], 160);
-            if (sizeof(T) == 4) mpfr_set_flt(in, float(xs[i]), MPFR_RNDN);
-            else mpfr_set_d(in, double(xs[i]), MPFR_RNDN);
-            f(exact[i], in, MPFR_RNDN);
-        }
-        mpfr_clear(in);
-    }
-    ~SharedRef() { for (auto& e : exact) mpfr_clear(e); }
-    // Worst ulp and relative error of fn over the elements not skipped.
-    UlpReport measure(UnaryFn<T> fn, const std::function<bool(T)>& skip = nullptr) const {
-        std::vector<T> out(xs.size());
-        fn(xs.data(), out.data(), int32_t(xs.size()));
-        UlpReport rep;
-        mpfr_t d;
-        mpfr_init2(d, 160);
-        for (size_t i = 0; i < xs.size(); ++i) {
-            if (skip && skip(xs[i])) continue;
-            double u = ulpError(out[i], exact[i]);
-            if (sizeof(T) == 4) mpfr_set_flt(d, float(out[i]), MPFR_RNDN);
-            else mpfr_set_d(d, double(out[i]), MPFR_RNDN);
-            mpfr_sub(d, d, exact[i], MPFR_RNDN);
-            mpfr_div(d, d, exact[i], MPFR_RNDN);
-            double rel = fabs(mpfr_get_d(d, MPFR_RNDN));
-            rep.count++;
-            if (u != 0) rep.incorrect++;
-            if (rel > rep.maxRel) rep.maxRel = rel;
-            if (u > rep.maxUlp) {
-                rep.maxUlp = u;
-                rep.worst = "x=" + hex(xs[i]) + " got=" + hex(out[i]);
-            }
-        }
-        mpfr_clear(d);
-        return rep;
-    }
-};
 
 
 TEST(CdfNormTables, Rows) {
@@ -308,28 +263,30 @@ TEST(CdfNormDouble, BlockOfUnderflows) {
 
 // ------------------------------------------------------------ accuracy
 TEST(CdfNormAccuracy, Single) {
-    SharedRef<float> ref(sampleUniform(-6.0f, 5.5f, 50000, 11) + sampleBits(f32(0x30000000), f32(0x40B00000), 20000, 12) +
-                             sampleUniform(-14.18f, -6.0f, 6000, 13),
-                         mpfrPhi);
+    const std::vector<float> xs = sampleUniform(-6.0f, 5.5f, 50000, 11) + sampleBits(f32(0x30000000), f32(0x40B00000), 20000, 12) +
+                             sampleUniform(-14.18f, -6.0f, 6000, 13);
+    CachingRef1 exact(mpfrPhi);
+    const Ref1 ref = exact.ref();
     auto subnormalOut = [](float x) { return x < -12.9f; };
-    UlpReport a11 = ref.measure(vyrsCdfNorm_32f_A11, subnormalOut);
+    UlpReport a11 = measureUnary(vyrsCdfNorm_32f_A11, xs, ref, subnormalOut);
     EXPECT_LE(a11.maxRel, 0x1p-11) << a11;
-    UlpReport a21 = ref.measure(vyrsCdfNorm_32f_A21);
+    UlpReport a21 = measureUnary(vyrsCdfNorm_32f_A21, xs, ref);
     EXPECT_LE(a21.maxUlp, 4.0) << a21;
-    UlpReport a24 = ref.measure(vyrsCdfNorm_32f_A24);
+    UlpReport a24 = measureUnary(vyrsCdfNorm_32f_A24, xs, ref);
     EXPECT_LE(a24.maxUlp, 1.0) << a24;
     std::cout << "A11 " << a11 << "\nA21 " << a21 << "\nA24 " << a24 << "\n";
 }
 
 TEST(CdfNormAccuracy, Double) {
-    SharedRef<double> ref(sampleUniform(-8.0, 8.3, 40000, 14) + sampleBits(f64(0x3C00000000000000), f64(0x4020000000000000), 20000, 15) +
-                              sampleUniform(-37.52, -8.0, 6000, 16),
-                          mpfrPhi);
-    UlpReport a26 = ref.measure(vyrsCdfNorm_64f_A26);
+    const std::vector<double> xs = sampleUniform(-8.0, 8.3, 40000, 14) + sampleBits(f64(0x3C00000000000000), f64(0x4020000000000000), 20000, 15) +
+                              sampleUniform(-37.52, -8.0, 6000, 16);
+    CachingRef1 exact(mpfrPhi);
+    const Ref1 ref = exact.ref();
+    UlpReport a26 = measureUnary(vyrsCdfNorm_64f_A26, xs, ref);
     EXPECT_LE(a26.maxRel, 0x1p-26) << a26;
-    UlpReport a50 = ref.measure(vyrsCdfNorm_64f_A50);
+    UlpReport a50 = measureUnary(vyrsCdfNorm_64f_A50, xs, ref);
     EXPECT_LE(a50.maxUlp, 4.0) << a50;
-    UlpReport a53 = ref.measure(vyrsCdfNorm_64f_A53);
+    UlpReport a53 = measureUnary(vyrsCdfNorm_64f_A53, xs, ref);
     EXPECT_LE(a53.maxUlp, 1.0) << a53;
     std::cout << "A26 " << a26 << "\nA50 " << a50 << "\nA53 " << a53 << "\n";
 }

@@ -8,6 +8,7 @@
 
 #include <random>
 
+#include "support/cxarith_models.h"
 #include "support/vyrtest_complex.h"
 
 using namespace vyrtest;
@@ -234,6 +235,29 @@ TEST(ComplexAbs, ModeGuard) {
     }
 }
 
+// Under the caller's denormals-are-zero the residual of the single root
+// and the split tails of the double sums can be subnormal for normal
+// parts; the guard clears it for the call, so the results are those of a
+// caller without it (and the caller's MXCSR is back afterwards).
+TEST(ComplexAbs, DenormalsAreZeroKeepsTheTails) {
+    std::vector<Vyr32fc> z(9, Vyr32fc{f32(0x0F6D632E), f32(0x21B83A1A)});
+    std::vector<Vyr64fc> w(5, Vyr64fc{f64(0x5FECA27EB11F0A59ull), f64(0x009744889FD21A04ull)});
+    z[8] = {3e-20f, 4e-20f};
+    w[4] = {3e-160, 4e-160};
+    const auto more32 = sample<Vyr32fc>(0x1p-64f, 0x1p-40f, 2000, 33);
+    const auto more64 = sample<Vyr64fc>(0x1p-540, 0x1p-480, 2000, 34);
+    z.insert(z.end(), more32.begin(), more32.end());
+    w.insert(w.end(), more64.begin(), more64.end());
+    const std::vector<float> r32 = evaluateOk(vyrsAbs_32fc_A24, z);
+    const std::vector<double> r64 = evaluateOk(vyrsAbs_64fc_A53, w);
+    for (uint32_t mode : {uint32_t(kDaz), uint32_t(kDaz | kFtz | kRoundDown)}) {
+        MxcsrScope scope(kDefaultMxcsr | mode);
+        EXPECT_EQ(evaluateOk(vyrsAbs_32fc_A24, z), r32);
+        EXPECT_EQ(evaluateOk(vyrsAbs_64fc_A53, w), r64);
+        EXPECT_EQ(mxcsr(), kDefaultMxcsr | mode);
+    }
+}
+
 // No element at or beyond len is read or written.
 TEST(ComplexAbs, NothingPastTheEnd) {
     for (int32_t len = 1; len <= 19; ++len) {
@@ -252,3 +276,60 @@ TEST(ComplexAbs, NothingPastTheEnd) {
 }
 
 }  // namespace
+
+// The double method step by step, bit for bit against a scalar model:
+// parts whose exponents lie on each side of the head-dropping gap (the
+// difference of the patterns' high words at 0x00600000), each side of the
+// safe range of the element path, the rescaled extremes, and blocks that
+// a special sum sends element by element.
+TEST(ComplexAbs, MethodPinsDouble) {
+    std::mt19937_64 rng(91);
+    std::vector<Vyr64fc> z;
+    // Pairs whose high-word gap is exactly 0x00600000 (head kept) or
+    // 0x00600001 (head dropped) and whose result depends on that choice.
+    const uint64_t onGap[][2] = {
+        {0x3EDBA173F44FC69Bull, 0x3E7BA17345538444ull}, {0x4104AD38D2ECFBBAull, 0x40A4AD38151EA36Cull},
+        {0x3F6A2347B47954E6ull, 0x3F0A2347743A6501ull}, {0x3F12F5BDCD966904ull, 0x3EB2F5BCF5F5560Aull},
+        {0x400829C6BA9F1C00ull, 0x3FA829C5180D2B9Full}, {0x3ECDAAC787F93E5Eull, 0x3E6DAAC599ADEB69ull},
+        {0x3FCA648ED6F4CD9Cull, 0x3F6A648CE9AF18BFull}, {0x4016D97CD0EF50E0ull, 0x3FB6D97B388377F9ull}};
+    for (const auto& g : onGap) {
+        z.push_back({f64(g[0]), f64(g[1])});
+        z.push_back({-f64(g[1]), f64(g[0])});
+    }
+    auto part = [&](int e) {
+        const double m = 1 + double(rng() >> 11) * 0x1p-53;
+        return rng() & 1 ? -std::ldexp(m, e) : std::ldexp(m, e);
+    };
+    for (int k = 0; k < 4000; ++k) {
+        const int e = int(rng() % 200) - 100;
+        // M and m about 6 binades apart: the high-word gap of their patterns
+        // just below, at or just above 0x00600000.
+        const double M = part(e);
+        const uint64_t gap = (uint64_t(0x00600000u) << 32) + (uint64_t(int(rng() % 5) - 2) << 32) + (rng() % 3) - 1;
+        const double m = f64((bits(std::fabs(M)) - gap) | (rng() & 1 ? 0x8000000000000000ull : 0));
+        z.push_back(rng() & 1 ? Vyr64fc{M, m} : Vyr64fc{m, M});
+    }
+    for (int k = 0; k < 2000; ++k) z.push_back({part(int(rng() % 80) - 40), part(int(rng() % 80) - 40)});
+    for (int k = 0; k < 1000; ++k) {  // across the safe range and the scalings
+        const int e = int(rng() % 2) ? 500 + int(rng() % 524) : -(480 + int(rng() % 540));
+        z.push_back({part(e), part(e - int(rng() % 30))});
+    }
+    z.push_back({0x1p-1074, 0x1p-1074});
+    z.push_back({3e300, 4e300});
+    z.push_back({f64(0x5FE0000000000000ull), 1});
+    z.push_back({f64(0x5FDFFFFFFFFFFFFFull), 1});
+    z.push_back({f64(0x20B0000000000001ull), 1});
+    z.push_back({f64(0x20B0000000000000ull), 1});
+    for (size_t len : {z.size(), z.size() - 3}) {
+        const std::vector<Vyr64fc> in(z.begin(), z.begin() + long(len));
+        const std::vector<double> want = cxmodel::abs64(in);
+        for (auto fn : {vyrsAbs_64fc_A26, vyrsAbs_64fc_A50, vyrsAbs_64fc_A53}) {
+            const std::vector<double> got = evaluateOk(fn, in);
+            size_t bad = 0;
+            for (size_t i = 0; i < len; ++i)
+                if (!sameBits(got[i], want[i]) && bad++ < 4)
+                    ADD_FAILURE() << hex(in[i]) << " got " << hex(got[i]) << " want " << hex(want[i]);
+            EXPECT_EQ(bad, 0u);
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "complex_arith/carith_tables.h"
+#include "support/cxarith_models.h"
 #include "support/vyrtest_complex.h"
 
 using namespace vyrtest;
@@ -332,6 +333,25 @@ TEST(ComplexArg, ModeGuards) {
     EXPECT_LE(e.rel, 0x1p-50) << e.worst;
 }
 
+// Under the caller's denormals-are-zero: a block of (1e-77, 1e-77) has a
+// product of four denominators below the normal range (the Part's edge of
+// the A26 screen) and an A53 quotient of tiny over small parts has a low
+// numerator part in the subnormal range; the guard clears the setting for
+// the call, so both keep the results of a caller without it.
+TEST(ComplexArg, DenormalsAreZeroKeepsTheTails) {
+    std::vector<Vyr64fc> w(8, Vyr64fc{1e-77, 1e-77});
+    for (int k = 0; k < 16; ++k) w.push_back({f64(0x11A461F6CDE15B52ull), f64(0x00955128BFB6C462ull) + k});
+    const auto more = sample<Vyr64fc>(1e-300, 1e-200, 200, 63);
+    w.insert(w.end(), more.begin(), more.end());
+    for (const auto& a : kArg64) {
+        const std::vector<double> want = evaluateOk(a.fn, w);
+        EXPECT_NEAR(want[0], 0.78539816339744831, 2e-16) << a.name;  // pi/4
+        MxcsrScope scope(kDefaultMxcsr | kDaz);
+        EXPECT_EQ(evaluateOk(a.fn, w), want) << a.name;
+        EXPECT_EQ(mxcsr(), kDefaultMxcsr | kDaz);
+    }
+}
+
 // The generated constants against the values listed for them.
 TEST(ComplexArg, GeneratedConstants) {
     const uint32_t hi32[] = {VYR_ARG32_BASE_HI}, lo32[] = {VYR_ARG32_BASE_LO};
@@ -375,3 +395,49 @@ TEST(ComplexArg, NothingPastTheEnd) {
 }
 
 }  // namespace
+
+// The double methods step by step, bit for bit against scalar models: the
+// batched reciprocal of A26/A50 (one division per four elements of a
+// block, per element in the leftover ones), the swap at equal magnitudes,
+// each side of the screens, and the A53 intervals with ratios on and
+// around their breakpoints (ties of high words included).
+TEST(ComplexArg, MethodPinsDouble) {
+    std::mt19937_64 rng(93);
+    auto part = [&](int lo, int hi) {
+        const double m = 1 + double(rng() >> 11) * 0x1p-53;
+        const double v = std::ldexp(m, lo + int(rng() % uint64_t(hi - lo + 1)));
+        return rng() & 1 ? -v : v;
+    };
+    std::vector<Vyr64fc> z;
+    for (int k = 0; k < 3000; ++k) z.push_back({part(-30, 30), part(-30, 30)});
+    for (int k = 0; k < 2000; ++k) {  // ratios near 1 and near each breakpoint
+        const double x = part(-20, 20);
+        const double r = std::vector<double>{1.0, 7.0 / 16, 11.0 / 16, 19.0 / 16, 39.0 / 16}[rng() % 5];
+        double y = std::fabs(x) * r;
+        const int64_t step = int64_t(rng() % 2001) - 1000;
+        y = f64(uint64_t(int64_t(bits(y)) + step * int64_t(rng() % 2 ? 1 : 1 << 20)));
+        z.push_back({x, rng() & 1 ? -y : y});
+    }
+    for (int k = 0; k < 300; ++k) z.push_back({part(-250, -250), part(-256, -240)});  // screens of A26
+    for (int k = 0; k < 300; ++k) z.push_back({part(240, 255), part(240, 256)});
+    for (int k = 0; k < 300; ++k) z.push_back({part(-1022, -1018), part(-1021, 0)});   // screens of A53
+    for (int k = 0; k < 300; ++k) z.push_back({part(990, 993), part(0, 993)});
+    z.push_back({3, 3});
+    z.push_back({16, 7});
+    z.push_back({16, 11});
+    z.push_back({-1, 0.0});
+    z.push_back({0, -5});
+    for (size_t len : {z.size(), z.size() - 5, size_t(20), size_t(15), size_t(9)}) {
+        const std::vector<Vyr64fc> in(z.begin(), z.begin() + long(len));
+        const std::vector<double> w26 = cxmodel::arg64Batched(in), w53 = cxmodel::arg64A53(in);
+        for (const auto& a : kArg64) {
+            const std::vector<double> got = evaluateOk(a.fn, in);
+            const std::vector<double>& want = a.fn == vyrsArg_64fc_A53 ? w53 : w26;
+            size_t bad = 0;
+            for (size_t i = 0; i < len; ++i)
+                if (!sameBits(got[i], want[i]) && bad++ < 4)
+                    ADD_FAILURE() << a.name << " " << hex(in[i]) << " got " << hex(got[i]) << " want " << hex(want[i]);
+            EXPECT_EQ(bad, 0u) << a.name << " len " << len;
+        }
+    }
+}

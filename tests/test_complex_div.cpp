@@ -3,6 +3,7 @@
 // of |a/b| for the plain formulas), the special values of the formulas,
 // the range the low levels keep, the paths of the high-accuracy double
 // division, tails, in-place calls and the mode guards.
+#include "support/cxarith_models.h"
 #include "support/vyrtest_complex.h"
 
 using namespace vyrtest;
@@ -382,3 +383,123 @@ TEST(ComplexDiv, NothingPastTheEnd) {
 }
 
 }  // namespace
+
+// ---- A11 and A26: the formula's bits wherever the formula keeps the
+// quotient; the widened recomputation only where it loses it.
+
+namespace {
+
+// Elements whose numerators are tiny (below 2^-100 or 2^-960) while every
+// product, |b|^2 and 1/|b|^2 is a normal number: the parts of a by bit
+// pattern from 2^ea, of b from 2^eb, kept when the model says so.
+template <class C, class Keep>
+std::vector<std::pair<C, C>> drawPairs(size_t n, int eaLo, int eaHi, int ebLo, int ebHi, uint64_t seed, Keep keep) {
+    using T = typename PartOf<C>::T;
+    std::mt19937_64 rng(seed);
+    auto part = [&](int lo, int hi) {
+        const int e = lo + int(rng() % uint64_t(hi - lo + 1));
+        const T m = T(1) + T(rng() >> 11) * T(0x1p-53);
+        const T v = std::ldexp(m, e);
+        return rng() & 1 ? -v : v;
+    };
+    std::vector<std::pair<C, C>> out;
+    while (out.size() < n) {
+        const C a = {part(eaLo, eaHi), part(eaLo, eaHi)}, b = {part(ebLo, ebHi), part(ebLo, ebHi)};
+        if (keep(a, b)) out.push_back({a, b});
+    }
+    return out;
+}
+
+template <class T>
+bool normalOrZero(T v) {
+    return v == 0 || (std::abs(v) >= std::numeric_limits<T>::min() && std::abs(v) <= std::numeric_limits<T>::max());
+}
+
+bool tinyButNormal32(Vyr32fc a, Vyr32fc b) {
+    const float p[4] = {a.re * b.re, a.im * b.im, a.im * b.re, a.re * b.im};
+    for (float v : p) if (!normalOrZero(v)) return false;
+    const float d = b.re * b.re + b.im * b.im;
+    return normalOrZero(d) && normalOrZero(1.0f / d) && std::abs(p[0] + p[1]) < 0x1p-100f &&
+           std::abs(p[2] - p[3]) < 0x1p-100f && !cxmodel::divFormulaFails32(a, b);
+}
+bool tinyButNormal64(Vyr64fc a, Vyr64fc b) {
+    const double p[4] = {a.re * b.re, a.im * b.im, a.im * b.re, a.re * b.im};
+    for (double v : p) if (!normalOrZero(v)) return false;
+    const double d = b.re * b.re + b.im * b.im;
+    return normalOrZero(d) && normalOrZero(1.0 / d) && std::abs(p[0] + p[1]) < 0x1p-960 &&
+           std::abs(p[3] - p[2]) < 0x1p-960 && !cxmodel::divFormulaFails64(a, b, false);
+}
+
+template <class C, class Want>
+void expectAll(Fn<C> fn, const char* name, const std::vector<std::pair<C, C>>& cases, Want want) {
+    // One call over all of them: blocks and, for the last len mod B, the tail.
+    std::vector<C> a, b;
+    for (const auto& c : cases) a.push_back(c.first), b.push_back(c.second);
+    const std::vector<C> r = evaluateOk(fn, a, b);
+    size_t bad = 0;
+    for (size_t i = 0; i < r.size(); ++i) {
+        const C w = want(a[i], b[i], i >= r.size() - r.size() % 4);
+        if (!sameBits(r[i], w) && bad++ < 5)
+            ADD_FAILURE() << name << " " << hex(a[i]) << " / " << hex(b[i]) << " gives " << hex(r[i]) << " want "
+                          << hex(w);
+    }
+    EXPECT_EQ(bad, 0u) << name << " over " << r.size() << " elements";
+}
+
+}  // namespace
+
+TEST(ComplexDiv, LowLevelsRecomputeOnlyWhatTheFormulaLoses) {
+    using cxmodel::divFormula32;
+    using cxmodel::divWide32;
+    // Both sides of each trigger.  Formula: the issue's tiny-numerator
+    // element and (1, 2) / (3, 4); a product in the subnormal range beside
+    // a large numerator.  Recomputed: |b|^2 overflows ((1, 1) / (1e20, 0)),
+    // underflows ((1, 0) / (1e-30, 0)), 1/|b|^2 is subnormal (|b|^2 = 1e38)
+    // but not at |b|^2 just below 2^126, products underflow with both
+    // numerators tiny.
+    const Vyr32fc issueA = {f32(0x9D9F20EE), f32(0x9EC543A1)}, issueB = {f32(0xACC0DD7A), f32(0x2BEA6785)};
+    const Vyr32fc issueQ = {f32(0xAFC3F055), f32(0x317E65AC)};
+    EXPECT_TRUE(sameBits(divFormula32(issueA, issueB), issueQ));
+    checkCases<Vyr32fc>(vyrsDiv_32fc_A11, "A11 formula", {
+        {issueA, issueB, issueQ},
+        {{1, 2}, {3, 4}, divFormula32({1, 2}, {3, 4})},
+        {{0x1p-140f, 1}, {1, 0x1p-20f}, divFormula32({0x1p-140f, 1}, {1, 0x1p-20f})},
+        {{1, 1}, {0x1.fffffep62f, 0}, divFormula32({1, 1}, {0x1.fffffep62f, 0})},
+        {{0x1p-70f, 0x1.8p-71f}, {0x1p-45f, 0x1.4p-46f}, divFormula32({0x1p-70f, 0x1.8p-71f}, {0x1p-45f, 0x1.4p-46f})},
+    });
+    checkCases<Vyr32fc>(vyrsDiv_32fc_A11, "A11 recomputed", {
+        {{1, 1}, {1e20f, 0}, divWide32({1, 1}, {1e20f, 0})},
+        {{1, 0}, {1e-30f, 0}, divWide32({1, 0}, {1e-30f, 0})},
+        {{1, 1}, {1e19f, 0}, divWide32({1, 1}, {1e19f, 0})},
+        {{1e-30f, 3e-30f}, {1e-10f, 2e-10f}, divWide32({1e-30f, 3e-30f}, {1e-10f, 2e-10f})},
+    });
+    EXPECT_FALSE(sameBits(divWide32({1e-30f, 3e-30f}, {1e-10f, 2e-10f}), divFormula32({1e-30f, 3e-30f}, {1e-10f, 2e-10f})));
+
+    using cxmodel::divFormula64;
+    using cxmodel::divWide64;
+    checkCases<Vyr64fc>(vyrsDiv_64fc_A26, "A26 formula", {
+        {{1, 2}, {3, 4}, divFormula64({1, 2}, {3, 4}, false)},
+        {{0x1p-1070, 1}, {1, 0x1p-60}, divFormula64({0x1p-1070, 1}, {1, 0x1p-60}, false)},
+        {{0x1p-530, 0x1.8p-531}, {0x1p-445, 0x1.4p-446}, divFormula64({0x1p-530, 0x1.8p-531}, {0x1p-445, 0x1.4p-446}, false)},
+    });
+    checkCases<Vyr64fc>(vyrsDiv_64fc_A26, "A26 recomputed", {
+        {{1, 1}, {1e160, 0}, divWide64({1, 1}, {1e160, 0}, false)},
+        {{1, 0}, {1e-170, 0}, divWide64({1, 0}, {1e-170, 0}, false)},
+        {{1, 1}, {1e154, 0}, divWide64({1, 1}, {1e154, 0}, false)},
+        {{1e-300, 3e-300}, {1e-20, 2e-20}, divWide64({1e-300, 3e-300}, {1e-20, 2e-20}, false)},
+    });
+
+    // 10^5 tiny-numerator elements whose intermediates all stay normal:
+    // the formula's bits, in the blocks and the tail.
+    const auto s = drawPairs<Vyr32fc>(100003, -75, -45, -50, -40, 41, tinyButNormal32);
+    expectAll<Vyr32fc>(vyrsDiv_32fc_A11, "A11", s, [](Vyr32fc a, Vyr32fc b, bool) { return divFormula32(a, b); });
+    const auto d = drawPairs<Vyr64fc>(100003, -560, -500, -470, -440, 43, tinyButNormal64);
+    expectAll<Vyr64fc>(vyrsDiv_64fc_A26, "A26", d, [](Vyr64fc a, Vyr64fc b, bool tail) { return divFormula64(a, b, tail); });
+    // And where products fall into the subnormal range with both numerators
+    // tiny, the recomputation (which differs from the formula in most of them).
+    const auto su = drawPairs<Vyr32fc>(20003, -90, -60, -50, -40, 45, cxmodel::divFormulaFails32);
+    expectAll<Vyr32fc>(vyrsDiv_32fc_A11, "A11 lost", su, [](Vyr32fc a, Vyr32fc b, bool) { return divWide32(a, b); });
+    const auto du = drawPairs<Vyr64fc>(20003, -600, -560, -470, -440, 47,
+                                       [](Vyr64fc a, Vyr64fc b) { return cxmodel::divFormulaFails64(a, b, false); });
+    expectAll<Vyr64fc>(vyrsDiv_64fc_A26, "A26 lost", du, [](Vyr64fc a, Vyr64fc b, bool tail) { return divWide64(a, b, tail); });
+}

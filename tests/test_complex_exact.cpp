@@ -4,6 +4,7 @@
 // only the sign bit of each imaginary part.
 #include <random>
 
+#include "support/cxarith_models.h"
 #include "support/vyrtest_complex.h"
 
 using namespace vyrtest;
@@ -301,3 +302,41 @@ TEST(ComplexExact, NothingPastTheEnd) {
 }
 
 }  // namespace
+
+// A destination that overlaps a source from another address: the results
+// are those of the method's order (peel one real at a time, vector steps in
+// groups of four reals read and then written, the rest one at a time),
+// which a different order of loads and stores (a whole step read before any
+// of it is written, say) would not give.
+template <class C>
+void checkSubOverlap(Bin<C> fn) {
+    using T = typename PartOf<C>::T;
+    std::mt19937_64 rng(77);
+    size_t cases = 0;
+    for (int shift : {-5, -3, -2, -1, 1, 2, 3, 5, 8}) {        // dst = src1 + shift reals
+        for (int lead : {0, 1, 2, 3, 4, 5, 6, 7}) {               // alignment of src1
+            for (int len : {3, 8, 9, 17, 33}) {
+                const size_t reals = size_t(2 * len);
+                alignas(32) T buf[2][128], ref[2][128];
+                for (int k = 0; k < 128; ++k) buf[0][k] = T(int(rng() % 2001) - 1000) / T(8), buf[1][k] = T(int(rng() % 2001) - 1000) / T(4);
+                memcpy(ref, buf, sizeof buf);
+                const int base = 16 + lead;
+                T* a = &buf[0][base];
+                T* d = a + shift;
+                const T* b = &buf[1][3];
+                ASSERT_EQ(fn(reinterpret_cast<const C*>(a), reinterpret_cast<const C*>(b), reinterpret_cast<C*>(d), len),
+                          vyrOk);
+                T* ra = &ref[0][base];
+                cxmodel::subOrdered(ra, &ref[1][3], ra + shift, reals);
+                EXPECT_EQ(memcmp(buf, ref, sizeof buf), 0) << "shift " << shift << " lead " << lead << " len " << len;
+                ++cases;
+            }
+        }
+    }
+    EXPECT_EQ(cases, 9u * 8u * 5u);
+}
+
+TEST(ComplexExact, SubOverlapFollowsTheMethodsOrder) {
+    checkSubOverlap<Vyr32fc>(vyrsSub_32fc_A24);
+    checkSubOverlap<Vyr64fc>(vyrsSub_64fc_A53);
+}

@@ -224,3 +224,34 @@ TEST(CpowxSpecial, SquaresOfSingles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A caller's flush-to-zero or denormals-are-zero must not take the tiny
+// part of w ln z as zero: (DBL_MAX + 0.735i)^2 overflows in both parts (its
+// logarithm has a subnormal imaginary part), and a product of a tiny
+// exponent with a tiny logarithm keeps its size.
+TEST(CpowModes, FlushModesKeepTinyExponentProducts) {
+    const Vyr64fc z{f64(0x7FEFFFFFFFFFFFFF), 0.73504778891488165}, w{2, 0};
+    for (uint32_t m : {0u, uint32_t(kFtz), uint32_t(kDaz), uint32_t(kFtz | kDaz | kRoundDown)}) {
+        MxcsrScope scope(0x1F80u | m);
+        Vyr64fc r;
+        ASSERT_EQ(vyrsPowx_64fc_A53(&z, w, &r, 1), vyrOk);
+        EXPECT_TRUE(std::isinf(r.re) && r.re > 0) << m << " " << hex(r.re);
+        EXPECT_TRUE(std::isinf(r.im) && r.im > 0) << m << " " << hex(r.im);
+        ASSERT_EQ(vyrsPow_64fc_A26(&z, &w, &r, 1), vyrOk);
+        EXPECT_TRUE(std::isinf(r.im) && r.im > 0) << m << " " << hex(r.im);
+    }
+    // Without the flush modes the second pass changes nothing.
+    const Vyr64fc a{f64(0x01B0000000000001), f64(0x3FF0000000000002)};
+    Vyr64fc plain, ftz;
+    ASSERT_EQ(vyrsPow_64fc_A53(&a, &a, &plain, 1), vyrOk);
+    {
+        MxcsrScope scope(0x1F80u | kFtz);
+        ASSERT_EQ(vyrsPow_64fc_A53(&a, &a, &ftz, 1), vyrOk);
+    }
+    EXPECT_EQ(bits(plain.re), bits(ftz.re));
+    EXPECT_EQ(bits(plain.im), bits(ftz.im));
+}
+
+}  // namespace

@@ -216,6 +216,31 @@ TEST(ComplexSqrt64, SubnormalQuotientRaisesUnderflow) {
     }
 }
 
+// Under the caller's directed rounding and flush modes the roots keep their
+// size: the A53 quotient whose correction cancels exactly (to -0 rounding
+// down) and the x-dominant root at the top of the range, whose r0 * r0 is
+// subnormal (flushed or read as zero), both once gave results hundreds of
+// binades off.
+TEST(ComplexSqrt64, CallerModesKeepTheRoots) {
+    const Vyr64fc cases[] = {{-5.13e107, 2.9e-165}, {5.13e107, -2.9e-165}, {f64(0x7FD0000000000000), 5e-324},
+                             {-f64(0x7FEFFFFFFFFFFFFF), 1e-300}, {f64(0x7FE0000000000000), -1e-20}};
+    for (Fn64 fn : kAll64)
+        for (const Vyr64fc& z : cases) {
+            Vyr64fc want;
+            ASSERT_EQ(fn(&z, &want, 1), vyrOk);
+            for (uint32_t m : {uint32_t(kRoundDown), uint32_t(kRoundUp), uint32_t(kRoundZero), uint32_t(kFtz), uint32_t(kDaz),
+                               uint32_t(kRoundDown | kFtz | kDaz)}) {
+                MxcsrScope scope(0x1F80u | m);
+                Vyr64fc got;
+                ASSERT_EQ(fn(&z, &got, 1), vyrOk);
+                const double lim[2] = {std::max(std::abs(want.re) * 1e-14, 1e-323), std::max(std::abs(want.im) * 1e-14, 1e-323)};
+                const bool subRe = std::abs(want.re) < 0x1p-1022 && (m & kFtz);
+                EXPECT_TRUE(std::abs(got.re - want.re) <= lim[0] || subRe) << hex(z.re) << " mode " << m << " re " << hex(got.re);
+                EXPECT_TRUE(std::abs(got.im - want.im) <= lim[1]) << hex(z.re) << " mode " << m << " im " << hex(got.im);
+            }
+        }
+}
+
 TEST(ComplexSqrt64, ArgumentChecks) {
     Vyr64fc buf[2] = {{7, 7}, {7, 7}};
     for (Fn64 fn : kAll64) {

@@ -3,6 +3,8 @@
 // report order and indices (after the block's store), the tail, in place,
 // the mode guard, and accuracy against MPFR.
 #include <math.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "special/special_tables.h"
 #include "support/vyrtest.h"
@@ -20,51 +22,6 @@ const float kInfF = f32(0x7F800000);
 const double kInfD = f64(0x7FF0000000000000);
 
 
-// The exact values of one sample, computed once and shared by the
-// variants measured on it (the MPFR reference is slow for large x).
-template <class T>
-struct SharedRef {
-    std::vector<T> xs;
-    std::vector<mpfr_t> exact;
-    SharedRef(std::vector<T> x, int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t)) : xs(std::move(x)), exact(xs.size()) {
-        mpfr_t in;
-        mpfr_init2(in, 64);
-        for (size_t i = 0; i < xs.size(); ++i) {
-            mpfr_init2(exact[i], 160);
-            if (sizeof(T) == 4) mpfr_set_flt(in, float(xs[i]), MPFR_RNDN);
-            else mpfr_set_d(in, double(xs[i]), MPFR_RNDN);
-            f(exact[i], in, MPFR_RNDN);
-        }
-        mpfr_clear(in);
-    }
-    ~SharedRef() { for (auto& e : exact) mpfr_clear(e); }
-    // Worst ulp and relative error of fn over the elements not skipped.
-    UlpReport measure(UnaryFn<T> fn, const std::function<bool(T)>& skip = nullptr) const {
-        std::vector<T> out(xs.size());
-        fn(xs.data(), out.data(), int32_t(xs.size()));
-        UlpReport rep;
-        mpfr_t d;
-        mpfr_init2(d, 160);
-        for (size_t i = 0; i < xs.size(); ++i) {
-            if (skip && skip(xs[i])) continue;
-            double u = ulpError(out[i], exact[i]);
-            if (sizeof(T) == 4) mpfr_set_flt(d, float(out[i]), MPFR_RNDN);
-            else mpfr_set_d(d, double(out[i]), MPFR_RNDN);
-            mpfr_sub(d, d, exact[i], MPFR_RNDN);
-            mpfr_div(d, d, exact[i], MPFR_RNDN);
-            double rel = fabs(mpfr_get_d(d, MPFR_RNDN));
-            rep.count++;
-            if (u != 0) rep.incorrect++;
-            if (rel > rep.maxRel) rep.maxRel = rel;
-            if (u > rep.maxUlp) {
-                rep.maxUlp = u;
-                rep.worst = "x=" + hex(xs[i]) + " got=" + hex(out[i]);
-            }
-        }
-        mpfr_clear(d);
-        return rep;
-    }
-};
 
 TEST(ErfcTables, Rows) {
     using namespace vyr::special;
@@ -357,31 +314,70 @@ TEST(ErfcDouble, TailEqualsBlock) {
     }
 }
 
+// A block of four that holds NaN, infinities and huge magnitudes, with the
+// arrays ending where unmapped memory begins: the results of the fixes, the
+// underflow status for the huge positive input, and no read beyond the
+// arrays or the tables (the special path's index is clamped and the fast
+// formula never runs on such a block).
+TEST(ErfcDouble, SpecialBlockNextToUnmappedMemory) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    void* map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char*>(map) + page, page, PROT_NONE), 0);
+    double* src = reinterpret_cast<double*>(static_cast<char*>(map) + page) - 8;
+    double* dst = src + 4;
+    struct Case {
+        uint64_t x, a26, a53;  // results: A26 and A50, A53
+        VyrStatus status;
+    };
+    const Case cases[] = {
+        {0x7FF8000000000000ull, 0x7FF8000000000000ull, 0x7FF8000000000000ull, vyrOk},
+        {0x7FF0000000000001ull, 0x7FF0000000000001ull, 0x7FF8000000000001ull, vyrOk},  // signalling
+        {0x7FF0000000000000ull, 0, 0, vyrOk},                                            // +Inf
+        {0xFFF0000000000000ull, bits(2.0), bits(2.0), vyrOk},                          // -Inf
+        {bits(1e300), 0, 0, vyrWarnUnderflow},
+        {bits(-1e300), bits(2.0), bits(2.0), vyrOk},
+        {bits(1e295), 0, 0, vyrWarnUnderflow},
+    };
+    for (const Case& c : cases) {
+        const F64Fn fns[] = {vyrsErfc_64f_A26, vyrsErfc_64f_A50, vyrsErfc_64f_A53};
+        for (int v = 0; v < 3; ++v) {
+            for (int k = 0; k < 4; ++k) src[k] = k == 2 ? f64(c.x) : 0.5;
+            EXPECT_EQ(fns[v](src, dst, 4), c.status) << hex(f64(c.x));
+            EXPECT_EQ(bits(dst[2]), v == 2 ? c.a53 : c.a26) << v << " " << hex(f64(c.x));
+            EXPECT_EQ(bits(dst[0]), bits(dst[1]));
+        }
+    }
+    munmap(map, 2 * page);
+}
+
 // ------------------------------------------------------------ accuracy
 TEST(ErfcAccuracy, Single) {
-    SharedRef<float> ref(sampleUniform(-4.5f, 4.0f, 40000, 11) + sampleBits(f32(0x30000000), f32(0x40800000), 30000, 12) +
-                             sampleBits(f32(0xB0000000), f32(0xC0800000), 15000, 13) + sampleUniform(4.0f, 10.06f, 4000, 17),
-                         mpfr_erfc);
+    const std::vector<float> xs = sampleUniform(-4.5f, 4.0f, 40000, 11) + sampleBits(f32(0x30000000), f32(0x40800000), 30000, 12) +
+                             sampleBits(f32(0xB0000000), f32(0xC0800000), 15000, 13) + sampleUniform(4.0f, 10.06f, 4000, 17);
+    CachingRef1 exact(mpfr_erfc);
+    const Ref1 ref = exact.ref();
     auto subnormalOut = [](float x) { return x > 9.19f; };
-    UlpReport a11 = ref.measure(vyrsErfc_32f_A11, subnormalOut);
+    UlpReport a11 = measureUnary(vyrsErfc_32f_A11, xs, ref, subnormalOut);
     EXPECT_LE(a11.maxRel, 0x1p-11) << a11;
-    UlpReport a21 = ref.measure(vyrsErfc_32f_A21);
+    UlpReport a21 = measureUnary(vyrsErfc_32f_A21, xs, ref);
     EXPECT_LE(a21.maxUlp, 4.0) << a21;
-    UlpReport a24 = ref.measure(vyrsErfc_32f_A24);
+    UlpReport a24 = measureUnary(vyrsErfc_32f_A24, xs, ref);
     EXPECT_LE(a24.maxUlp, 1.0) << a24;
     std::cout << "A11 " << a11 << "\nA21 " << a21 << "\nA24 " << a24 << "\n";
 }
 
 TEST(ErfcAccuracy, Double) {
-    SharedRef<double> ref(sampleUniform(-6.0, 4.0, 40000, 14) + sampleBits(f64(0x3C00000000000000), f64(0x4010000000000000), 30000, 15) +
-                              sampleUniform(4.0, 27.3, 4000, 16) + sampleUniform(26.4, 27.23, 1000, 18),
-                          mpfr_erfc);
+    const std::vector<double> xs = sampleUniform(-6.0, 4.0, 40000, 14) + sampleBits(f64(0x3C00000000000000), f64(0x4010000000000000), 30000, 15) +
+                              sampleUniform(4.0, 27.3, 4000, 16) + sampleUniform(26.4, 27.23, 1000, 18);
+    CachingRef1 exact(mpfr_erfc);
+    const Ref1 ref = exact.ref();
     auto subnormalOut = [](double x) { return x > 26.5; };
-    UlpReport a26 = ref.measure(vyrsErfc_64f_A26, subnormalOut);
+    UlpReport a26 = measureUnary(vyrsErfc_64f_A26, xs, ref, subnormalOut);
     EXPECT_LE(a26.maxRel, 0x1p-26) << a26;
-    UlpReport a50 = ref.measure(vyrsErfc_64f_A50);
+    UlpReport a50 = measureUnary(vyrsErfc_64f_A50, xs, ref);
     EXPECT_LE(a50.maxUlp, 4.0) << a50;
-    UlpReport a53 = ref.measure(vyrsErfc_64f_A53);
+    UlpReport a53 = measureUnary(vyrsErfc_64f_A53, xs, ref);
     EXPECT_LE(a53.maxUlp, 1.0) << a53;
     std::cout << "A26 " << a26 << "\nA50 " << a50 << "\nA53 " << a53 << "\n";
 }

@@ -88,8 +88,9 @@ TEST(Expm1_32f, Cases) {
         {f32(0x00000001), f32(0x00000001), 0},
         {0.001f, f32(0x3A832337), 0},
         {-0.001f, f32(0xBA8301A9), 0},
-        {100.0f, kInf32, 0},  // too large for single, no warning
-        {f32(0x42B17218), kInf32, 0},
+        {100.0f, kInf32, 12},  // finite in double, overflows single
+        {f32(0x42B17218), kInf32, 12},
+        {f32(0x44317217), kInf32, 12},  // 709.78 (routine finite)
         {1000.0f, kInf32, 12},
         {3e38f, kInf32, 12},
         {-100.0f, -1.0f, 0},
@@ -244,20 +245,20 @@ void tailReports(Fn fn, int B) {
     }
     for (T v : localIn) EXPECT_EQ(v, T(1000));
 
-    // One too large for single but not for double: +inf, no report.
-    rec.clear();
-    src[B] = T(100);
-    std::vector<T> d2(len);
-    EXPECT_EQ(fn(src.data(), d2.data(), len), 0);
-    EXPECT_TRUE(rec.reports().empty());
 }
 
 TEST(Expm1Reports, PaddedTail) {
     for (F32Fn fn : kSingle) {
         tailReports<float>(fn, 8);
+        // Finite in double but too large for single: an overflow, reported
+        // for the leftover and its padding copies, with the overflow flag.
         float src[9] = {1, 1, 1, 1, 1, 1, 1, 1, 100}, dst[9];
-        EXPECT_EQ(fn(src, dst, 9), 0);
+        ReportRecorder rec;
+        clearMxcsrFlags();
+        EXPECT_EQ(fn(src, dst, 9), 12);
         EXPECT_TRUE(isinf(dst[8]));
+        EXPECT_EQ(rec.reports().size(), 8u);
+        EXPECT_TRUE(mxcsrFlags() & kOverflow);
     }
     for (F64Fn fn : kBlocked) tailReports<double>(fn, 4);
 }

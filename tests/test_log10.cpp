@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "explog/log_tables.h"
+#include "support/explog_model.h"
 #include "support/vyrtest.h"
 
 using namespace vyrtest;
@@ -70,6 +71,22 @@ TEST(Log10Tables, SampleRows) {
     EXPECT_EQ(bits(tab::log10Table_32f_A24[34].lo), 0x39CD2EDAu);
     EXPECT_EQ(bits(tab::log10Table_32f_A24[128].hi), 0xC218ECBEu);
     EXPECT_EQ(bits(tab::log10Table_32f_A24[128].lo), 0x39C96014u);
+}
+
+// Every slot of the A24 table by its rule: the leading part on the 2^-14
+// grid, the trailing part with the bias taken off and rounded once.
+TEST(Log10Tables, A24SlotsFollowTheirRule) {
+    const float rLo = 111.0f;
+    const uint32_t origin = bits(rLo) >> 13;  // byte offsets, 8 per slot
+    int slots = 0;
+    for (float R = rLo; R <= 2 * rLo; R += R < 128.0f ? 0.5f : 1.0f, ++slots) {
+        float hi, lo;
+        explog::a24Slot(true, rLo, f32(0x3E9A2100), f32(0xB64AF600), R, &hi, &lo);
+        const tab::Pair32& e = tab::log10Table_32f_A24[((bits(R) >> 13) - origin) / 8];
+        EXPECT_EQ(bits(e.hi), bits(hi)) << "R = " << R;
+        EXPECT_EQ(bits(e.lo), bits(lo)) << "R = " << R;
+    }
+    EXPECT_EQ(slots, 129);
 }
 
 TEST(Log10Tables, EachImplementationOwnsItsCopy) {

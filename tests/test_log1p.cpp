@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "explog/log_tables.h"
+#include "support/explog_model.h"
 #include "support/vyrtest.h"
 
 using namespace vyrtest;
@@ -60,6 +61,22 @@ TEST(Log1pTables, SampleRows) {
 
 // The tables that hold the values of Ln's are separate objects with the
 // same contents.
+// Every slot of the A24 table by its rule: the leading part on the 2^-14
+// grid, the trailing part with the bias taken off and rounded once.
+TEST(Log1pTables, A24SlotsFollowTheirRule) {
+    const float rLo = 128.0f;
+    const uint32_t origin = bits(rLo) >> 13;  // byte offsets, 8 per slot
+    int slots = 0;
+    for (float R = rLo; R <= 2 * rLo; R += R < 128.0f ? 0.5f : 1.0f, ++slots) {
+        float hi, lo;
+        explog::a24Slot(false, rLo, f32(0x3F317200), f32(0x35BFBE00), R, &hi, &lo);
+        const tab::Pair32& e = tab::log1pTable_32f_A24[((bits(R) >> 13) - origin) / 8];
+        EXPECT_EQ(bits(e.hi), bits(hi)) << "R = " << R;
+        EXPECT_EQ(bits(e.lo), bits(lo)) << "R = " << R;
+    }
+    EXPECT_EQ(slots, 129);
+}
+
 TEST(Log1pTables, SameValuesAsLnInObjectsOfTheirOwn) {
     EXPECT_NE(static_cast<const void*>(tab::log1pSpecialTable_64f_A53),
               static_cast<const void*>(tab::lnSpecialTable_64f_A53));

@@ -148,13 +148,18 @@ TEST(Rounding, Cases) {
                                {-0.0, -0.0, vyrOk}, {f64(0x7FF8000000000042ull), f64(0x7FF8000000000042ull), vyrOk}});
 }
 
-// Under the other modes the additions of Round round in the caller's mode.
+// Round gives the nearest integral value, halves away from zero, under
+// every caller rounding mode too (its sum is formed for the flags alone, the
+// integer taken with round-to-nearest fixed): the additions rounded the
+// caller's way would give Round(1.2) = 2 rounding up and Round(-0.98) = -0
+// rounding down.  The inexact flag is raised as under round-to-nearest.
 TEST(Rounding, RoundUnderOtherModes) {
     struct M { uint32_t mode; float x, want; };
-    const M cases[] = {{kRoundUp, 1.2f, 2.0f},     {kRoundUp, -1.2f, -2.0f},   {kRoundZero, 1.7f, 1.0f},
-                       {kRoundZero, 1.5f, 2.0f},   {kRoundDown, 1.7f, 1.0f},   {kRoundDown, 1.5f, 2.0f},
-                       {kRoundDown, 0.3f, -0.0f},  {kRoundDown, 0.0f, -0.0f},  {kRoundDown, 0.5f, 1.0f},
-                       {kRoundDown, -0.5f, -1.0f}, {kRoundDown, -0.3f, -0.0f}};
+    const M cases[] = {{kRoundUp, 1.2f, 1.0f},     {kRoundUp, -1.2f, -1.0f},    {kRoundZero, 1.7f, 2.0f},
+                       {kRoundZero, 1.5f, 2.0f},   {kRoundDown, 1.7f, 2.0f},    {kRoundDown, 1.5f, 2.0f},
+                       {kRoundDown, 0.3f, 0.0f},   {kRoundDown, 0.0f, 0.0f},    {kRoundDown, 0.5f, 1.0f},
+                       {kRoundDown, -0.5f, -1.0f}, {kRoundDown, -0.3f, -0.0f},  {kRoundDown, -0.98f, -1.0f},
+                       {kRoundUp, 2.5f, 3.0f},     {kRoundZero, -2.5f, -3.0f},  {kRoundUp, 0.49999997f, 0.0f}};
     for (const M& c : cases) {
         float x[9], d[9];
         for (float& v : x) v = c.x;
@@ -167,6 +172,9 @@ TEST(Rounding, RoundUnderOtherModes) {
         ASSERT_EQ(vyrsRound_64f(dx, dd, 9), vyrOk);
         EXPECT_EQ(bits(dd[0]), bits(double(c.want))) << std::hex << c.mode << " " << c.x;
         EXPECT_EQ(bits(dd[8]), bits(double(c.want))) << std::hex << c.mode << " " << c.x;
+        clearMxcsrFlags();
+        vyrsRound_32f(x, d, 9);
+        EXPECT_EQ((mxcsrFlags() & kInexact) != 0, c.x != c.want) << std::hex << c.mode << " " << c.x;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <math.h>
 
 #include "support/vyrtest.h"
+#include "support/trig_models.h"
 
 using namespace vyrtest;
 
@@ -368,3 +369,27 @@ TEST(SinReports, TailComparisonSignals) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------------ method pins
+// The fast path of Sin_64f_A26 against a scalar model of its steps, over
+// arguments up to the screen bound 2^24 (which stays on the fast path):
+// small and large quotients, both parities, near multiples of pi/2.
+TEST(SinMethod, FastPathA26BitsOfTheModel) {
+    std::vector<double> xs = sampleBits(1e-8, 16777216.0, 3000, 71) + sampleUniform(-8.0, 8.0, 3000, 72);
+    for (int k = 1; k <= 64; ++k) {
+        const double m = k * 1.5707963267948966;
+        xs.push_back(m);
+        xs.push_back(nextafter(m, 0.0));
+        xs.push_back(-nextafter(m, 1e300));
+    }
+    for (double x : {16777216.0, nextafter(16777216.0, 0.0), -16777216.0, 0.5 * 3.141592653589793,
+                     1.0, 0x1p-30, -0x1p-1022})
+        xs.push_back(x);
+    trigmodel::expectModelBits<double>(vyrsSin_64f_A26, xs, [](double x) { return trigmodel::sin64A26(x); },
+                                       "Sin_64f_A26");
+    // The inputs tell c2 from c2 with its last bit changed.
+    EXPECT_GT(trigmodel::countTelling<double>(
+                  xs, [](double x) { return trigmodel::sin64A26(x); },
+                  [](double x) { return trigmodel::sin64A26(x, 0x3F8110ED3804CA97ull); }),
+              20);
+}

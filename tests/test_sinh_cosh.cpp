@@ -6,12 +6,15 @@
 #include <iostream>
 
 #include "hyperbolic/hyp_tables.h"
+#include "support/hyper_model.h"
 #include "support/vyrtest.h"
 
 using namespace vyrtest;
 namespace tab = vyr::hyptab;
 
 namespace {
+
+const bool kWatchdog = (hyptest::installWatchdog(120), true);
 
 // 0: bounded by the relative error of its bits instead
 using Fn32 = UnaryVariant<float>;
@@ -77,14 +80,9 @@ TEST(SinhCoshTables, FormulaTables) {
         EXPECT_LE(fabs(tab::coshExpTable_64f[j][1]), ldexp(tab::coshExpTable_64f[j][0], -53)) << j;
 }
 
-// The fitted rows: the exact fields as given, and the rows given for the
-// tables as functions close to ours (each row is a fit of its own).
-TEST(SinhCoshTables, FittedRowsAgreeWithTheGivenOnes) {
-    // Values exactly determined by a row's point.
-    EXPECT_EQ(tab::sinhPieceTable_32f[0][0], 0.0f);
-    EXPECT_EQ(tab::sinhPieceTable_32f[32][1], 2.125f);   // cosh(2 ln2)
-    EXPECT_EQ(tab::sinhPieceTable_32f[240][1], 16384.0f);
-    EXPECT_EQ(tab::coshPieceTable_32f[32][1], 1.875f);   // sinh(2 ln2)
+// The rows given for the fitted tables are in them bit for bit (each field
+// compared by its encoding, so that -0 against +0 or one unit off fails).
+TEST(SinhCoshTables, GivenRowsAreExact) {
     struct Row32 {
         int j;
         bool sinh;
@@ -99,46 +97,24 @@ TEST(SinhCoshTables, FittedRowsAgreeWithTheGivenOnes) {
         {32, false, {0xB8AE014D, 0x3FF00000, 0x3F88015C, 0x3EA0009E}},
         {255, false, {0xBF9CFBA1, 0x46F5257D, 0x467527F1, 0x45A37219}},
     };
-    const double h = log(2.0) / 32;
     for (const Row32& r : rows32) {
         const float* ours = r.sinh ? tab::sinhPieceTable_32f[r.j] : tab::coshPieceTable_32f[r.j];
-        for (int i = r.j == 0 ? 0 : -8; i <= 8; ++i) {  // row 0 serves r >= 0
-            const double x = h * i / 8;
-            auto eval = [&](const float* f) {
-                double p = ((double(f[3]) * x + f[2]) * x + f[1]) * x + f[0];
-                return r.sinh && r.j < 32 ? p : p + 2.0 * f[2];
-            };
-            const float given[4] = {f32(r.f[0]), f32(r.f[1]), f32(r.f[2]), f32(r.f[3])};
-            const double aj = r.j * log(2.0) / 16 + x;
-            const double scale = r.sinh ? fabs(sinh(aj)) : cosh(aj);
-            EXPECT_LE(fabs(eval(ours) - eval(given)), 2e-8 * scale) << r.j << " " << r.sinh << " " << x;
-        }
+        for (int f = 0; f < 4; ++f)
+            EXPECT_EQ(bits(ours[f]), r.f[f]) << (r.sinh ? "sinh" : "cosh") << " row " << r.j << " f" << f;
     }
-    // sinhPieceTable_64f: rows 0 and 1 hold 0, 1, 1/6; row 8 sinh(ln2), cosh(ln2).
-    for (int j : {0, 1}) {
-        EXPECT_EQ(tab::sinhPieceTable_64f[j][1], 1.0);
-        EXPECT_EQ(tab::sinhPieceTable_64f[j][2], 1.0 / 6);
-        EXPECT_LE(fabs(tab::sinhPieceTable_64f[j][0]), 1e-21);
-    }
-    EXPECT_EQ(tab::sinhPieceTable_64f[8][0], 0.75);
-    EXPECT_EQ(tab::sinhPieceTable_64f[8][1], 1.25);
-    EXPECT_EQ(tab::sinhPieceTable_64f[248][0], 1073741824.0);
-    EXPECT_EQ(tab::sinhPieceTable_64f[248][1], 1073741824.0);
-    const uint64_t row8[8] = {0x3FE8000000000000, 0x3FF4000000000000, 0x3FD800000000019F, 0x3FCAAAAAAAAAA78D,
-                              0x3F9FFFFFFEBBF632, 0x3F855555563EEB8E, 0x3F51115958C0B333, 0x3F3040FC45CDD907};
-    const uint64_t row248[8] = {0x41D0000000000000, 0x41D0000000000000, 0x41C000000000010C, 0x41A55555555552DD,
-                                0x41855555547F987E, 0x4161111111CD829C, 0x4136C1CC1EA05232, 0x410A0192A844AE5D};
-    for (auto [j, given] : {std::pair<int, const uint64_t*>{8, row8}, {248, row248}}) {
-        for (int i = -8; i <= 8; ++i) {
-            const double r = log(2.0) / 16 * i / 8;
-            double a = 0, b = 0;
-            for (int k = 7; k >= 0; --k) {
-                a = a * r + tab::sinhPieceTable_64f[j][k];
-                b = b * r + f64(given[k]);
-            }
-            EXPECT_LE(fabs(a - b), 4e-16 * fabs(b)) << j << " " << r;
-        }
-    }
+    const uint64_t rows64[][9] = {
+        {0, 0x0000000000000000, 0x3FF0000000000000, 0x3FC5555555555555, 0x3F81111111111F3E,
+         0x3F2A01A016B6DD67, 0x3EC71E3C853D177F, 0x3E522E9439E95D3D, 0x3E84B525531B70DC},
+        {1, 0x3B792ED7A4EB7F9F, 0x3FF0000000000000, 0x3FC5555555555555, 0x3F81111111111A4D,
+         0x3F2A01A01850BE39, 0x3EC71E0AE7094157, 0x3E576DDF40AC3213, 0x3E6E9ECFE4C85D2F},
+        {8, 0x3FE8000000000000, 0x3FF4000000000000, 0x3FD800000000019F, 0x3FCAAAAAAAAAA78D,
+         0x3F9FFFFFFEBBF632, 0x3F855555563EEB8E, 0x3F51115958C0B333, 0x3F3040FC45CDD907},
+        {248, 0x41D0000000000000, 0x41D0000000000000, 0x41C000000000010C, 0x41A55555555552DD,
+         0x41855555547F987E, 0x4161111111CD829C, 0x4136C1CC1EA05232, 0x410A0192A844AE5D},
+    };
+    for (const auto& r : rows64)
+        for (int f = 0; f < 8; ++f)
+            EXPECT_EQ(bits(tab::sinhPieceTable_64f[r[0]][f]), r[f + 1]) << "sinh64 row " << r[0] << " f" << f;
 }
 
 // ------------------------------------------------------------ special values
@@ -414,6 +390,41 @@ TEST(SinhCosh64, Accuracy) {
     CachingRef1 sinhRef(mpfr_sinh), coshRef(mpfr_cosh);  // shared by the three accuracies
     for (const auto& f : kSinh64) expectAccuracy(f, xs, sinhRef.ref(), "sinh64");
     for (const auto& f : kCosh64) expectAccuracy(f, xs, coshRef.ref(), "cosh64");
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ method pins
+namespace {
+
+// The single A21 vector path bit for bit against its scalar model over the
+// unflagged range, and the screens on each side of 87.3365326 (Cosh flags
+// the bound itself, Sinh only what lies above it).
+TEST(SinhCosh32, A21FollowsItsMethod) {
+    std::vector<float> pins;
+    for (uint32_t b : {0x42AEAC4Du, 0x42AEAC4Eu, 0x3F317218u, 0x3F317217u, 0x3EB17218u, 0x3EB17217u, 0x00000001u,
+                       0x00000000u, 0x3F800000u, 0x42AEAC4Cu})
+        pins.push_back(f32(b));
+    std::vector<float> more = sampleBits(1e-30f, 87.3365326f, 40000, 51);
+    for (float v : sampleUniform(0.0f, 12.0f, 20000, 52)) more.push_back(v);
+    for (size_t k = 1; k < more.size(); k += 3) more[k] = -more[k];
+    std::vector<float> in = hyptest::mixed(pins, more);
+    // The element at the Cosh bound is flagged there; keep it out of this
+    // comparison (its special result is checked below).
+    std::vector<float> sinhIn = in, coshIn;
+    for (float x : in)
+        if (!hypmodel::cosh32A21Flagged(x)) coshIn.push_back(x);
+    std::string what;
+    EXPECT_EQ(hyptest::bitDifferences(vyrsSinh_32f_A21, sinhIn, hypmodel::sinh32A21, &what), 0) << what;
+    EXPECT_EQ(hyptest::bitDifferences(vyrsCosh_32f_A21, coshIn, hypmodel::cosh32A21, &what), 0) << what;
+    // Just above the Sinh bound the special routine gives e^x / 2 computed
+    // in double and rounded once.
+    for (uint32_t b : {0x42AEAC4Fu, 0x42AEAC50u, 0x42AEB000u}) {
+        const float x = f32(b);
+        float r;
+        vyrsSinh_32f_A21(&x, &r, 1);
+        EXPECT_EQ(bits(r), bits(correctlyRounded(mpfr1(mpfr_sinh), x))) << hex(x);
+    }
 }
 
 }  // namespace

@@ -274,30 +274,36 @@ TEST(TanTables, RecordTableRows) {
 
 TEST(TanTables, FineTableRows) {
     const vyr::TanFineRecord* t = vyr::tanFineTable_64f;
-    EXPECT_EQ(bits(t[0].dHi), 0x3FF921FB54442D18ull);
-    EXPECT_EQ(t[0].dLo, 6.123233995736766e-17);
-    EXPECT_EQ(t[0].c0Hi, 0.0);
-    EXPECT_EQ(t[0].c1Hi, 1.0);
-    EXPECT_EQ(t[0].c1Lo, 0.0);
-    // Fitted coefficients: near the Taylor values 1/3, 2/15 and 17/315.
-    EXPECT_EQ(bits(t[0].c3), 0x3FD5555555555559ull);
-    EXPECT_NEAR(t[0].c5, 0.13333333329957756, 1e-12);
-    EXPECT_NEAR(t[0].c7, 0.053969822841774005, 1e-7);
-    EXPECT_EQ(t[0].c2, 0.0);
-    EXPECT_EQ(t[0].c4, 0.0);
-    EXPECT_EQ(t[0].c6, 0.0);
-    EXPECT_EQ(t[64].dHi, 0.78539816339744828);
-    EXPECT_EQ(t[64].poleScale, 1.0);
+    // Records 0, 64 and 128 as given, field by field and bit for bit; in 0
+    // and 128 every coefficient is given (odd orders, even orders +0).
+    struct Given {
+        int j;
+        uint64_t dHi, dLo, poleScale, c0Hi, c0Lo, c1Hi, c1Lo, c[6];
+    };
+    const Given given[] = {
+        {0, 0x3FF921FB54442D18, bits(6.123233995736766e-17), 0, 0, 0, bits(1.0), 0,
+         {0, 0x3FD5555555555559, 0, 0x3FC1111110FE825D, 0, 0x3FABA1EEC0271523}},
+        {128, 0, 0, bits(1.0), 0, 0, bits(0.25), bits(0.083333333333333329),
+         {0, 0x3F96C16C16C4A87E, 0, 0x3F615658C88FB22B, 0, 0x3F45FEB9DABEDDC8}},
+    };
+    for (const Given& g : given) {
+        const vyr::TanFineRecord& r = t[g.j];
+        SCOPED_TRACE(g.j);
+        EXPECT_EQ(bits(r.dHi), g.dHi);
+        EXPECT_EQ(bits(r.dLo), g.dLo);
+        EXPECT_EQ(bits(r.poleScale), g.poleScale);
+        EXPECT_EQ(bits(r.c0Hi), g.c0Hi);
+        EXPECT_EQ(bits(r.c0Lo), g.c0Lo);
+        EXPECT_EQ(bits(r.c1Hi), g.c1Hi);
+        EXPECT_EQ(bits(r.c1Lo), g.c1Lo);
+        const double c[6] = {r.c2, r.c3, r.c4, r.c5, r.c6, r.c7};
+        for (int k = 0; k < 6; ++k) EXPECT_EQ(bits(c[k]), g.c[k]) << "c" << k + 2;
+    }
+    EXPECT_EQ(bits(t[64].dHi), bits(0.78539816339744828));
+    EXPECT_EQ(bits(t[64].poleScale), bits(1.0));
     EXPECT_EQ(bits(t[64].c0Hi), 0xBFD17CC1B727220Bull);  // 1 - 4/pi
-    EXPECT_EQ(t[64].c1Hi, 0.5);
-    EXPECT_EQ(t[64].c1Lo, -0.12113893827740434);
-    EXPECT_EQ(t[128].dHi, 0.0);
-    EXPECT_EQ(t[128].dLo, 0.0);
-    EXPECT_EQ(t[128].c0Hi, 0.0);
-    EXPECT_EQ(t[128].c1Hi, 0.25);
-    EXPECT_EQ(t[128].c1Lo, 0.083333333333333329);
-    EXPECT_NEAR(t[128].c3, 1.0 / 45, 1e-12);
-    EXPECT_NEAR(t[128].c5, 2.0 / 945, 1e-6);
+    EXPECT_EQ(bits(t[64].c1Hi), bits(0.5));
+    EXPECT_EQ(bits(t[64].c1Lo), bits(-0.12113893827740434));
     for (int j = 0; j < 256; ++j) {
         const bool pole = j >= 64 && j <= 191;
         EXPECT_EQ(t[j].poleScale, pole ? 1.0 : 0.0) << j;

@@ -6,12 +6,15 @@
 #include <iostream>
 
 #include "hyperbolic/hyp_tables.h"
+#include "support/hyper_model.h"
 #include "support/vyrtest.h"
 
 using namespace vyrtest;
 namespace tab = vyr::hyptab;
 
 namespace {
+
+const bool kWatchdog = (hyptest::installWatchdog(120), true);
 
 using Fn32 = UnaryVariant<float>;
 // 0: bounded by the relative error 2^-26 instead
@@ -29,86 +32,66 @@ const Fn64 kTanh64[] = {
 };
 
 // ------------------------------------------------------------ tables
-// The last records are exactly 1; the rows given for each table agree with
-// ours as functions on their intervals (each row is a fit of its own).
-TEST(TanhTables, Rows) {
-    for (const double(*t)[4] : {tab::tanhCubicTable_32f_A11, tab::tanhCubicTable_32f_A21}) {
-        EXPECT_EQ(t[133][0], 1.0);
-        EXPECT_EQ(t[133][1], 0.0);
-        EXPECT_EQ(t[133][2], 0.0);
-        EXPECT_EQ(t[133][3], 0.0);
-        EXPECT_EQ(t[0][0], 0.0);
-    }
+// The rows given for each table are in it exactly (compared by encoding);
+// the copies of each table are equal and distinct.
+TEST(TanhTables, GivenRowsAreExact) {
+    auto expectRow = [](const char* table, int k, const double* ours, std::initializer_list<double> given) {
+        int f = 0;
+        for (double g : given) {
+            EXPECT_EQ(bits(ours[f]), bits(g)) << table << " record " << k << " field " << f;
+            ++f;
+        }
+    };
     EXPECT_NE(tab::tanhCubicTable_32f_A11, tab::tanhCubicTable_32f_A21);
     EXPECT_EQ(memcmp(tab::tanhCubicTable_32f_A11, tab::tanhCubicTable_32f_A21, sizeof(double[134][4])), 0);
-    struct Cubic {
-        int k;
-        double lo, hi, c[4];
-    };
-    const Cubic given[] = {
-        {0, 0, 0.03125, {0, 1.0000000080972835, -3.8282289125186144e-06, -0.33309708258468135}},
-        {1, 0.03125, 0.033203125, {-1.8473839563304073e-08, 1.0000021512359671, -8.9060316132629438e-05, -0.33195076126442213}},
-        {65, 0.5, 0.53125, {-0.011511449029576034, 1.0870595674131109, -0.23759291968477239, -0.084023589396289525}},
-        {132, 9.5, 10, {0.99998998351648494, 2.9174104711285036e-06, -2.8394934003075231e-07, 9.2331927454019049e-09}},
-    };
-    for (const Cubic& g : given)
-        for (int i = 0; i <= 16; ++i) {
-            const double a = g.lo + (g.hi - g.lo) * i / 16;
-            const double* o = tab::tanhCubicTable_32f_A11[g.k];
-            const double ours = ((o[3] * a + o[2]) * a + o[1]) * a + o[0];
-            const double theirs = ((g.c[3] * a + g.c[2]) * a + g.c[1]) * a + g.c[0];
-            EXPECT_LE(fabs(ours - theirs), 1.5e-7 * tanh(a) + 1e-300) << g.k << " " << a;
-        }
+    for (const double(*t)[4] : {tab::tanhCubicTable_32f_A11, tab::tanhCubicTable_32f_A21}) {
+        expectRow("cubic", 0, t[0], {0, 1.0000000080972835, -3.8282289125186144e-06, -0.33309708258468135});
+        expectRow("cubic", 1, t[1],
+                  {-1.8473839563304073e-08, 1.0000021512359671, -8.9060316132629438e-05, -0.33195076126442213});
+        expectRow("cubic", 65, t[65],
+                  {-0.011511449029576034, 1.0870595674131109, -0.23759291968477239, -0.084023589396289525});
+        expectRow("cubic", 132, t[132],
+                  {0.99998998351648494, 2.9174104711285036e-06, -2.8394934003075231e-07, 9.2331927454019049e-09});
+        expectRow("cubic", 133, t[133], {1, 0, 0, 0});
+    }
 
     const double(*p32)[7] = tab::tanhPieceTable_32f();
-    EXPECT_EQ(p32[26][0], 1.0);
-    for (int k = 1; k < 7; ++k) EXPECT_EQ(p32[26][k], 0.0);
-    EXPECT_EQ(p32[0][0], 0.0);
-    struct Piece {
-        int k;
-        double lo, hi, c[7];
-    };
-    const Piece pieces[] = {
-        {0, 0, 0.125, {0, 1.0000000000965834, -5.5761989111658212e-08, -0.33332811536435064, -0.00017871682066632896, 0.13610485446766843, -0.019881317678173079}},
-        {13, 1, 1.25, {0.010129890425879345, 0.91979929744439415, 0.27090066831866394, -0.83506904327505127, 0.53405197356917644, -0.15668473304807845, 0.018466102503395459}},
-        {25, 8, 10, {0.99758203214635166, 0.0015078285922746656, -0.0003930435469050952, 5.4795559491202845e-05, -4.307563496220413e-06, 1.809828683198534e-07, -3.1741788757216728e-09}},
-    };
-    for (const Piece& g : pieces)
-        for (int i = 0; i <= 16; ++i) {
-            const double a = g.lo + (g.hi - g.lo) * i / 16;
-            double ours = 0, theirs = 0;
-            for (int k = 6; k >= 0; --k) {
-                ours = ours * a + p32[g.k][k];
-                theirs = theirs * a + g.c[k];
-            }
-            EXPECT_LE(fabs(ours - theirs), 2e-8 * tanh(a)) << g.k << " " << a;
-        }
+    expectRow("piece32", 0, p32[0],
+              {0, 1.0000000000965834, -5.5761989111658212e-08, -0.33332811536435064, -0.00017871682066632896,
+               0.13610485446766843, -0.019881317678173079});
+    expectRow("piece32", 13, p32[13],
+              {0.010129890425879345, 0.91979929744439415, 0.27090066831866394, -0.83506904327505127,
+               0.53405197356917644, -0.15668473304807845, 0.018466102503395459});
+    expectRow("piece32", 25, p32[25],
+              {0.99758203214635166, 0.0015078285922746656, -0.0003930435469050952, 5.4795559491202845e-05,
+               -4.307563496220413e-06, 1.809828683198534e-07, -3.1741788757216728e-09});
+    expectRow("piece32", 26, p32[26], {1, 0, 0, 0, 0, 0, 0});
 
     for (const double(*t)[16] : {tab::tanhPieceTable_64f_A26, tab::tanhPieceTable_64f_A50, tab::tanhPieceTable_64f_A53}) {
         EXPECT_EQ(memcmp(t, tab::tanhPieceTable_64f_A26, sizeof(double[60][16])), 0);
-        EXPECT_EQ(t[59][1], 1.0);
-        for (int f = 2; f <= 12; ++f) EXPECT_EQ(t[59][f], 0.0);
-        EXPECT_EQ(t[0][1], 0.0);
-        EXPECT_EQ(t[0][2], 1.0);
-        EXPECT_EQ(t[1][12], -0.1328125);
-        EXPECT_EQ(t[30][12], -1.6875);
-        EXPECT_EQ(t[58][12], -18.530773732699249);
-        for (int k = 0; k < 60; ++k) {
-            EXPECT_EQ(t[k][13], 1.0);
-            EXPECT_EQ(t[k][14], 0.0);
-            EXPECT_EQ(t[k][15], 0.0);
-        }
+        expectRow("piece64", 0, t[0],
+                  {0, 0, 1, -2.2641324065961031e-14, -0.33333333332733495, -6.1657913857114935e-10,
+                   0.13333336553530611, -9.6680215638798597e-07, -0.053950559160515929, -0.00020089404395508289,
+                   0.023253339490596985, -0.0053200028115862903, 0});
+        expectRow("piece64", 1, t[1],
+                  {1.2486633753371638e-18, 0.13203707039220292, 0.98256621204224448, -0.12973516410442201,
+                   -0.31039221968554859, 0.084228334061286894, 0.11417761546709672, -0.046034792851159481,
+                   -0.040958016017993704, 0.022899219705835677, 0.014030516357845817, -0.01071246110873285,
+                   -0.1328125});
+        expectRow("piece64", 30, t[30],
+                  {1.8272491354538344e-17, 0.93382804322259172, 0.12796518569106533, -0.11949747895450315,
+                   0.068935035045090687, -0.024540975900801058, 0.0027823772881166481, 0.0029265638291633427,
+                   -0.0023993059830619222, 0.00097256690690952167, -0.00016455450822125157,
+                   -7.8515279846699121e-05, -1.6875});
+        expectRow("piece64", 58, t[58],
+                  {6.1570692644619891e-17, 0.99999999999999978, 3.2094782472250759e-16, -3.2094782471034977e-16,
+                   2.1396520500284237e-16, -1.0698260284680292e-16, 4.2793269043350788e-17,
+                   -1.4264419580749163e-17, 4.0737000299658215e-18, -1.0184389399752018e-18,
+                   2.3287912461042189e-19, -4.6556039649086543e-20, -18.530773732699249});
+        expectRow("piece64", 59, t[59], {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        // Every record ends in 1.0 and two zeros.
+        for (int k = 0; k < 60; ++k) expectRow("piece64 tail", k, t[k] + 13, {1, 0, 0});
     }
-    // The given constant terms: d0 as given, tlo within 1e-20 of the given.
-    const double(*t)[16] = tab::tanhPieceTable_64f_A53;
-    EXPECT_EQ(t[1][1], 0.13203707039220292);
-    EXPECT_EQ(t[1][2], 0.98256621204224448);
-    EXPECT_EQ(t[30][1], 0.93382804322259172);
-    EXPECT_EQ(t[30][2], 0.12796518569106533);
-    // d0 + tlo is tanh(centre) within about 2e-19 of it, ours and the given.
-    EXPECT_NEAR(t[1][0], 1.2486633753371638e-18, 2e-19 * 0.132);
-    EXPECT_NEAR(t[30][0], 1.8272491354538344e-17, 2e-19 * 0.934);
-    EXPECT_NEAR(t[58][1] + t[58][0], 0.99999999999999978 + 6.1570692644619891e-17, 2e-19);
 }
 
 // ------------------------------------------------------------ special values
@@ -285,6 +268,71 @@ TEST(Tanh64, Accuracy) {
         if (f.maxUlp > 0) EXPECT_LE(rep.maxUlp, f.maxUlp) << f.name << ": " << rep;
         else EXPECT_LE(rep.maxRel, ldexp(1.0, -26)) << f.name << ": " << rep;
     }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ method pins
+namespace {
+
+const uint32_t kModes[] = {kDefaultMxcsr, kDefaultMxcsr | kRoundUp, kDefaultMxcsr | kRoundDown,
+                           kDefaultMxcsr | kRoundZero, kDefaultMxcsr | kFtz | kDaz,
+                           kDefaultMxcsr | kRoundUp | kFtz | kDaz};
+
+// The double methods bit for bit against their scalar models, in the
+// caller's modes (no guard): each side of the screen bounds 2^-512 and
+// 1.125 2^1023 (the tiny side differs between the two paths under directed
+// rounding), each side of record boundaries, and wide samples.
+TEST(Tanh64, FollowsItsMethod) {
+    std::vector<double> pins;
+    for (uint64_t b : {0x1FF0000000000000ull, 0x1FEFFFFFFFFFFFFFull, 0x1FF0000000000001ull, 0x2000000000000000ull,
+                       0x0010000000000000ull, 0x000FFFFFFFFFFFFFull, 0x0000000000000001ull, 0x3FC0000000000000ull,
+                       0x3FBFFFFFFFFFFFFFull, 0x3FC2000000000000ull, 0x3FC1FFFFFFFFFFFFull, 0x4030000000000000ull,
+                       0x402FFFFFFFFFFFFFull, 0x4032000000000000ull, 0x4033FFFFFFFFFFFFull, 0x4034000000000000ull,
+                       0x7FE0000000000000ull, 0x7FE1FFFFFFFFFFFFull, 0x7FE2000000000000ull, 0x7FDFFFFFFFFFFFFFull,
+                       0x7FEFFFFFFFFFFFFFull, 0x7FF0000000000000ull, 0x7FF8000000000001ull, 0x7FF0000000000001ull,
+                       0x4032888AAC4D7E7Aull, 0x0000000000000000ull})
+        pins.push_back(f64(b));
+    std::vector<double> more = sampleBits(1e-160, 25.0, 40000, 31);
+    for (double v : sampleUniform(0.0, 20.0, 20000, 32)) more.push_back(v);
+    for (size_t k = 1; k < more.size(); k += 3) more[k] = -more[k];
+    const std::vector<double> in = hyptest::mixed(pins, more);
+    struct V {
+        const char* name;
+        VyrStatus (*fn)(const double*, double*, int32_t);
+        bool comp;
+        const double (*T)[16];
+    };
+    const V vs[] = {{"A26", vyrsTanh_64f_A26, false, tab::tanhPieceTable_64f_A26},
+                    {"A50", vyrsTanh_64f_A50, false, tab::tanhPieceTable_64f_A50},
+                    {"A53", vyrsTanh_64f_A53, true, tab::tanhPieceTable_64f_A53}};
+    for (uint32_t mode : kModes)
+        for (const V& v : vs) {
+            MxcsrScope scope(mode);
+            std::string what;
+            const int n = hyptest::bitDifferences(
+                v.fn, in, [&](double x) { return hypmodel::tanh64(x, v.comp, v.T); }, &what);
+            EXPECT_EQ(n, 0) << v.name << " mxcsr 0x" << std::hex << mode << what;
+        }
+}
+
+TEST(Tanh32, A11FollowsItsMethod) {
+    std::vector<float> pins;
+    for (uint32_t b : {0x3D000000u, 0x3CFFFFFFu, 0x3D080000u, 0x3D07FFFFu, 0x41000000u, 0x40FFFFFFu, 0x41200000u,
+                       0x411FFFFFu, 0x7F000000u, 0x7F07FFFFu, 0x7F080000u, 0x7F7FFFFFu, 0x7F800000u, 0x7FC00001u,
+                       0x7F800001u, 0x00000001u, 0x00800000u, 0x00000000u})
+        pins.push_back(f32(b));
+    std::vector<float> more = sampleBits(1e-30f, 12.0f, 40000, 33);
+    for (float v : sampleUniform(0.0f, 10.0f, 20000, 34)) more.push_back(v);
+    for (size_t k = 1; k < more.size(); k += 3) more[k] = -more[k];
+    const std::vector<float> in = hyptest::mixed(pins, more);
+    for (uint32_t mode : kModes)
+        for (auto fn : {vyrsTanh_32f_A11, vyrsTanh_32f_A21}) {
+            MxcsrScope scope(mode);
+            std::string what;
+            EXPECT_EQ(hyptest::bitDifferences(fn, in, hypmodel::tanh32A11, &what), 0)
+                << "mxcsr 0x" << std::hex << mode << what;
+        }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <float.h>
 
 #include "support/vyrtest.h"
+#include "support/trig_models.h"
 #include "trig/trig_elem.h"
 #include "trig/trig_large.h"
 #include "trig/trig_reduce.h"
@@ -123,6 +124,9 @@ TEST(TrigTables, AngleTableRows) {
         {vyr::cosElemTable_64f, 8, {0x3FCA827999FCEF32ull, 0x3FE6A09E667F3BCDull, 0xBC8BDD3420000000ull, 0x3FE0000000000000ull}},
         {vyr::cosElemTable_64f, 16, {0, 0x3FF0000000000000ull, 0, bits(n0)}},
         {vyr::sinCosPiOver32Table_64f, 32, {0, 0, 0, 0xBFF0000000000000ull}},
+        // cosRest = cos - cosPow2 = 0 - (-0) = +0 at both cosine zeros here.
+        {vyr::sinCosPiOver32Table_64f, 16, {0, 0x3FF0000000000000ull, 0, bits(n0)}},
+        {vyr::sinCosPiOver32Table_64f, 48, {0, 0xBFF0000000000000ull, 0, bits(n0)}},
         {vyr::cosElemTable_64f, 48, {bits(n0), 0xBFF0000000000000ull, 0, bits(n0)}},
         // {cosRest, cosPow2, sinHi, sinLo} at j*pi/256
         {vyr::sinCosPiOver256Table_64f, 0, {0, 0x3FF0000000000000ull, 0, 0}},
@@ -148,9 +152,12 @@ TEST(TrigTables, AngleTableRows) {
     EXPECT_EQ(vyr::sinCosPiOver32Table_64f[15][2], -4.2486914553924588e-17);
     EXPECT_EQ(vyr::sinCosPiOver32Table_64f[15][3], 0.125);
     EXPECT_EQ(vyr::cosElemTable_64f[17][3], -0.125);
+    // The two tables at j*pi/32 agree except in the sign of the zero
+    // cosRest at j = 48.
     for (int j = 0; j < 64; ++j)
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(bits(vyr::sinCosPiOver32Table_64f[j][k]), bits(vyr::cosElemTable_64f[j][k]));
+            if (j != 48 || k != 0)
+                EXPECT_EQ(bits(vyr::sinCosPiOver32Table_64f[j][k]), bits(vyr::cosElemTable_64f[j][k])) << j;
 
     struct Row32 {
         const float (*table)[4];
@@ -614,4 +621,31 @@ TEST(TrigElem, AccuracyForSetAsideArguments) {
         ASSERT_EQ(cp, cn) << hex(x);
         ASSERT_EQ(ce1, ce2) << hex(x);
     }
+}
+
+// ------------------------------------------------------------------ method pins
+// Both forms of the reduction in the Cody-Waite regimes against a scalar
+// model, every exponent from 12800 up to 2^30, denser where the four-part
+// regime hands over to the five-part one (biased exponent 1045 | 1046).
+TEST(TrigReduce, CodyWaiteBitsOfTheModel) {
+    std::vector<double> xs = sampleBits(12800.0, 1073741823.0, 4000, 81) + sampleBits(0x1p22, 0x1p24, 2000, 82);
+    for (double x : {0x1p22, nextafter(0x1p22, 0.0), 0x1p23, nextafter(0x1p23, 0.0), nextafter(0x1p30, 0.0),
+                     12800.0, 131072.0, 1e6})
+        xs.push_back(x);
+    const size_t n = xs.size();
+    for (size_t i = 0; i < n; ++i) xs.push_back(-xs[i]);
+    int differ = 0, telling = 0;
+    for (double x : xs) {
+        double want[2], full[2], shrt[2], near[2];
+        const int q = trigmodel::reduceCodyWaite(x, want);
+        const int qFull = vyr::trigReduce_64f(x, full);
+        const int qShort = vyr::trigReduceShort_64f(x, shrt);
+        const bool same = q == qFull && bits(want[0]) == bits(full[0]) && bits(want[1]) == bits(full[1]) &&
+                          q == qShort && bits(want[0]) == bits(shrt[0]) && bits(shrt[1]) == 0;
+        if (!same && differ++ < 4) ADD_FAILURE() << "x=" << hex(x) << " q " << qFull << " want " << q;
+        const int qNear = trigmodel::reduceCodyWaite(x, near, 1046);
+        telling += qNear != q || bits(near[0]) != bits(want[0]) || bits(near[1]) != bits(want[1]);
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(telling, 20);  // the regime boundary shows in these inputs
 }

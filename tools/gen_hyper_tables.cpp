@@ -8,7 +8,9 @@
 // time to their format, each rounding followed by a new interpolation of
 // the coefficients still free, so that the later ones absorb the rounding
 // of the earlier.  The worst relative (or, for the logarithm cubics,
-// absolute) error of each fitted table is printed on stderr.
+// absolute) error of each fitted table is printed on stderr.  A few rows
+// of the fitted tables have fixed values (givenRows below); those are
+// emitted bit for bit and only the other rows are fitted.
 //
 //   gen_hyper_tables > hyperbolic/hyp_table_data.h
 #include <gmp.h>
@@ -201,6 +203,88 @@ Fn monomial(int k) {
     return [k](const Mp& x) { return powi(x, k); };
 }
 
+
+// ------------------------------------------------------------ given rows
+// Rows whose values are fixed beforehand.  They are taken bit for bit (in
+// place of a fit of our own); every other row is fitted, each on its own
+// interval, so fixing these leaves the others as they are.
+struct GivenRow {
+    const char* table;
+    int row;
+    std::vector<double> v;  // fields in table order
+};
+
+double fromBitsF(uint32_t b) {
+    float f;
+    memcpy(&f, &b, 4);
+    return double(f);
+}
+double fromBitsD(uint64_t b) {
+    double d;
+    memcpy(&d, &b, 8);
+    return d;
+}
+
+const std::vector<GivenRow>& givenRows() {
+    static const std::vector<GivenRow> rows = {
+        {"sinh32", 0, {fromBitsF(0x00000000), fromBitsF(0x2900542E), fromBitsF(0xADC1203E), fromBitsF(0x3E2AAB2E)}},
+        {"sinh32", 1, {fromBitsF(0x37635DB6), fromBitsF(0x3A760862), fromBitsF(0x3CB181AA), fromBitsF(0x3E2ACD5A)}},
+        {"sinh32", 32, {fromBitsF(0xB899C128), fromBitsF(0x40080000), fromBitsF(0x3F700267), fromBitsF(0x3EB5560B)}},
+        {"sinh32", 240, {fromBitsF(0xBF24023B), fromBitsF(0x46800000), fromBitsF(0x46000148), fromBitsF(0x452AABF5)}},
+        {"cosh32", 0, {fromBitsF(0x384CFFEC), fromBitsF(0x33E35AA1), fromBitsF(0x3EFFFCCC), fromBitsF(0x3AEC9983)}},
+        {"cosh32", 32, {fromBitsF(0xB8AE014D), fromBitsF(0x3FF00000), fromBitsF(0x3F88015C), fromBitsF(0x3EA0009E)}},
+        {"cosh32", 255, {fromBitsF(0xBF9CFBA1), fromBitsF(0x46F5257D), fromBitsF(0x467527F1), fromBitsF(0x45A37219)}},
+        {"sinh64", 0, {0.0, fromBitsD(0x3FF0000000000000), fromBitsD(0x3FC5555555555555), fromBitsD(0x3F81111111111F3E),
+                       fromBitsD(0x3F2A01A016B6DD67), fromBitsD(0x3EC71E3C853D177F), fromBitsD(0x3E522E9439E95D3D),
+                       fromBitsD(0x3E84B525531B70DC)}},
+        {"sinh64", 1, {fromBitsD(0x3B792ED7A4EB7F9F), 1.0, 0.16666666666666666, fromBitsD(0x3F81111111111A4D),
+                       fromBitsD(0x3F2A01A01850BE39), fromBitsD(0x3EC71E0AE7094157), fromBitsD(0x3E576DDF40AC3213),
+                       fromBitsD(0x3E6E9ECFE4C85D2F)}},
+        {"sinh64", 8, {fromBitsD(0x3FE8000000000000), fromBitsD(0x3FF4000000000000), fromBitsD(0x3FD800000000019F),
+                       fromBitsD(0x3FCAAAAAAAAAA78D), fromBitsD(0x3F9FFFFFFEBBF632), fromBitsD(0x3F855555563EEB8E),
+                       fromBitsD(0x3F51115958C0B333), fromBitsD(0x3F3040FC45CDD907)}},
+        {"sinh64", 248, {fromBitsD(0x41D0000000000000), 1073741824.0, fromBitsD(0x41C000000000010C),
+                         fromBitsD(0x41A55555555552DD), fromBitsD(0x41855555547F987E), fromBitsD(0x4161111111CD829C),
+                         fromBitsD(0x4136C1CC1EA05232), fromBitsD(0x410A0192A844AE5D)}},
+        {"tanh32c", 0, {0, 1.0000000080972835, -3.8282289125186144e-06, -0.33309708258468135}},
+        {"tanh32c", 1, {-1.8473839563304073e-08, 1.0000021512359671, -8.9060316132629438e-05, -0.33195076126442213}},
+        {"tanh32c", 65, {-0.011511449029576034, 1.0870595674131109, -0.23759291968477239, -0.084023589396289525}},
+        {"tanh32c", 132, {0.99998998351648494, 2.9174104711285036e-06, -2.8394934003075231e-07, 9.2331927454019049e-09}},
+        {"tanh32c", 133, {1, 0, 0, 0}},
+        {"tanh32p", 0, {0, 1.0000000000965834, -5.5761989111658212e-08, -0.33332811536435064, -0.00017871682066632896,
+                        0.13610485446766843, -0.019881317678173079}},
+        {"tanh32p", 13, {0.010129890425879345, 0.91979929744439415, 0.27090066831866394, -0.83506904327505127,
+                         0.53405197356917644, -0.15668473304807845, 0.018466102503395459}},
+        {"tanh32p", 25, {0.99758203214635166, 0.0015078285922746656, -0.0003930435469050952, 5.4795559491202845e-05,
+                         -4.307563496220413e-06, 1.809828683198534e-07, -3.1741788757216728e-09}},
+        {"tanh32p", 26, {1, 0, 0, 0, 0, 0, 0}},
+        {"tanh64", 0, {0, 0, 1, -2.2641324065961031e-14, -0.33333333332733495, -6.1657913857114935e-10,
+                       0.13333336553530611, -9.6680215638798597e-07, -0.053950559160515929, -0.00020089404395508289,
+                       0.023253339490596985, -0.0053200028115862903, 0, 1, 0, 0}},
+        {"tanh64", 1, {1.2486633753371638e-18, 0.13203707039220292, 0.98256621204224448, -0.12973516410442201,
+                       -0.31039221968554859, 0.084228334061286894, 0.11417761546709672, -0.046034792851159481,
+                       -0.040958016017993704, 0.022899219705835677, 0.014030516357845817, -0.01071246110873285,
+                       -0.1328125, 1, 0, 0}},
+        {"tanh64", 30, {1.8272491354538344e-17, 0.93382804322259172, 0.12796518569106533, -0.11949747895450315,
+                        0.068935035045090687, -0.024540975900801058, 0.0027823772881166481, 0.0029265638291633427,
+                        -0.0023993059830619222, 0.00097256690690952167, -0.00016455450822125157,
+                        -7.8515279846699121e-05, -1.6875, 1, 0, 0}},
+        {"tanh64", 58, {6.1570692644619891e-17, 0.99999999999999978, 3.2094782472250759e-16, -3.2094782471034977e-16,
+                        2.1396520500284237e-16, -1.0698260284680292e-16, 4.2793269043350788e-17,
+                        -1.4264419580749163e-17, 4.0737000299658215e-18, -1.0184389399752018e-18,
+                        2.3287912461042189e-19, -4.6556039649086543e-20, -18.530773732699249, 1, 0, 0}},
+        {"tanh64", 59, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}},
+    };
+    return rows;
+}
+
+// The given row of `table`, or null when the row is ours to fit.
+const std::vector<double>* givenRow(const char* table, int row) {
+    for (const GivenRow& g : givenRows())
+        if (strcmp(g.table, table) == 0 && g.row == row) return &g.v;
+    return nullptr;
+}
+
 // ------------------------------------------------------------ output
 void beginMacro(const char* name, const char* what) {
     printf("\n// %s\n#define %s { \\\n", what, name);
@@ -261,6 +345,7 @@ void emitPieceTables32(bool isSinh) {
             terms[0].value = Mp(0.0);
         }
         std::vector<double> c = fit(f, terms, {2, 1, 3, 0}, lo, h, scale);
+        if (const std::vector<double>* g = givenRow(gTable, j)) c = *g;
         std::vector<Fn> phis = {monomial(0), monomial(1), plusA ? monomial(2) : sq2, monomial(3)};
         Fn fa = plusA ? Fn([aj](const Mp& r) { return sinhOf(aj + r) - (aj + r); }) : f;
         double e = worstError(fa, phis, c, j == 0 ? Mp(1e-30) : lo, h, scale);
@@ -341,6 +426,7 @@ void emitSinhPiece64() {
             e = worstError(f, phis, c, Mp(0.0) - h, h, f);
         }
         if (e > worst) worst = e;
+        if (const std::vector<double>* g = givenRow(gTable, j)) c = *g;
         printRow(c, false, j);
     }
     endMacro();
@@ -429,8 +515,8 @@ void emitTanhCubic32() {
     for (int k = 0; k < 134; ++k) {
         gRow = k;
         std::vector<double> c;
-        if (k == 133) {
-            c = {1.0, 0.0, 0.0, 0.0};
+        if (const std::vector<double>* g = givenRow(gTable, k); g && k == 133) {
+            c = *g;
         } else {
             Mp lo = k == 0 ? Mp(0.0) : fromBits32(0x3CF80000u + uint32_t(k) * 0x80000u);
             Mp hi = fromBits32(0x3CF80000u + uint32_t(k + 1) * 0x80000u);
@@ -441,6 +527,7 @@ void emitTanhCubic32() {
                 terms[0].value = Mp(0.0);
             }
             c = fit(f, terms, {1, 0, 2, 3}, lo, hi, f);
+            if (const std::vector<double>* g = givenRow(gTable, k)) c = *g;
             double e = worstError(f, phis, c, k == 0 ? Mp(1e-30) : lo, hi, f);
             if (e > worst) worst = e;
         }
@@ -461,8 +548,8 @@ void emitTanhPiece32() {
     for (int k = 0; k < 27; ++k) {
         gRow = k;
         std::vector<double> c;
-        if (k == 26) {
-            c = {1.0, 0, 0, 0, 0, 0, 0};
+        if (const std::vector<double>* g = givenRow(gTable, k); g && k == 26) {
+            c = *g;
         } else {
             Mp lo = k == 0 ? Mp(0.0) : fromBits32(0x3DE00000u + uint32_t(k) * 0x200000u);
             Mp hi = fromBits32(0x3DE00000u + uint32_t(k + 1) * 0x200000u);
@@ -473,6 +560,7 @@ void emitTanhPiece32() {
                 terms[0].value = Mp(0.0);
             }
             c = fit(f, terms, {1, 0, 2, 3, 4, 5, 6}, lo, hi, f);
+            if (const std::vector<double>* g = givenRow(gTable, k)) c = *g;
             double e = worstError(f, phis, c, k == 0 ? Mp(1e-30) : lo, hi, f);
             if (e > worst) worst = e;
         }
@@ -531,6 +619,7 @@ void emitTanhPiece64() {
             double e = worstError(g, phis, cc, lo - centre, hi - centre, g);
             if (e > worst) worst = e;
         }
+        if (const std::vector<double>* g = givenRow(gTable, k)) rec = *g;
         printRow(rec, false, k);
     }
     endMacro();

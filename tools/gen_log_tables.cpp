@@ -83,11 +83,6 @@ double remainderDouble(const mpfr_t x, double h) {
     mpfr_sub_d(t.v, x, h, MPFR_RNDN);
     return roundDouble(t.v);
 }
-float remainderSingle(const mpfr_t x, double h) {
-    Mp t;
-    mpfr_sub_d(t.v, x, h, MPFR_RNDN);
-    return roundSingle(t.v);
-}
 
 // a * b + c, checked exact in double.
 double exactMulAdd(double a, double b, double c) {
@@ -240,27 +235,39 @@ std::vector<std::pair<double, Pair64>> log10PairValues() {
     return t;
 }
 
+// (x - h - n * b) rounded once to single: the remainder of the leading part
+// is kept exact (x to kWork bits) until the trailing bias is taken off.
+float remainderMinusBiasSingle(const mpfr_t x, double h, float n, float b) {
+    Mp t(2 * kWork), nb(2 * kWork);
+    mpfr_set_d(nb.v, n, MPFR_RNDN);
+    mpfr_mul_d(nb.v, nb.v, b, MPFR_RNDN);  // exact at this precision
+    mpfr_sub_d(t.v, x, h, MPFR_RNDN);      // exact: h is near x
+    mpfr_sub(t.v, t.v, nb.v, MPFR_RNDN);   // exact at this precision
+    return mpfr_get_flt(t.v, MPFR_RNDN);
+}
+
 // Slots of a single-precision A24 kernel for the integer-valued singles R
 // from rLo to 2 rLo in the layout of bits(R) >> 13: one slot per half unit
 // below 128, one per unit from 128 up.  hi + lo = log(2 rLo / R) - 127 L2,
-// h0 on the 2^-14 grid, l0 its remainder rounded to single; for R = rLo,
-// (L2HI, L2LO) of the kernel.
+// h0 on the 2^-14 grid; lo = l0 - 127 L2LO rounded once to single, with
+// l0 = log(2 rLo / R) - h0 exact; for R = rLo, (h0, l0) = (L2HI, L2LO) of
+// the kernel.
 std::vector<std::pair<float, Pair32>> singlePairValues(Base base, float rLo, float l2hi, float l2lo) {
     std::vector<std::pair<float, Pair32>> t;
     for (float R = rLo; R <= 2 * rLo; R += R < 128.0f ? 0.5f : 1.0f) {
-        float h0, l0;
+        float h0, lo;
         if (R == rLo) {
             h0 = l2hi;
-            l0 = l2lo;
+            lo = minusBiasSingle(l2lo, 127.0f, l2lo);
         } else {
             Mp v;
             logRatio(v.v, base, 2.0 * rLo, R);
             double h = roundToGrid(v.v, 14);
             h0 = float(h);
             if (double(h0) != h) fail("single leading part", h);
-            l0 = remainderSingle(v.v, h);
+            lo = remainderMinusBiasSingle(v.v, h, 127.0f, l2lo);
         }
-        t.push_back({R, {exactMulAddSingle(-127.0f, l2hi, h0), minusBiasSingle(l0, 127.0f, l2lo)}});
+        t.push_back({R, {exactMulAddSingle(-127.0f, l2hi, h0), lo}});
     }
     return t;
 }

@@ -448,6 +448,98 @@ Mp fromD(double d) { return Mp(d); }
 // Float of at most p significant bits nearest x.
 float toFloatBits(const mpfr_t x, int p) { return float(toBits(x, p)); }
 
+
+// ------------------------------------------------------------ given rows
+// Rows whose values are fixed beforehand: they are emitted exactly as
+// written here, and only the other rows are fitted (each row is a fit of
+// its own interval, so the fixed ones leave the others unchanged).
+struct GivenRow {
+    const char* table;
+    int row;
+    std::vector<double> v;  // fields in table order (singles exact as doubles)
+};
+
+const std::vector<GivenRow>& givenRows() {
+    static const std::vector<GivenRow> rows = {
+        {"erfPieceTable_32f", 0, {0, 0, 0, 1.12841797f, -3.88025073e-05f, 8.63404637e-07f, -0.376264244f, 0.0070530884f}},
+        {"erfPieceTable_32f", 1, {0.0322265625f, 0.0363511965f, 6.5410477e-10f, 1.12744141f, -0.000233510509f,
+                                  -0.0363260359f, -0.374971449f, 0.0182013474f}},
+        {"erfPieceTable_32f", 65, {0.515625f, 0.534123063f, -2.8539084e-08f, 0.864990234f, -4.31110675e-05f,
+                                   -0.445988357f, -0.135006413f, 0.183444247f}},
+        {"erfPieceTable_32f", 113, {0, 1, 0, 0, 0, 0, 0, 0}},
+        {"erfPieceTable_64f", 0, {0, 0, 1.1283791670955126, 0, -0.37612638903165796, -3.1204910206657263e-11,
+                                  0.11283791880132908, -7.280532186542048e-08, -0.026864702293259952,
+                                  -1.782707025989342e-05, 0.0053526208625279533, -0.00050915759556022894, 0, 0, 0, 0}},
+        {"erfPieceTable_64f", 1, {1.3739933038227622e-18, 0.14898634979440628, 1.1086500205789021,
+                                  -0.14724258085813544, -0.35651290334615326, 0.072755545273875635,
+                                  0.10308873266117115, -0.023965302841886055, -0.023635538688295047,
+                                  0.005920195756311991, 0.004420954514756578, -0.0011697177266959296, -0.1328125,
+                                  0, 0, 0}},
+        {"erfPieceTable_64f", 45, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"erfcCubicTable_32f", 0, {1.0, -1.1283791670955126, 1.0, -0.7522527780636751}},
+        {"erfcCubicTable_32f", 1, {0.99999996760245113, -1.1283711014034654, 0.9992458812535514, -0.72079376223925884}},
+        {"erfcCubicTable_32f", 100, {0.89919343467830226, -0.72428878747024739, 0.30568928845502674,
+                                     -0.053068313522790282}},
+        {"erfcCubicTable_32f", 149, {0.2196924877116222, -0.032468309737283783, 0.0021430482996551941,
+                                     -5.3173227560831067e-05}},
+        {"erfcPieceTable_32f", 0, {0.99999999955889074, -1.1283789930172006, 0.99998889771846433, -0.75198540420074267,
+                                   0.4968991641778856, -0.28207350807512149, 0.10736701048921128, 0}},
+        {"erfcPieceTable_32f", 1, {0.77034654773098454, -0.7432058932087614, 0.58454506888477442, -0.3980458804747174,
+                                   0.24249207083630284, -0.13438259081940671, 0.062661522569700742, 0.25}},
+        {"erfcPieceTable_32f", 22, {0.056140992704301292, -0.0055593102738597643, 0.00054785483362803982,
+                                    -5.3689689998428857e-05, 5.1751529514665332e-06, -4.54207366660654e-07,
+                                    2.623852000706757e-08, 10}},
+        {"erfcPieceTable_64f", 0, {1, -1.1283791670955123, 0.99999999999995826, -0.75225277806000423,
+                                   0.49999999983228244, -0.3009011066608161, 0.16666658677049603,
+                                   -0.085970806292173199, 0.041659068144673371, -0.019062364473652723,
+                                   0.0081711678243036306, -0.0030645555837217381, 0.00075259574350261635, 0, 0, 0}},
+        {"erfcPieceTable_64f", 1, {0.77034654773099676, -0.74320589323001418, 0.58454507442349324, -0.39804641641609395,
+                                   0.2425167351597346, -0.13496689305043502, 0.069591670630329561,
+                                   -0.033591135730325093, 0.015298468579312254, -0.0066147135102971599,
+                                   0.0027279355951162266, -0.0010687694446932857, 0.00035346236994437263, 0, 0, 0}},
+        {"erfcPieceTable_64f", 27, {0.023487546063682641, -0.00097695603874582747, 4.0601133782723255e-05,
+                                    -1.6858853065245119e-06, 6.9943211336020992e-08, -2.8992900177268687e-09,
+                                    1.2007848122910864e-10, -4.9685781236398759e-12, 2.0520783495049274e-13,
+                                    -8.4002302010328418e-15, 3.2885727316187302e-16, -1.0893274085404357e-17,
+                                    2.1678630557079424e-19, 0, 0, 0}},
+        {"erfcSplitTable_64f", 0, {9.5367431640624725e-07, 0.99999904632568359, -1.2526668016315684e-06,
+                                   -1.1283779144287109, 0.99999999999999878, -0.75225277806354496,
+                                   0.49999999999304984, -0.30090111100304379, 0.1666666620490945,
+                                   -0.085971680863175137, 0.041666023147041049, -0.019100338094222701,
+                                   0.0083111493072720102, -0.0033974644958196542, 0.0012137209771351184,
+                                   -0.0002825963987394324}},
+        {"erfcSplitTable_64f", 1, {8.5986478580641673e-07, 0.77034568786621094, -8.2273440873318776e-07,
+                                   -0.74320507049560547, 0.58454507442349324, -0.39804641641609395,
+                                   0.24251673515973485, -0.13496689305046375, 0.06959167063234431,
+                                   -0.033591135824771384, 0.015298471605118985, -0.0066147799867673687,
+                                   0.0027289207434982314, -0.0010781815053215599, 0.00040580404571374736,
+                                   -0.00012872105005079987}},
+        {"erfcSplitTable_64f", 27, {7.9643937000882411e-09, 0.02348753809928894, -5.2061934120467954e-10,
+                                    -0.00097695551812648773, 4.0601133782743353e-05, -1.6858853066346258e-06,
+                                    6.9943211649508772e-08, -2.8992905489483825e-09, 1.2007905907769138e-10,
+                                    -4.9689993057129745e-12, 2.0541793420900253e-13, -8.4721703958716587e-15,
+                                    3.4548497243309226e-16, -1.3372251634044592e-17, 4.320005944127057e-19,
+                                    -8.2651295478226357e-21}},
+    };
+    return rows;
+}
+
+const std::vector<double>* givenRow(const std::string& table, int row) {
+    for (const GivenRow& g : givenRows())
+        if (table == g.table && g.row == row) return &g.v;
+    return nullptr;
+}
+
+// Replaces the given rows of `rows` (doubles or singles).
+template <typename T>
+void takeGivenRows(const char* table, std::vector<std::vector<T>>& rows) {
+    for (size_t k = 0; k < rows.size(); ++k)
+        if (const std::vector<double>* g = givenRow(table, int(k))) {
+            if (g->size() != rows[k].size()) { fprintf(stderr, "%s[%zu]: width\n", table, k); exit(1); }
+            for (size_t i = 0; i < g->size(); ++i) rows[k][i] = T((*g)[i]);
+        }
+}
+
 // ------------------------------------------------------------ Erf
 void genErf(const std::string& dir) {
     FILE* f = openOut(dir, "erf_table.cpp",
@@ -495,6 +587,7 @@ void genErf(const std::string& dir) {
     }
     fprintf(f, "\n// {m, c0, c0lo, c1hi, c1lo, c2, c3, c4}: erf(|x|) ~ c0 + c0lo + (c1hi + c1lo) t\n"
                "// + c2 t^2 + c3 t^3 + c4 t^4, t = |x| - m; c1hi has 12 significant bits.\n");
+    takeGivenRows("erfPieceTable_32f", r32);
     rowsF(f, "erfPieceTable_32f_A21", r32);
     rowsF(f, "erfPieceTable_32f_A24", r32);
 
@@ -549,6 +642,7 @@ void genErf(const std::string& dir) {
     }
     fprintf(f, "\n// {c0lo, c0, c1, ..., c10, -m, 0, 0, 0}: erf(|x|) ~ c0 + c0lo + c1 t + ... + c10 t^10,\n"
                "// t = |x| - m.\n");
+    takeGivenRows("erfPieceTable_64f", r64);
     rowsD(f, "double", "erfPieceTable_64f_A26", r64);
     rowsD(f, "double", "erfPieceTable_64f_A50", r64);
     rowsD(f, "double", "erfPieceTable_64f_A53", r64);
@@ -610,6 +704,7 @@ void genErfc(const std::string& dir) {
             rows.push_back(rec);
         }
         fprintf(f, "\n// {c0, c1, c2, c3}: exp(a^2) erfc(a) ~ c0 + c1 a + c2 a^2 + c3 a^3.\n");
+        takeGivenRows("erfcCubicTable_32f", rows);
         rowsD(f, "double", "erfcCubicTable_32f", rows);
     }
     // Single A24: 23 records of degree 6 about the left end.
@@ -627,6 +722,7 @@ void genErfc(const std::string& dir) {
             rows.push_back(rec);
         }
         fprintf(f, "\n// {c0, ..., c6, centre}: exp(a^2) erfc(a) ~ c0 + c1 t + ... + c6 t^6, t = a - centre.\n");
+        takeGivenRows("erfcPieceTable_32f", rows);
         rowsD(f, "double", "erfcPieceTable_32f", rows);
     }
     fprintf(f, "\n// 2^(j/128), j = 0 .. 127, correctly rounded.\n");
@@ -654,6 +750,7 @@ void genErfc(const std::string& dir) {
         listD(f, "erfcEnds_64f_A50", ends);
         listD(f, "erfcEnds_64f_A53", ends);
         fprintf(f, "\n// {c0, ..., c12, 0, 0, 0}: exp(a^2) erfc(a) ~ c0 + c1 t + ... + c12 t^12, t = a - centre.\n");
+        takeGivenRows("erfcPieceTable_64f", rows);
         rowsD(f, "double", "erfcPieceTable_64f_A26", rows);
         rowsD(f, "double", "erfcPieceTable_64f_A50", rows);
     }
@@ -677,6 +774,7 @@ void genErfc(const std::string& dir) {
         }
         fprintf(f, "\n// {c0lo, c0hi, c1lo, c1hi, c2, ..., c13}: exp(a^2) erfc(a) ~ (c0hi + c0lo)\n"
                    "// + (c1hi + c1lo) t + c2 t^2 + ... + c13 t^13; c0hi, c1hi of 20 significant bits.\n");
+        takeGivenRows("erfcSplitTable_64f", rows);
         rowsD(f, "double", "erfcSplitTable_64f", rows);
     }
     fprintf(f, "\n// 2^(j/128), j = 0 .. 127, correctly rounded.\n");

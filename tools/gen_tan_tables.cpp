@@ -193,7 +193,28 @@ struct Fit {
 const int kTerms = 48;   // terms of R: the series converges like (h/0.79)^n
 const int kGrid = 1601;  // points of the search grid
 
+// The records whose coefficients are fixed values rather than fitted:
+// record 0 (about 0, where g = tan is odd) and record 128 (the pole itself,
+// where g = 1/s - cot(s) is odd).  Their even orders are 0.
+struct FixedRecord {
+    int j;
+    uint64_t c[6];  // c2..c7
+};
+const FixedRecord kFixed[] = {
+    {0, {0, 0x3FD5555555555559ull, 0, 0x3FC1111110FE825Dull, 0, 0x3FABA1EEC0271523ull}},
+    {128, {0, 0x3F96C16C16C4A87Eull, 0, 0x3F615658C88FB22Bull, 0, 0x3F45FEB9DABEDDC8ull}},
+};
+
+const FixedRecord* fixedRecord(long j) {
+    for (const FixedRecord& f : kFixed)
+        if (f.j == j) return &f;
+    return nullptr;
+}
+
+double fromBits(uint64_t b) { double d; memcpy(&d, &b, 8); return d; }
+
 Fit fitRecord(long j, bool pole) {
+    const FixedRecord* fixed = fixedRecord(j);
     const long den = 256;
     std::vector<Mp> g = taylor(j, den, pole, kTerms + 2);
     Mp a = piTimes(j, den);
@@ -238,7 +259,9 @@ Fit fitRecord(long j, bool pole) {
     }
 
     std::vector<Mp> q(6);
-    for (int iter = 0; iter < 60; ++iter) {
+    if (fixed)
+        for (int m = 0; m < 6; ++m) q[size_t(m)] = Mp(fromBits(fixed->c[m]));
+    for (int iter = 0; !fixed && iter < 60; ++iter) {
         // Equioscillation on the reference: W (R - Q) = (-1)^k E.
         std::vector<std::vector<Mp>> A(7, std::vector<Mp>(7));
         std::vector<Mp> b(7);
@@ -306,7 +329,8 @@ void emitFineTable() {
     printf("// Records about a_j = j*pi/256, in their stored order {dHi, dLo,\n"
            "// poleScale, c0Hi, c0Lo, c1Hi, c1Lo, c2..c7}.  Pole records are j =\n"
            "// 64..191.  c2..c7 are a weighted minimax fit over |s| <= pi/512 (the\n"
-           "// error relative to tan(a_j + s)); records 129..191 and 193..255 are the\n"
+           "// error relative to tan(a_j + s)), except in records 0 and 128, which\n"
+           "// carry fixed odd coefficients; records 129..191 and 193..255 are the\n"
            "// mirror images of 127..65 and 63..1.\n");
     printf("alignas(64) const TanFineRecord tanFineTable_64f[256] = {\n");
     std::vector<Fit> fits(256);

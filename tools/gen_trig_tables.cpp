@@ -204,9 +204,11 @@ void printRow4f(const float* f) {
 
 // Sine and cosine at j*pi/32 as {cosRest, sinHi, sinLo, cosPow2}: the
 // cosine split into a power of two and a rest, the sine into its double and
-// the remainder at 24 bits.  `name` and the signed zeros: the cosine zeros
-// carry -0 in cosPow2, and -0 in cosRest at j = 48.
-void emitPiOver32(const char* name) {
+// the remainder at 24 bits.  The cosine zeros (j = 16, 48) carry -0 in
+// cosPow2.  cosRest there is cos - cosPow2 = 0 - (-0) = +0 in the joint
+// routines' table; the cosine's own table keeps -0 at j = 48
+// (negZeroRest48).
+void emitPiOver32(const char* name, bool negZeroRest48) {
     printf("alignas(64) const double %s[64][4] = {\n", name);
     for (int j = 0; j < 64; ++j) {
         Angle a;
@@ -214,7 +216,7 @@ void emitPiOver32(const char* name) {
         double f[4];
         if (a.cosZero) {
             f[3] = -0.0;
-            f[0] = j == 48 ? -0.0 : 0.0;
+            f[0] = (j == 48 && negZeroRest48) ? -0.0 : 0.0;
         } else {
             f[3] = pow2Linear(a.c);
             f[0] = restOf(a.c, f[3], 53, MPFR_RNDN);
@@ -300,9 +302,10 @@ int main() {
     emitTwoOverPiBits();
 
     printf("// sin and cos at j*pi/32, {cosRest, sinHi, sinLo, cosPow2}.\n");
-    emitPiOver32("sinCosPiOver32Table_64f");
-    printf("// The same values for the cosine element routine.\n");
-    emitPiOver32("cosElemTable_64f");
+    emitPiOver32("sinCosPiOver32Table_64f", false);
+    printf("// The same values for the cosine element routine, with -0 in cosRest\n"
+           "// at j = 48.\n");
+    emitPiOver32("cosElemTable_64f", true);
 
     printf("// sin and cos at j*pi/256, {cosRest, cosPow2, sinHi, sinLo}.\n");
     emitPiOver256("sinCosPiOver256Table_64f", 0);

@@ -684,10 +684,11 @@ alignas(64) const TanRecord tanRecordTable_64f[32] = {
 // Records about a_j = j*pi/256, in their stored order {dHi, dLo,
 // poleScale, c0Hi, c0Lo, c1Hi, c1Lo, c2..c7}.  Pole records are j =
 // 64..191.  c2..c7 are a weighted minimax fit over |s| <= pi/512 (the
-// error relative to tan(a_j + s)); records 129..191 and 193..255 are the
+// error relative to tan(a_j + s)), except in records 0 and 128, which
+// carry fixed odd coefficients; records 129..191 and 193..255 are the
 // mirror images of 127..65 and 63..1.
 alignas(64) const TanFineRecord tanFineTable_64f[256] = {
-    {  // record 0, weighted error 8.01e-22
+    {  // record 0, weighted error 4.24e-22
      0x1.921fb54442d18p+0,  // dHi 0x3FF921FB54442D18
      0x1.1a62633145c07p-54,  // dLo 0x3C91A62633145C07
      0x0p+0,  // poleScale 0x0000000000000000
@@ -698,9 +699,9 @@ alignas(64) const TanFineRecord tanFineTable_64f[256] = {
      0x0p+0,  // c2 0x0000000000000000
      0x1.5555555555559p-2,  // c3 0x3FD5555555555559
      0x0p+0,  // c4 0x0000000000000000
-     0x1.1111110fe1706p-3,  // c5 0x3FC1111110FE1706
+     0x1.1111110fe825dp-3,  // c5 0x3FC1111110FE825D
      0x0p+0,  // c6 0x0000000000000000
-     0x1.ba1ef2dbcfd04p-5,  // c7 0x3FABA1EF2DBCFD04
+     0x1.ba1eec0271523p-5,  // c7 0x3FABA1EEC0271523
     },
     {  // record 1, weighted error 5.14e-21
      0x1.8efb75d9ba4bep+0,  // dHi 0x3FF8EFB75D9BA4BE
@@ -2607,7 +2608,7 @@ alignas(64) const TanFineRecord tanFineTable_64f[256] = {
      -0x1.3113a6886ac61p-16,  // c6 0xBEF3113A6886AC61
      0x1.bc18921fe4f52p-13,  // c7 0x3F2BC18921FE4F52
     },
-    {  // record 128, weighted error 6.95e-28
+    {  // record 128, weighted error 1.82e-22
      0x0p+0,  // dHi 0x0000000000000000
      0x0p+0,  // dLo 0x0000000000000000
      0x1p+0,  // poleScale 0x3FF0000000000000
@@ -2616,11 +2617,11 @@ alignas(64) const TanFineRecord tanFineTable_64f[256] = {
      0x1p-2,  // c1Hi 0x3FD0000000000000
      0x1.5555555555555p-4,  // c1Lo 0x3FB5555555555555
      0x0p+0,  // c2 0x0000000000000000
-     0x1.6c16c16c16c17p-6,  // c3 0x3F96C16C16C16C17
+     0x1.6c16c16c4a87ep-6,  // c3 0x3F96C16C16C4A87E
      0x0p+0,  // c4 0x0000000000000000
-     0x1.1566abbff8599p-9,  // c5 0x3F61566ABBFF8599
+     0x1.15658c88fb22bp-9,  // c5 0x3F615658C88FB22B
      0x0p+0,  // c6 0x0000000000000000
-     0x1.bbd867301aa9fp-13,  // c7 0x3F2BBD867301AA9F
+     0x1.5feb9dabeddc8p-11,  // c7 0x3F45FEB9DABEDDC8
     },
     {  // record 129, weighted error 2.06e-26
      -0x1.921fb54442d18p-7,  // dHi 0xBF8921FB54442D18

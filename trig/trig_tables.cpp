@@ -2434,7 +2434,7 @@ alignas(64) const double sinCosPiOver32Table_64f[64][4] = {
     {-0x1.4a03176acf82dp-5, -0x1.e9f4156c62ddap-1, -0x1.760b1ep-55, -0x1p-2},
     {0x1.c1d1f0e5967d5p-5, -0x1.f6297cff75cbp-1, -0x1.562172p-56, -0x1p-2},
     {0x1.ba1650f592f5p-6, -0x1.fd88da3d12526p-1, 0x1.87df64p-55, -0x1p-3},
-    {-0x0p+0, -0x1p+0, 0x0p+0, -0x0p+0},
+    {0x0p+0, -0x1p+0, 0x0p+0, -0x0p+0},
     {-0x1.ba1650f592f5p-6, -0x1.fd88da3d12526p-1, 0x1.87df64p-55, 0x1p-3},
     {-0x1.c1d1f0e5967d5p-5, -0x1.f6297cff75cbp-1, -0x1.562172p-56, 0x1p-2},
     {0x1.4a03176acf82dp-5, -0x1.e9f4156c62ddap-1, -0x1.760b1ep-55, 0x1p-2},
@@ -2452,7 +2452,8 @@ alignas(64) const double sinCosPiOver32Table_64f[64][4] = {
     {-0x1.3b92e176d6d31p-8, -0x1.917a6bc29b42cp-4, 0x1.e2718ep-60, 0x1p+0},
 };
 
-// The same values for the cosine element routine.
+// The same values for the cosine element routine, with -0 in cosRest
+// at j = 48.
 alignas(64) const double cosElemTable_64f[64][4] = {
     {0x0p+0, 0x0p+0, 0x0p+0, 0x1p+0},
     {-0x1.3b92e176d6d31p-8, 0x1.917a6bc29b42cp-4, -0x1.e2718ep-60, 0x1p+0},
