@@ -7,5 +7,5 @@ bash scripts/deps.sh
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 ninja -C "$build" -j"$(nproc)"
-if [ -x "$build/vyr_example" ]; then "$build/vyr_example"; fi
+if [ -x "$build/examples/vyr_example" ]; then "$build/examples/vyr_example"; fi
 "$build/bench/vyr_bench" --benchmark_min_time=0.05 "$@"

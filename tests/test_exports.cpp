@@ -339,6 +339,8 @@ TEST_F(SharedLibrary, ExportsExactlyTheBuiltFunctions) {
     std::set<std::string> got;
     for (const elfread::Symbol& s : image_->dynamicSymbols) {
         if (!s.defined() || (s.bind != STB_GLOBAL && s.bind != STB_WEAK)) continue;
+        // The linker defines the version node itself as an absolute symbol.
+        if (s.section == SHN_ABS && s.type == STT_OBJECT && s.name.rfind("VYRMTK4_", 0) == 0) continue;
         got.insert(s.name);
         EXPECT_EQ(s.type, unsigned(STT_FUNC)) << s.name;
         EXPECT_EQ(s.bind, unsigned(STB_GLOBAL)) << s.name;

@@ -358,7 +358,7 @@ TEST(SinhCosh, UnguardedFlagsAndRounding) {
 // A50 is A26 under another name: the same bits for every input.
 TEST(SinhCosh64, A50IsA26) {
     std::vector<double> xs = sampleBits(1e-300, 720.0, 50000, 9) + sampleBits(-1e-300, -720.0, 50000, 10);
-    for (auto [a, b] : {std::pair{vyrsSinh_64f_A26, vyrsSinh_64f_A50}, {vyrsCosh_64f_A26, vyrsCosh_64f_A50}}) {
+    for (auto [a, b] : {std::pair{&vyrsSinh_64f_A26, &vyrsSinh_64f_A50}, {&vyrsCosh_64f_A26, &vyrsCosh_64f_A50}}) {
         std::vector<double> ra(xs.size()), rb(xs.size());
         EXPECT_EQ(a(xs.data(), ra.data(), int32_t(xs.size())), b(xs.data(), rb.data(), int32_t(xs.size())));
         EXPECT_EQ(memcmp(ra.data(), rb.data(), xs.size() * sizeof(double)), 0);

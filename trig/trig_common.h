@@ -38,8 +38,8 @@ constexpr uint32_t kLaneValues32[] = {VYR_TRIG_LANE32(VYR_TRIG_VALUE)};
 constexpr uint64_t kLaneValues64[] = {VYR_TRIG_LANE64(VYR_TRIG_VALUE)};
 constexpr int kLaneCount32 = int(sizeof kLaneValues32 / sizeof kLaneValues32[0]);
 constexpr int kLaneCount64 = int(sizeof kLaneValues64 / sizeof kLaneValues64[0]);
-__attribute__((weak)) alignas(16) extern const uint32_t laneConsts32[kLaneCount32][4] = {VYR_TRIG_LANE32(VYR_TRIG_ROW32)};
-__attribute__((weak)) alignas(16) extern const uint64_t laneConsts64[kLaneCount64][2] = {VYR_TRIG_LANE64(VYR_TRIG_ROW64)};
+alignas(16) __attribute__((weak)) extern const uint32_t laneConsts32[kLaneCount32][4] = {VYR_TRIG_LANE32(VYR_TRIG_ROW32)};
+alignas(16) __attribute__((weak)) extern const uint64_t laneConsts64[kLaneCount64][2] = {VYR_TRIG_LANE64(VYR_TRIG_ROW64)};
 #undef VYR_TRIG_VALUE
 #undef VYR_TRIG_ROW32
 #undef VYR_TRIG_ROW64

@@ -71,9 +71,14 @@ constexpr double kPiOver4Lo = f64c(0x3E64442D18469899);  // 3.774894977445941e-0
 // A double as the low lane of a vector, the upper lane left as it is (the
 // steps that use it read the low lane only).
 VYR_INLINE __m128d lowLane(double x) {
+#if defined(__clang__)
+    // clang cannot tie a double to a vector operand; it zeroes the upper lane.
+    return _mm_set_sd(x);
+#else
     __m128d v;
     __asm__("" : "=x"(v) : "0"(x));
     return v;
+#endif
 }
 
 // A constant or table entry read where it is used.  The compiler would load

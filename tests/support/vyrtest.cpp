@@ -1,5 +1,7 @@
 #include "support/vyrtest.h"
 
+#include "support/docs_accuracy_log.h"
+
 #include <math.h>
 #include <stdio.h>
 
@@ -199,7 +201,9 @@ UlpReport measureUnaryImpl(UnaryFn<T> fn, const std::vector<T>& xs, const Ref1& 
                            const std::function<bool(T)>& skip) {
     std::vector<T> out(xs.size());
     fn(xs.data(), out.data(), int32_t(xs.size()));
-    return measureOut<T>(xs, nullptr, out, &ref, nullptr, skip);
+    const UlpReport rep = measureOut<T>(xs, nullptr, out, &ref, nullptr, skip);
+    logAccuracy(reinterpret_cast<const void*>(fn), rep.maxUlp, rep.count, rep.worst);
+    return rep;
 }
 
 template <class T>
@@ -207,7 +211,9 @@ UlpReport measureBinaryImpl(BinaryFn<T> fn, const std::vector<T>& xs, const std:
                             const Ref2& ref) {
     std::vector<T> out(xs.size());
     fn(xs.data(), ys.data(), out.data(), int32_t(xs.size()));
-    return measureOut<T>(xs, &ys, out, nullptr, &ref, nullptr);
+    const UlpReport rep = measureOut<T>(xs, &ys, out, nullptr, &ref, nullptr);
+    logAccuracy(reinterpret_cast<const void*>(fn), rep.maxUlp, rep.count, rep.worst);
+    return rep;
 }
 
 template <class T>
@@ -223,6 +229,7 @@ UlpReport measureTwoOutImpl(TwoOutFn<T> fn, const std::vector<T>& xs, const Ref1
     out.count = a.count + b.count;
     out.incorrect = a.incorrect + b.incorrect;
     out.maxRel = a.maxRel > b.maxRel ? a.maxRel : b.maxRel;
+    logAccuracy(reinterpret_cast<const void*>(fn), out.maxUlp, out.count, out.worst);
     return out;
 }
 
