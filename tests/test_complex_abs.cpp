@@ -333,3 +333,57 @@ TEST(ComplexAbs, MethodPinsDouble) {
         }
     }
 }
+
+// The single method step by step, bit for bit against a scalar model:
+// parts either side of the head-dropping gap (patterns 0x02000000 apart),
+// of the element path's safe range, blocks sent element by element by one
+// special sum, and the x87 fallback.
+TEST(ComplexAbs, MethodPinsSingle) {
+    std::mt19937_64 rng(97);
+    auto part = [&](int e) {
+        const float m = 1 + float(rng() >> 40) * 0x1p-24f;
+        return rng() & 1 ? -std::ldexp(m, e) : std::ldexp(m, e);
+    };
+    std::vector<Vyr32fc> z;
+    // Pairs whose patterns lie exactly 0x02000000 apart (head kept) or one
+    // more (head dropped) and whose result depends on that choice.
+    const uint32_t onGap[][2] = {{0x4927CCF2u, 0x4727CCF2u}, {0x40620769u, 0x3E620769u},
+                                 {0x36B57C44u, 0x34B57C44u}, {0x3C87AAEDu, 0x3A87AAEDu},
+                                 {0x40620769u, 0x3E620768u}, {0x36B57C44u, 0x34B57C43u},
+                                 {0x3C87AAEDu, 0x3A87AAECu}, {0x3FBA818Cu, 0x3DBA818Bu}};
+    for (const auto& g : onGap) {
+        z.push_back({f32(g[0]), f32(g[1])});
+        z.push_back({-f32(g[1]), -f32(g[0])});
+    }
+    for (int k = 0; k < 4000; ++k) {
+        const float M = part(int(rng() % 60) - 30);
+        const uint32_t gap = 0x02000000u + uint32_t(int(rng() % 9) - 4);
+        const float m = f32(bits(std::fabs(M)) - gap);
+        z.push_back(rng() & 1 ? Vyr32fc{M, m} : Vyr32fc{-m, M});
+    }
+    for (int k = 0; k < 2000; ++k) z.push_back({part(int(rng() % 40) - 20), part(int(rng() % 40) - 20)});
+    for (int k = 0; k < 600; ++k) {
+        const int e = rng() % 2 ? 60 + int(rng() % 68) : -(60 + int(rng() % 66));
+        z.push_back({part(e), part(e - int(rng() % 20))});
+    }
+    z.push_back({0x1p70f, 0x1p70f});
+    z.push_back({f32(0x7F7FFFFF), f32(0x7F7FFFFF)});
+    z.push_back({f32(0x5F000000), 1});
+    z.push_back({f32(0x5EFFFFFF), 1});
+    z.push_back({f32(0x20800001), 1});
+    z.push_back({f32(0x20800000), 1});
+    z.push_back({f32(0xFFC00123), 1});
+    z.push_back({-7, 0});
+    for (size_t len : {z.size(), z.size() - 5}) {
+        const std::vector<Vyr32fc> in(z.begin(), z.begin() + long(len));
+        const std::vector<float> want = cxmodel::abs32(in);
+        for (auto fn : {vyrsAbs_32fc_A11, vyrsAbs_32fc_A21, vyrsAbs_32fc_A24}) {
+            const std::vector<float> got = evaluateOk(fn, in);
+            size_t bad = 0;
+            for (size_t i = 0; i < len; ++i)
+                if (!sameBits(got[i], want[i]) && bad++ < 4)
+                    ADD_FAILURE() << hex(in[i]) << " got " << hex(got[i]) << " want " << hex(want[i]);
+            EXPECT_EQ(bad, 0u);
+        }
+    }
+}

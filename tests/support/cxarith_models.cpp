@@ -573,3 +573,75 @@ std::vector<float> arg32A24(const std::vector<Vyr32fc>& z) {
 }
 
 }  // namespace vyrtest::cxmodel
+
+// ====================================================================
+// Magnitude, single precision.
+namespace vyrtest::cxmodel {
+namespace {
+
+struct Sum32 {
+    float Shi, Slo, S;
+};
+Sum32 absSum32(float re, float im) {
+    const float a = f32b(b32(re) & 0x7FFFFFFFu), b = f32b(b32(im) & 0x7FFFFFFFu);
+    const float M = a > b ? a : b, m = a > b ? b : a;
+    const uint32_t mask = 0xFFF80000u;
+    const float Mh = f32b(b32(M) & mask), Ml = M - Mh;
+    const float mh = int32_t(b32(M) - b32(m)) > 0x02000000 ? 0.0f : f32b(b32(m) & mask);
+    const float ml = m - mh;
+    const float Shi = Mh * Mh + mh * mh;
+    const float Slo = Ml * (M + Mh) + ml * (m + mh);
+    return {Shi, Slo, Slo + Shi};
+}
+float absRoot32(const Sum32& s) {
+    const float y0 = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(s.S)));
+    const float g0 = s.S * y0, h0 = 0.5f * y0;
+    const float r = 0.5f - h0 * g0;
+    const float h1 = h0 + h0 * r, g1 = g0 + r * g0;
+    const float gh = f32b(b32(g1) & 0xFFFFE000u), gl = g1 - gh;
+    const float d = (((gh * gh - s.Shi) + gh * gl) - s.Slo) + gl * g1;
+    return g1 - d * h1;
+}
+bool special32(float S) {
+    const uint32_t e = b32(S) & 0x7F800000u;
+    return e == 0 || e == 0x7F800000u;
+}
+float quietAbs(float v) { return f32b((b32(v) | 0x00400000u) & 0x7FFFFFFFu); }
+float x87Mod(float re, float im) {
+    float r;
+    __asm__ volatile("flds %1\n\tfmul %%st(0), %%st\n\tflds %2\n\tfmul %%st(0), %%st\n\tfaddp\n\tfsqrt\n\tfstps %0"
+                     : "=m"(r) : "m"(re), "m"(im));
+    return r;
+}
+float absElem32(const Vyr32fc& z) {
+    const uint32_t ar = b32(z.re) & 0x7FFFFFFFu, ai = b32(z.im) & 0x7FFFFFFFu, inf = 0x7F800000u;
+    if (ar > 0x20800000u && ar < 0x5F000000u && ai > 0x20800000u && ai < 0x5F000000u)
+        return absRoot32(absSum32(z.re, z.im));
+    if (ai == inf) return f32b(inf);
+    if (ai > inf) {
+        if (ar == inf) return f32b(inf);
+        return quietAbs(ar > inf ? z.re : z.im);
+    }
+    if (ar == inf) return f32b(inf);
+    if (ar > inf) return quietAbs(z.re);
+    if (ai == 0) return f32b(ar);
+    if (ar == 0) return f32b(ai);
+    return x87Mod(z.re, z.im);
+}
+
+}  // namespace
+
+std::vector<float> abs32(const std::vector<Vyr32fc>& z) {
+    std::vector<float> r(z.size());
+    size_t i = 0;
+    for (; i + 8 <= z.size(); i += 8) {
+        bool special = false;
+        for (size_t k = 0; k < 8; ++k) special = special || special32(absSum32(z[i + k].re, z[i + k].im).S);
+        for (size_t k = 0; k < 8; ++k)
+            r[i + k] = special ? absElem32(z[i + k]) : absRoot32(absSum32(z[i + k].re, z[i + k].im));
+    }
+    for (; i < z.size(); ++i) r[i] = absElem32(z[i]);
+    return r;
+}
+
+}  // namespace vyrtest::cxmodel

@@ -68,3 +68,10 @@ std::vector<float> arg32A11(const std::vector<Vyr32fc>& z);
 std::vector<float> arg32A21(const std::vector<Vyr32fc>& z);
 std::vector<float> arg32A24(const std::vector<Vyr32fc>& z);
 }  // namespace vyrtest::cxmodel
+
+namespace vyrtest::cxmodel {
+// ---- magnitude, single precision: one call over z (blocks of eight with
+// their screen, the rest element by element; the x87 fallback under the
+// control word in force).
+std::vector<float> abs32(const std::vector<Vyr32fc>& z);
+}  // namespace vyrtest::cxmodel
