@@ -79,7 +79,6 @@ const Known kKnown[] = {
     {"Cos_32fc", "shares the hyperbolic kernel: overflow value under the caller's rounding"},
     {"Sin_32fc", "shares the hyperbolic kernel: overflow value under the caller's rounding"},
     {"Exp_32fc", "reduction integers N, K rounded the caller's way: lost or wrong tiny parts"},
-    {"Exp_64fc", "reduction integers N, K rounded the caller's way: lost or wrong tiny parts"},
     {"Sqrt_64fc", "tiny imaginary part over a large negative real part: wrong by many binades"},
     {"Pow_32fc", "through the exp kernel: a finite value for an overflow under directed rounding"},
     {"Pow_64fc", "through the exp and ln kernels: errors far above the bound under directed rounding"},
