@@ -49,7 +49,7 @@ constexpr float a0 = f32c(0x3F7FFB49);   // 0.9999280571937561
 // leaving |f| up to 1, outside the interval the cubic is fitted on (exp of
 // a tiny x came out as 0.988 rounding up).
 VYR_INLINE F32x8 nearestPlusR(F32x8 t) {
-    return _mm256_round_ps(t, _MM_FROUND_TO_NEAREST_INT) + F32x8(R);
+    return F32x8(_mm256_round_ps(t, _MM_FROUND_TO_NEAREST_INT)) + F32x8(R);
 }
 VYR_INLINE float nearestPlusR(float t) {
     return _mm_cvtss_f32(_mm_round_ss(_mm_setzero_ps(), _mm_set_ss(t), _MM_FROUND_TO_NEAREST_INT)) + R;
