@@ -7,9 +7,10 @@
    benchmark) and builds the libraries.
 2. Compares the clang build with the g++ build bit for bit through
    tools/bitcompare.py: results, statuses, reports and flags of every export
-   in all 16 MXCSR modes.  Every export that differs must be named, with the
-   reason, in scripts/clang_known_differences.txt; the known ones are
-   printed, any other one fails the check.
+   in all 16 MXCSR modes.  Each kind of difference of each export (flags,
+   NaN payloads, values, status, reports) must be allowed, with its reason,
+   by a line of scripts/clang_known_differences.txt; those are printed with
+   the reason, any other one fails the check.
 3. Builds and runs the clang build's frame and interface tests (exports,
    version, frame, report hook, header documentation) and the test programs
    of every family that differs, so that a family whose bits move is still
@@ -153,17 +154,15 @@ def main():
     explained, unexplained = {}, []
     for name in differing:
         kinds = observed[name]
-        for rx, allowed, reason in known:
-            if rx.search(name):
-                if set(kinds) <= allowed:
-                    explained.setdefault(reason, []).append(
-                        "%s (%s)" % (name, "; ".join("%s: %s" % kv for kv in sorted(kinds.items()))))
-                else:
-                    unexplained.append("%s: %s, where only %s is known" % (
-                        name, ", ".join(sorted(set(kinds) - allowed)), ", ".join(sorted(allowed))))
-                break
-        else:
-            unexplained.append("%s: %s" % (name, "; ".join("%s: %s" % kv for kv in sorted(kinds.items()))))
+        # Each kind of difference needs a line that names the export and
+        # allows that kind.
+        for kind, detail in sorted(kinds.items()):
+            for rx, allowed, reason in known:
+                if rx.search(name) and kind in allowed:
+                    explained.setdefault(reason, []).append("%s (%s: %s)" % (name, kind, detail))
+                    break
+            else:
+                unexplained.append("%s: %s: %s" % (name, kind, detail))
     print("clang against g++: %d exports differ" % len(differing))
     for reason, names in explained.items():
         print("  known: %s" % reason)
