@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "kernel/fpflags.h"
 #include "vyr_types.h"
 
 namespace vyr {
@@ -23,7 +24,17 @@ int32_t extReducePio4(long double x, double* out);
 
 // Logarithms and the two-argument arctangent (y first).
 long double absToExt(double d);
-long double extAbs(long double x);
+// |x| as x * (+-1): a NaN comes back quieted with its sign cleared.  The
+// class and sign are read with fxam on the x87 register (no flag, and no
+// 80-bit value makes a round trip through memory); a NaN takes the
+// out-of-line way.
+long double extAbsNan(long double x);
+inline long double extAbs(long double x) {
+    uint16_t sw;
+    __asm__("fxam\n\tfnstsw %0" : "=a"(sw) : "t"(x));
+    if (__builtin_expect((sw & 0x4500u) == 0x0100u, 0)) return extAbsNan(x);  // C3 C2 C0 = 0 0 1: NaN
+    return fp::mul(x, (sw & 0x0200u) ? -1.0L : 1.0L);                       // C1: the sign
+}
 long double extLn(long double x);
 long double extLog1p(long double x);
 long double extAtan2(long double y, long double x);

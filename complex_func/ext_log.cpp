@@ -92,10 +92,7 @@ inline long double tableLog(long double yh, long double yl, long double r, int32
 
 long double absToExt(double d) { return (long double)f64bits(bitsOf(d) & 0x7FFFFFFFFFFFFFFFull); }
 
-long double extAbs(long double x) {
-    const bool neg = (ext80::signExp(x) & 0x8000u) != 0;
-    if (ext80::expField(x) != 0x7FFF || ext80::significand(x) == 0x8000000000000000ull)
-        return x * (long double)(neg ? -1.0 : 1.0);
+long double extAbsNan(long double x) {
     const long double q = x * 1.0L;
     return ext80::make80(uint16_t(ext80::signExp(q) & 0x7FFFu), ext80::significand(q));
 }

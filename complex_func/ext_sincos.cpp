@@ -95,7 +95,7 @@ struct Reduced {
 };
 
 // |x| = n pi/4 + rh + rl with n = k + (k mod 2); E >= 0x3FFA.
-inline Reduced reduce(long double x, uint32_t E) {
+__attribute__((always_inline)) inline Reduced reduce(long double x, uint32_t E) {
     const long double a = x * (long double)kSignTable[ext80::signExp(x) >> 15];
     if (E >= 0x401D) {
         double out[2];
