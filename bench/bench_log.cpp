@@ -42,6 +42,15 @@ const bool kRegistered = [] {
     log1p64.libm<log1p>().exports<vyrsLog1p_64f_A26, vyrsLog1p_64f_A50, vyrsLog1p_64f_A53>();
     VYR_MVEC(log1p64.mvec<_ZGVcN4v_log1p, _ZGVdN4v_log1p>());
     VYR_SLEEF(log1p64.vec<Sleef_log1pd4_u10avx>("sleef_u10"));
+
+    // 5 % zeros (poles, reported) beside SLEEF on the same data.
+    Unary<float> ln32z("ln32_5pct_zero", withSpecial(1e-3, 1e4, 0.0, 0.0));
+    ln32z.libm<logf>().exports<vyrsLn_32f_A11, vyrsLn_32f_A21, vyrsLn_32f_A24>();
+    VYR_SLEEF(ln32z.vec<Sleef_logf8_u10avx>("sleef_u10").vec<Sleef_logf8_u35avx>("sleef_u35"));
+
+    Unary<double> ln64z("ln64_5pct_zero", withSpecial(1e-3, 1e4, 0.0, 0.0));
+    ln64z.libm<log>().exports<vyrsLn_64f_A26, vyrsLn_64f_A50, vyrsLn_64f_A53>();
+    VYR_SLEEF(ln64z.vec<Sleef_logd4_u10avx>("sleef_u10").vec<Sleef_logd4_u35avx>("sleef_u35"));
     return true;
 }();
 

@@ -1,6 +1,7 @@
 // Benchmark driver: runs every registered benchmark, then prints a summary
 // table with each row's throughput relative to the glibc scalar loop
-// ("libm") of the same family and size.
+// ("libm"), libmvec's AVX and AVX2 forms and SLEEF's fastest AVX variant of
+// the same family and size.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -33,20 +34,42 @@ public:
     }
 };
 
+// The ratio of this row's throughput to the peer row `impl` of its group
+// (with `prefix`, the fastest row whose name starts with `impl`), 0 if
+// there is none.
+double ratioTo(const std::vector<Row>& rows, const Row& r, const std::string& impl, bool prefix = false) {
+    double best = 0;
+    for (const auto& o : rows)
+        if (o.group == r.group && (prefix ? o.impl.compare(0, impl.size(), impl) == 0 : o.impl == impl) &&
+            o.itemsPerSecond > best)
+            best = o.itemsPerSecond;
+    return best > 0 ? r.itemsPerSecond / best : 0;
+}
+
 }  // namespace
 
+// Each row's throughput over that of glibc's scalar loop, libmvec's AVX and
+// AVX2 forms and SLEEF's fastest AVX variant of the same family, size and
+// inputs (above 1 means this row is faster); blank where the peer is absent.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     Collector rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
-    std::map<std::string, double> base;
-    for (const auto& r : rep.rows)
-        if (r.impl == "libm") base[r.group] = r.itemsPerSecond;
-    printf("\n%-28s %-22s %14s %10s\n", "family/size", "impl", "Melem/s", "x libm");
+    auto cell = [](double v) {
+        static char buf[4][16];
+        static int k = 0;
+        char* b = buf[k++ & 3];
+        if (v > 0) snprintf(b, 16, "%10.2f", v);
+        else snprintf(b, 16, "%10s", "");
+        return b;
+    };
+    printf("\n%-30s %-22s %14s %10s %10s %10s %10s\n", "family/size", "impl", "Melem/s", "x libm", "x mvec", "x mvec2",
+           "x sleef");
     for (const auto& r : rep.rows) {
-        auto it = base.find(r.group);
-        double ratio = it != base.end() && it->second > 0 ? r.itemsPerSecond / it->second : 0;
-        printf("%-28s %-22s %14.1f %10.2f\n", r.group.c_str(), r.impl.c_str(), r.itemsPerSecond / 1e6, ratio);
+        const double l = ratioTo(rep.rows, r, "libm"), m = ratioTo(rep.rows, r, "mvec_avx"),
+                     m2 = ratioTo(rep.rows, r, "mvec_avx2"), s = ratioTo(rep.rows, r, "sleef", true);
+        printf("%-30s %-22s %14.1f %s %s %s %s\n", r.group.c_str(), r.impl.c_str(), r.itemsPerSecond / 1e6, cell(l),
+               cell(m), cell(m2), cell(s));
     }
     benchmark::Shutdown();
     return 0;

@@ -2,7 +2,8 @@
 // points and SLEEF's AVX variant, on the same inputs: bases uniform in
 // [0.1, 10], exponents uniform in [-8, 8] (groups pow32 / pow64), and the
 // same bases to the power 2.7 (groups powx32 / powx64; libm and the peers
-// get the exponent broadcast).
+// get the exponent broadcast); pow32_5pct_zero / pow64_5pct_zero put zeros
+// among 5 % of the bases.
 #include "bench_support.h"
 
 namespace {
@@ -52,6 +53,19 @@ const bool kRegistered = [] {
         .add("vyr_A26", powx<double, vyrsPowx_64f_A26>)
         .add("vyr_A50", powx<double, vyrsPowx_64f_A50>)
         .add("vyr_A53", powx<double, vyrsPowx_64f_A53>);
+
+    // 5 % zero bases (0^y: zero, or a reported infinity for y < 0) beside
+    // SLEEF on the same data.
+    const Inputs zeroBases = withSpecial(0.1, 10.0, 0.0, 0.0, 42);
+    Binary<float> pow32z("pow32_5pct_zero", zeroBases, kExponents);
+    pow32z.libm<powf>();
+    VYR_SLEEF(pow32z.vec<Sleef_powf8_u10avx>("sleef_u10"));
+    pow32z.exports<vyrsPow_32f_A11, vyrsPow_32f_A21, vyrsPow_32f_A24>();
+
+    Binary<double> pow64z("pow64_5pct_zero", zeroBases, kExponents);
+    pow64z.libm<pow>();
+    VYR_SLEEF(pow64z.vec<Sleef_powd4_u10avx>("sleef_u10"));
+    pow64z.exports<vyrsPow_64f_A26, vyrsPow_64f_A50, vyrsPow_64f_A53>();
     return true;
 }();
 

@@ -105,9 +105,12 @@ std::vector<T> inputsPow10(double e0, double e1, int64_t n, uint64_t seed = 42) 
 
 // How a group draws its arguments.
 struct Inputs {
-    enum Kind { Uniform, SignedPow10, Constant } kind;
+    enum Kind { Uniform, SignedPow10, Constant, WithSpecial } kind;
     double lo, hi;  // the range, the range of exponents, or the constant (lo)
     uint64_t seed;
+    // WithSpecial: a fraction of the elements, at random places, drawn
+    // uniformly from [slo, shi] instead (slo = shi for one special value).
+    double slo = 0, shi = 0, fraction = 0;
 
     template <class T>
     std::vector<T> draw(int64_t n) const {
@@ -115,6 +118,14 @@ struct Inputs {
         case Uniform: return inputs<T>(lo, hi, n, seed);
         case SignedPow10: return inputsPow10<T>(lo, hi, n, seed);
         case Constant: break;
+        case WithSpecial: {
+            std::vector<T> v = inputs<T>(lo, hi, n, seed);
+            std::mt19937_64 rng{seed + 1};
+            std::uniform_real_distribution<double> pick{0.0, 1.0}, special{slo, shi};
+            for (auto& x : v)
+                if (pick(rng) < fraction) x = T(special(rng));
+            return v;
+        }
         }
         return std::vector<T>(size_t(n), T(lo));
     }
@@ -122,6 +133,11 @@ struct Inputs {
 inline Inputs uniformIn(double lo, double hi, uint64_t seed = 42) { return {Inputs::Uniform, lo, hi, seed}; }
 inline Inputs signedPow10(double e0, double e1, uint64_t seed = 42) { return {Inputs::SignedPow10, e0, e1, seed}; }
 inline Inputs constantValue(double v) { return {Inputs::Constant, v, v, 0}; }
+// Uniform in [lo, hi] with 5 % of the elements from [slo, shi]: the rows
+// that show what special elements (underflows, zeros, ...) cost.
+inline Inputs withSpecial(double lo, double hi, double slo, double shi, uint64_t seed = 42) {
+    return {Inputs::WithSpecial, lo, hi, seed, slo, shi, 0.05};
+}
 
 // The trigonometric families' two ranges: ordinary arguments (|x| <= 1e4)
 // and huge ones (|x| from 1e5 to 1e22, evenly over the exponents).

@@ -156,6 +156,10 @@ struct ExpKernel32 : FrameDefaults<Self> {
         return false;
     }
     static VyrStatus special(const float* x, float* r) { return exp::expSpecialElem_32f(x, r); }
+    template <class, class, int>
+    static void onMarked(Call<Self>& c, uint32_t mask, int32_t start, float (*in)[B], float (*out)[B]) {
+        exp::markedInBatch<Self, float, float, B>(c, mask, start, in, out);
+    }
 };
 
 struct MethodA11 { static VYR_INLINE F32x8 method(F32x8 x) { return a11::method(x); }

@@ -158,6 +158,10 @@ struct ExpKernel64 : FrameDefaults<Self> {
         return false;
     }
     static VyrStatus special(const double* x, double* r) { return exp::expSpecialElem_64f(x, r); }
+    template <class, class, int>
+    static void onMarked(Call<Self>& c, uint32_t mask, int32_t start, double (*in)[B], double (*out)[B]) {
+        exp::markedInBatch<Self, double, double, B>(c, mask, start, in, out);
+    }
 };
 
 struct MethodA26 { static constexpr int32_t kLimit = a26::kLimit;

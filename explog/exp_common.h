@@ -87,6 +87,27 @@ VYR_INLINE F64x4 fromHighWords(__m128i hi) {
 VyrStatus expSpecialElem_32f(const float* x, float* r);
 VyrStatus expSpecialElem_64f(const double* x, double* r);
 
+// A block with marked lanes, for the Exp kernels: the per-element steps of
+// all its marked lanes run first, in ascending order, then the report steps
+// of those that returned a status, in the same order.  A step reads only the
+// block's copy of its input and writes only its lane of the result buffer,
+// so the steps do not depend on one another or on the hook, and the
+// processor overlaps their scalar chains.
+template <class K, class TS, class TD, int B>
+VYR_INLINE void markedInBatch(Call<K>& c, uint32_t mask, int32_t start, TS (*in)[B], TD (*out)[B]) {
+    VyrStatus st[B];
+    uint32_t reported = 0;
+    for (uint32_t m = mask & ((1u << B) - 1u); m; m &= m - 1) {
+        const int lane = __builtin_ctz(m);
+        st[lane] = K::special(&in[0][lane], &out[0][lane]);
+        if (st[lane] != vyrOk) reported |= 1u << lane;
+    }
+    for (uint32_t m = reported; m; m &= m - 1) {
+        const int lane = __builtin_ctz(m);
+        reportStep<K>(c, st[lane], start + lane, &out[0][lane]);
+    }
+}
+
 }  // namespace exp
 }  // namespace vyr
 

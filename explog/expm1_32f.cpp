@@ -11,6 +11,7 @@
 // The leftovers run as one block padded with copies of the first leftover;
 // its reports name the lane with the addresses of the local block buffers.
 #include "explog/expm1_common.h"
+#include "kernel/fpflags.h"
 
 namespace vyr {
 namespace expm1_32 {
@@ -40,9 +41,132 @@ VYR_INLINE __m128 vectorPath(__m128 xs) {
     return toF32(y);  // rounds under the caller's MXCSR
 }
 
-template <int Bits>
-struct Expm1Kernel32 : FrameDefaults<Expm1Kernel32<Bits>> {
-    using Self = Expm1Kernel32<Bits>;
+// ------------------------------------------------------------ marked blocks
+// The element routine on four lanes at once, for a block whose lanes all
+// lie below 36.44183349609375 in magnitude (no NaN, no infinity): there the
+// routine takes only three of its branches, each a fixed sequence of double
+// operations, and each lane below gets exactly those operations:
+//   |x| < 2^-57          x itself (+-0), or x + 2^-1000 * 2^-1000
+//   |x| < 2^-8           the short series
+//   otherwise            2^m (hi + lo)(u + Q) - 1 with H1's rounding error
+// The other branches' work on a lane is dropped by the select; it is exact
+// or only inexact there, and every lane of such a block raises inexact
+// through its own branch anyway (the one exception, a block of zeros,
+// raises nothing either way: every operation on a zero lane is exact).
+constexpr uint32_t kElemVectorBound = 0x4042388E;  // high word of 36.44183349609375
+constexpr uint32_t kSeriesBound = 0x3F700000;      // 2^-8
+constexpr uint32_t kTinyBound = 0x3C600000;        // 2^-57
+
+// Four 32-bit lane masks widened to four 64-bit ones.
+VYR_INLINE F64x4 widenMask(__m128i m) {
+    return _mm256_castsi256_pd(
+        _mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(m, m)), _mm_unpackhi_epi32(m, m), 1));
+}
+
+// The routine's short series, 2^-57 <= |x| < 2^-8.
+VYR_INLINE F64x4 series(F64x4 x) {
+    const F64x4 z = x * x;
+    return (((F64x4(c6) * z + F64x4(c4)) * z + (F64x4(c5) * z + F64x4(c3)) * x) * z + F64x4(Half) * z) + x;
+}
+
+// The routine's reduced form, 2^-8 <= |x| < 36.44: H1 + (L - ((H1 + 1) - H)).
+VYR_INLINE F64x4 reduced(F64x4 x) {
+    const Reduced4 d = reduce(x);
+    const F64x4 P = pow2(d.m);
+    const F64x4 H = (d.u * d.hi) * P;  // exact
+    const F64x4 L = (d.hi * d.Q + d.lo * (d.u + d.Q)) * P;
+    const F64x4 H1 = H - F64x4(One);
+    return H1 + (L - ((H1 + F64x4(One)) - H));
+}
+
+struct ElemLanes {
+    F64x4 y;
+    bool tiny;  // a nonzero lane below 2^-57
+};
+
+VYR_INLINE ElemLanes elemLanes(F64x4 x, F64x4 tinyTerm) {
+    const __m128i ahx = _mm_and_si128(highWords(x), _mm_set1_epi32(0x7FFFFFFF));
+    const __m128i small = _mm_cmplt_epi32(ahx, _mm_set1_epi32(int32_t(kSeriesBound)));
+    const __m128i tinyW = _mm_cmplt_epi32(ahx, _mm_set1_epi32(int32_t(kTinyBound)));
+    const F64x4 smallM = widenMask(small);
+    const F64x4 tinyM = widenMask(tinyW);
+    const F64x4 zero = cmpEqOQ(x, F64x4(0.0));
+
+    // Series for 2^-57 <= |x| < 2^-8; the reduced form for 2^-8 <= |x| <
+    // 36.44.  A form no lane takes is not evaluated.
+    const int smallBits = _mm_movemask_ps(_mm_castsi128_ps(small));
+    F64x4 rest;
+    if (smallBits == 0xF) {
+        rest = series(x);
+    } else if (smallBits == 0) {
+        rest = reduced(x);
+    } else {
+        rest = select(smallM, series(x), reduced(x));
+    }
+    const F64x4 tinyY = select(zero, x, x + tinyTerm);
+    ElemLanes o;
+    o.y = select(tinyM, tinyY, rest);
+    o.tiny = _mm256_movemask_pd(_mm256_andnot_pd(zero, tinyM)) != 0;
+    return o;
+}
+
+// A marked block of 8 singles, lanes below 36.44 in magnitude: the element
+// routine's results, rounded to single as the scalar step rounds them, by
+// the x87 to nearest under the guard.  No lane has a status.  With
+// `nearest` (the caller's MXCSR rounds to nearest without flush-to-zero)
+// the SSE conversion gives the x87's bits: the results are normal singles,
+// or tiny inputs returned exactly; its inexact flag is one the lane's own
+// arithmetic has raised already, and the x87 precision flag that the eight
+// x87 roundings would leave is set by one of them, on an inexact lane.
+template <bool nearest>
+VYR_INLINE void elemBlock(const float* in, float* out) {
+    const __m256 v = _mm256_loadu_ps(in);
+    const F64x4 x0 = toF64(_mm256_castps256_ps128(v)), x1 = toF64(_mm256_extractf128_ps(v, 1));
+    // 2^-1000 * 2^-1000, the product the routine adds to a tiny x, is formed
+    // only when a lane needs it (it raises underflow and inexact).
+    const __m128i a0 = _mm_and_si128(highWords(x0), _mm_set1_epi32(0x7FFFFFFF));
+    const __m128i a1 = _mm_and_si128(highWords(x1), _mm_set1_epi32(0x7FFFFFFF));
+    const __m128i t0 = _mm_cmplt_epi32(a0, _mm_set1_epi32(int32_t(kTinyBound)));
+    const __m128i t1 = _mm_cmplt_epi32(a1, _mm_set1_epi32(int32_t(kTinyBound)));
+    const F64x4 zmask0 = cmpEqOQ(x0, F64x4(0.0)), zmask1 = cmpEqOQ(x1, F64x4(0.0));
+    const int tinyLanes = (_mm_movemask_ps(_mm_castsi128_ps(t0)) & ~_mm256_movemask_pd(zmask0)) |
+                          (_mm_movemask_ps(_mm_castsi128_ps(t1)) & ~_mm256_movemask_pd(zmask1));
+    double tt = 0.0;
+    if (tinyLanes) {
+        const double t = f64bits(0x0170000000000000ull);  // 2^-1000
+        tt = fp::mul(t, t);
+    }
+    const ElemLanes e0 = elemLanes(x0, F64x4(tt)), e1 = elemLanes(x1, F64x4(tt));
+    alignas(32) double y[8];
+    _mm256_store_pd(y, e0.y);
+    _mm256_store_pd(y + 4, e1.y);
+    if constexpr (!nearest) {
+        for (int k = 0; k < 8; ++k) out[k] = roundToSingleX87(y[k]);
+    } else {
+        const __m128 s0 = toF32(e0.y), s1 = toF32(e1.y);
+        _mm_storeu_ps(out, s0);
+        _mm_storeu_ps(out + 4, s1);
+        const int inexact = _mm256_movemask_pd(_mm256_cmp_pd(toF64(s0), e0.y, _CMP_NEQ_UQ)) |
+                            _mm256_movemask_pd(_mm256_cmp_pd(toF64(s1), e1.y, _CMP_NEQ_UQ)) << 4;
+        if (inexact) (void)roundToSingleX87(y[__builtin_ctz(unsigned(inexact))]);
+    }
+}
+
+// True when every lane of the block lies below 36.44 in magnitude (NaN and
+// infinities excluded): the block can take elemBlock.
+VYR_INLINE bool elemBlockApplies(const float* in) {
+    const __m256 v = _mm256_loadu_ps(in);
+    const __m256 a = _mm256_and_ps(v, _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF)));
+    // 36.44183349609375 is a single (0x4211C470): compare the bit patterns.
+    const __m128i lo = _mm_castps_si128(_mm256_castps256_ps128(a));
+    const __m128i hi = _mm_castps_si128(_mm256_extractf128_ps(a, 1));
+    const __m128i b = _mm_set1_epi32(0x4211C470);
+    return _mm_movemask_epi8(_mm_and_si128(_mm_cmplt_epi32(lo, b), _mm_cmplt_epi32(hi, b))) == 0xFFFF;
+}
+
+template <int Bits, bool Nearest>
+struct Expm1Kernel32 : FrameDefaults<Expm1Kernel32<Bits, Nearest>> {
+    using Self = Expm1Kernel32<Bits, Nearest>;
     using TS = float;
     using TD = float;
     static constexpr int NS = 1, ND = 1, B = 8;
@@ -82,10 +206,16 @@ struct Expm1Kernel32 : FrameDefaults<Expm1Kernel32<Bits>> {
     // stored at once; a report names the lane and the block's first
     // elements.  Nothing is read back: the frame's final store of `out`
     // then writes what the destination holds after the reports.
+    // A block below 36.44 in magnitude takes the element routine on all
+    // lanes at once: no lane reports, so no hook can watch the stores.
     template <class, class, int>
     static void onMarked(Call<Self>& c, uint32_t, int32_t start, float (*in)[B], float (*out)[B]) {
         const float* src = c.src[0] + start;
         float* dst = c.dst[0] + start;
+        if (elemBlockApplies(in[0])) {
+            elemBlock<Nearest>(in[0], out[0]);
+            return;
+        }
         for (int lane = 0; lane < B; ++lane) {
             int32_t s;
             dst[lane] = element(in[0][lane], &s);
@@ -102,6 +232,10 @@ struct Expm1Kernel32 : FrameDefaults<Expm1Kernel32<Bits>> {
     template <class, class, int>
     static void onPaddedMarked(Call<Self>& c, uint32_t, int32_t, int32_t, float (*in)[B],
                                float (*out)[B]) {
+        if (elemBlockApplies(in[0])) {
+            elemBlock<Nearest>(in[0], out[0]);
+            return;
+        }
         for (int lane = 0; lane < B; ++lane) {
             int32_t s;
             out[0][lane] = element(in[0][lane], &s);
@@ -113,15 +247,28 @@ struct Expm1Kernel32 : FrameDefaults<Expm1Kernel32<Bits>> {
     }
 };
 
+// The caller's MXCSR is read once: under rounding to nearest without
+// flush-to-zero the marked blocks round with the SSE conversion, otherwise
+// lane by lane with the x87.  Both kernels report with one context word.
+template <int Bits>
+VyrStatus runExpm1(const float* pSrc, float* pDst, int32_t len) {
+    using Plain = Expm1Kernel32<Bits, false>;
+    using Nearest = Expm1Kernel32<Bits, true>;
+    if ((_mm_getcsr() & 0xE000u) != 0) return runUnary<Plain>(pSrc, pDst, len);
+    if (VyrStatus e = checkArgs(len, pSrc, pDst)) return e;
+    Call<Nearest> c{{pSrc}, {pDst}, vyrOk, ReportContext<Plain>::addr()};
+    return runChecked<Nearest>(c, len);
+}
+
 }  // namespace expm1_32
 }  // namespace vyr
 
 VYR_IMPL(Expm1_32f_A11)(const float* pSrc, float* pDst, int32_t len) {
-    return vyr::runUnary<vyr::expm1_32::Expm1Kernel32<11>>(pSrc, pDst, len);
+    return vyr::expm1_32::runExpm1<11>(pSrc, pDst, len);
 }
 VYR_IMPL(Expm1_32f_A21)(const float* pSrc, float* pDst, int32_t len) {
-    return vyr::runUnary<vyr::expm1_32::Expm1Kernel32<21>>(pSrc, pDst, len);
+    return vyr::expm1_32::runExpm1<21>(pSrc, pDst, len);
 }
 VYR_IMPL(Expm1_32f_A24)(const float* pSrc, float* pDst, int32_t len) {
-    return vyr::runUnary<vyr::expm1_32::Expm1Kernel32<24>>(pSrc, pDst, len);
+    return vyr::expm1_32::runExpm1<24>(pSrc, pDst, len);
 }

@@ -147,14 +147,21 @@ TEST(Pow, VectorMethodValues64) {
 
 // The table-driven kernel, operation for operation: the 26-bit double
 // export on its own, the 24-bit single export on widened singles rounded
-// back; bases on both sides of the split point 724, at the ends of the
-// reciprocal range and near 1, exponents of both signs.
+// back.  Bases over many binades, on both sides of the split point 724, at
+// the ends of the reciprocal range and near 1; exponents chosen so that
+// |y ln x| comes near the screen bound, where the last bits of ln x reach
+// the result (the linear correction of the power table hides them at
+// small |y ln x|).
 TEST(Pow, TableKernelFollowsTheMethodBitForBit) {
-    // Bases near 1 (the table entries at R = 512 and 1024 are zeros, so
-    // ln x is the polynomial alone and its last bits show in the result).
     std::vector<double> x = sampleBits(1e-3, 1e3, 3000, 51) + sampleUniform(0.7, 1.42, 1000, 52) +
                             sampleUniform(0.999, 1.001, 1000, 54);
     std::vector<double> y = sampleUniform(-20.0, 20.0, x.size(), 53);
+    const std::vector<double> u = sampleUniform(-1.0, 1.0, x.size(), 55);
+    for (size_t i = 0, n = x.size(); i < n; ++i) {
+        if (x[i] == 1.0) continue;
+        x.push_back(x[i]);
+        y.push_back(u[i] * 700.0 / fabs(log(x[i])));
+    }
     // A unit base and a zero exponent are left out: this library gives them
     // the exact 1 through the scalar routine.
     for (double b : {2.0, 0.5, f64(0x3FF6A00000000000), f64(0x3FF6A09E667F3BCD), f64(0x3FEFFFFFFFFFFFFF),
@@ -173,7 +180,7 @@ TEST(Pow, TableKernelFollowsTheMethodBitForBit) {
 
     std::vector<float> xf, yf;
     for (size_t i = 0; i < x.size(); ++i)
-        if (fabs(y[i] * log(x[i])) < 80.0) xf.push_back(float(x[i])), yf.push_back(float(y[i]));
+        if (fabs(y[i] * log(x[i])) < 700.0) xf.push_back(float(x[i])), yf.push_back(float(y[i] * (80.0 / 700.0)));
     std::vector<float> gotf(xf.size());
     vyrsPow_32f_A24(xf.data(), yf.data(), gotf.data(), int32_t(xf.size()));
     bad = 0;
