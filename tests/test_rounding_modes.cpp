@@ -660,7 +660,7 @@ void runGroup(const Group& g) {
     const bool binary = e0.shape == "binary";
     const bool scalar = e0.shape == "scalar";
     const bool strictInf = cplx && !isComplexArith(g.family);
-    const bool normwise = g.family == "Mul" || g.family == "MulByConj" || g.family == "Div";
+    const bool normwise = cplx && (g.family == "Mul" || g.family == "MulByConj" || g.family == "Div");
     const bool unitBound = g.family == "Tanh" || g.family == "Tan";
 
     // The implementations to run.
