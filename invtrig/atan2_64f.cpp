@@ -206,6 +206,44 @@ VYR_INLINE F64x4 formula(F64x4 y, F64x4 x) {
     }
 }
 
+// A53 under flush-to-zero or denormals-are-zero.  The low parts of A53's
+// double-doubles lie up to 2^-53 below their operands, so for |y| or |x|
+// below 2^-968 they may fall under the smallest normal, and flushed (or
+// read as zero) they take up to 2^-26 of the quotient with them.  Such a
+// pair is scaled by 2^60 first when both stay below 2^1020 (|y|, |x| below
+// 2^960): atan2 is unchanged, every step of the formula scales exactly, and
+// the low parts stay normal.  With a larger partner the quotient is below
+// 2^-1928 or above 2^1928 and its low parts do not count.
+//   The same holds for the low part of a quotient below 2^-965 (x > 0: the
+// result is the quotient to the last bit, and atan t = t there): y is
+// scaled by 2^64 and the result by 2^-64 after, exact unless the result is
+// itself subnormal.  For x < 0 the result is pi and the quotient's low part
+// does not count.  Round-to-nearest with gradual underflow keeps the
+// formula on the pair as given.
+VYR_INLINE bool flushing() { return (_mm_getcsr() & 0x8040u) != 0; }
+// Returns the lanes whose result is to be scaled by 2^-64.
+VYR_INLINE F64x4 keepLowPartsNormal(F64x4& y, F64x4& x) {
+    F64x4 ay = absOf(y), ax = absOf(x);
+    const F64x4 small = cmpLtOQ(ay, F64x4(0x1p-968)) | cmpLtOQ(ax, F64x4(0x1p-968));
+    const F64x4 m = small & cmpLtOQ(ay, F64x4(0x1p960)) & cmpLtOQ(ax, F64x4(0x1p960));
+    // The other lanes multiply zeros, so nothing raises a flag: the scaled
+    // pairs are normal (the screen sends the rest to the element routine).
+    y = select(m, (y & m) * F64x4(0x1p60), y);
+    x = select(m, (x & m) * F64x4(0x1p60), x);
+    ay = absOf(y);
+    ax = absOf(x);
+    // |y| < |x| 2^-966 by the exponent fields (integer steps, no flags),
+    // with x > 0 finite: its high word, signed, in [966*2^20, 0x7FF00000).
+    const __m128i hy = highWords(ay), hx = highWords(x);
+    const __m128i tiny = _mm_cmplt_epi32(hy, _mm_sub_epi32(hx, _mm_set1_epi32(966 << 20)));
+    const __m128i xOk = _mm_and_si128(_mm_cmpgt_epi32(hx, _mm_set1_epi32((966 << 20) - 1)),
+                                      _mm_cmplt_epi32(hx, _mm_set1_epi32(0x7FF00000)));
+    const F64x4 q = widenMask(_mm_and_si128(tiny, xOk));
+    y = select(q, (y & q) * F64x4(0x1p64), y);
+    return q;
+}
+VYR_INLINE F64x4 unscale(F64x4 q, F64x4 r) { return select(q, (r & q) * F64x4(0x1p-64), r); }
+
 template <Acc A>
 struct Kernel : FrameDefaults<Kernel<A>> {
     using TS = double;
@@ -217,13 +255,27 @@ struct Kernel : FrameDefaults<Kernel<A>> {
     static constexpr Tail tail = Tail::ElementLoop;
 
     static VYR_INLINE uint32_t compute(const VS* in, VD* r) {
-        r[0][0] = formula<A>(in[0][0], in[1][0]);
-        r[0][1] = formula<A>(in[0][1], in[1][1]);
+        if (A == Acc::A53 && __builtin_expect(flushing(), 0)) {
+            F64x4 y0 = in[0][0], x0 = in[1][0], y1 = in[0][1], x1 = in[1][1];
+            const F64x4 q0 = keepLowPartsNormal(y0, x0);
+            const F64x4 q1 = keepLowPartsNormal(y1, x1);
+            r[0][0] = unscale(q0, formula<A>(y0, x0));
+            r[0][1] = unscale(q1, formula<A>(y1, x1));
+        } else {
+            r[0][0] = formula<A>(in[0][0], in[1][0]);
+            r[0][1] = formula<A>(in[0][1], in[1][1]);
+        }
         return screen(in[0][0], in[1][0]) | screen(in[0][1], in[1][1]) << 4;
     }
     static VYR_INLINE bool scalar(const double* in, double* r) {
         const F64x4 y(in[0]), x(in[1]);
-        r[0] = lane0(formula<A>(y, x));
+        if (A == Acc::A53 && flushing()) {
+            F64x4 ys = y, xs = x;
+            const F64x4 q = keepLowPartsNormal(ys, xs);
+            r[0] = lane0(unscale(q, formula<A>(ys, xs)));
+        } else {
+            r[0] = lane0(formula<A>(y, x));
+        }
         return (screen(y, x) & 1u) != 0;
     }
     static VYR_INLINE VyrStatus special(const double* y, const double* x, double* r) {

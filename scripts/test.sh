@@ -1,10 +1,30 @@
 #!/usr/bin/env bash
 # Builds the library and runs the whole test suite.
+#   scripts/test.sh              the release build in ./build (or $BUILD_DIR)
+#   scripts/test.sh --sanitize   library and tests with -fsanitize=address,
+#                                undefined and checked table indices, in
+#                                ./build-asan (or $BUILD_DIR)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+sanitize=0
+for arg in "$@"; do
+  case "$arg" in
+    --sanitize) sanitize=1 ;;
+    *) echo "usage: $0 [--sanitize]" >&2; exit 2 ;;
+  esac
+done
 bash scripts/deps.sh
-build=${BUILD_DIR:-build}
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+if [ "$sanitize" = 1 ]; then
+  build=${BUILD_DIR:-build-asan}
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVYR_SANITIZE=ON -DVYR_BUILD_BENCH=OFF
+  # Leak checking is left out: the tests keep their cached references for
+  # the life of the process.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+else
+  build=${BUILD_DIR:-build}
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVYR_SANITIZE=OFF
+fi
 ninja -C "$build" -j"$jobs"
 ctest --test-dir "$build" -j"$jobs" --output-on-failure --timeout 900

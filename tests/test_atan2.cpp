@@ -12,6 +12,7 @@
 
 #include "invtrig/atan2_elem.h"
 #include "invtrig/atan2_table.h"
+#include "support/trig_modes.h"
 #include "support/vyrtest.h"
 #include "support/trig_models.h"
 
@@ -398,4 +399,35 @@ TEST(Atan2Method, SinglesA11BitsOfTheModel) {
     }
     EXPECT_EQ(differ, 0);
     EXPECT_GT(telling, 20);  // the tie branch shows in these inputs
+}
+
+// Under flush-to-zero or denormals-are-zero A53's low parts (2^-53 below
+// their operands, or below the quotient) once fell into the subnormal range
+// and were lost: a relative error of 2^-13 on a normal result.  Operands or
+// quotients near the bottom of the range stay within twice 2^-53 in every
+// mode.
+TEST(Atan2Modes, A53KeepsItsLowPartsUnderFlushToZero) {
+    using namespace trigmodes;
+    const uint64_t pairs[][2] = {
+        {0x004E4E4CEB637528ull, 0x30C1EC941B8580D6ull},  // |y| near 2^-1018
+        {0x80D5637D31E3EC32ull, 0x3ED83AC5F0A2E75Cull},  // quotient near 2^-991
+        {0x30C1EC941B8580D6ull, 0x004E4E4CEB637528ull},  // |x| near 2^-1018
+        {0x80D5637D31E3EC32ull, 0xBED83AC5F0A2E75Cull},  // x < 0: about -pi
+        {0x0030000000000001ull, 0x0031000000000003ull},  // both small, quotient near 1
+    };
+    const int n = 19;
+    for (const auto& p : pairs) {
+        const double y = f64of(p[0]), x = f64of(p[1]);
+        std::vector<double> ys(n, y), xs(n, x), r(n);
+        for (uint32_t mode : allModes()) {
+            uint32_t saved;
+            __asm__ volatile("stmxcsr %0" : "=m"(saved));
+            __asm__ volatile("ldmxcsr %0" : : "m"(mode));
+            vyrsAtan2_64f_A53(ys.data(), xs.data(), r.data(), n);
+            __asm__ volatile("ldmxcsr %0" : : "m"(saved));
+            for (int k = 0; k < n; ++k)
+                EXPECT_LE(relError(mpfr_atan2, y, x, r[k], false), 0x1p-52)
+                    << std::hexfloat << y << " / " << x << " " << modeName(mode);
+        }
+    }
 }

@@ -300,8 +300,10 @@ TEST(ClogDoubles5x, BlockLaneIndependence) {
 }
 
 TEST(ClogDoubles5x, FrameArgumentsInPlaceAndModes) {
-    std::vector<Vyr64fc> base(19);
-    for (int i = 0; i < 19; ++i) base[i] = {0.3 + 0.37 * i * (i & 1 ? -1 : 1), 1.9 - 0.41 * i};
+    // 19 inputs and one more element that serves as the guard after the
+    // longest call.
+    std::vector<Vyr64fc> base(20);
+    for (int i = 0; i < 20; ++i) base[i] = {0.3 + 0.37 * i * (i & 1 ? -1 : 1), 1.9 - 0.41 * i};
     base[4] = {0.8, -0.6};
     base[12] = {0, -0.0};
     for (const Entry& e : kEntries) {

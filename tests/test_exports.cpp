@@ -403,13 +403,32 @@ std::set<std::string> mathsLibraryFunctions() {
     return names;
 }
 
+// A library built with the sanitizers (VYR_SANITIZE) needs their runtimes
+// and imports their entry points and the functions they intercept; those
+// imports are the sanitizers', not the library's.  They are told apart by
+// the runtime the image needs and by the sanitizers' own name prefixes.
+bool builtWithSanitizers(const elfread::Image& image) {
+    for (const std::string& n : image.needed)
+        if (n.rfind("libasan.so", 0) == 0 || n.rfind("libubsan.so", 0) == 0) return true;
+    return false;
+}
+bool sanitizerImport(const elfread::Image& image, const std::string& name) {
+    if (!builtWithSanitizers(image)) return false;
+    for (const char* prefix : {"__asan_", "__ubsan_", "__sanitizer_", "__lsan_", "__interceptor_"})
+        if (name.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
 TEST_F(SharedLibrary, ImportsNothingFromTheMathsLibrary) {
-    for (const std::string& n : image_->needed) EXPECT_NE(n.rfind("libm.so", 0), 0u) << n;
+    // With the sanitizers the runtimes' link line puts the maths library in
+    // the needed list; then what counts is that no symbol comes from it.
+    if (!builtWithSanitizers(*image_))
+        for (const std::string& n : image_->needed) EXPECT_NE(n.rfind("libm.so", 0), 0u) << n;
     const std::set<std::string> maths = mathsLibraryFunctions();
     ASSERT_GT(maths.size(), 100u) << "could not read the maths library's symbols";
     ASSERT_TRUE(maths.count("expf") && maths.count("log"));
     for (const elfread::Symbol& s : image_->dynamicSymbols) {
-        if (s.defined() || s.name.empty()) continue;
+        if (s.defined() || s.name.empty() || sanitizerImport(*image_, s.name)) continue;
         EXPECT_EQ(maths.count(s.name), 0u) << "imports the maths function " << s.name;
         EXPECT_NE(s.versionFile.rfind("libm.so", 0), 0u) << s.name << " from " << s.versionFile;
     }
@@ -430,7 +449,7 @@ TEST_F(SharedLibrary, ImportsOnlyRuntimeServices) {
         "_ITM_registerTMCloneTable", "_ITM_deregisterTMCloneTable",
     };
     for (const elfread::Symbol& s : image_->dynamicSymbols) {
-        if (s.defined() || s.name.empty()) continue;
+        if (s.defined() || s.name.empty() || sanitizerImport(*image_, s.name)) continue;
         EXPECT_TRUE(allowed.count(s.name)) << "unexpected import " << s.name
                                            << (s.versionFile.empty() ? "" : " from " + s.versionFile);
     }

@@ -85,16 +85,9 @@ const Known kKnown[] = {
     {"Powx_32fc", "through the exp kernel: a finite value for an overflow under directed rounding"},
     {"Powx_64fc", "through the exp kernel: lost tiny parts, errors far above the bound"},
     // real exports that run under the caller's MXCSR
-    {"Atan2_64f", "low parts in the subnormal range taken as zero under flush-to-zero / DAZ"},
     {"CdfNorm_64f", "results near the underflow threshold lose bits under flush-to-zero / DAZ"},
-    {"Cos_32f", "errors far above the bound under directed rounding"},
-    {"Cos_64f", "errors far above the bound under directed rounding (large arguments)"},
-    {"Sin_32f", "errors far above the bound under directed rounding"},
-    {"Sin_64f", "errors far above the bound under directed rounding; tiny arguments wrong"},
-    {"SinCos_32f", "tiny arguments give a wrong sine under directed rounding"},
-    {"SinCos_64f", "tiny arguments give a wrong sine under directed rounding"},
-    {"Tan_32f", "errors far above the bound under directed rounding and flush-to-zero"},
-    {"Tan_64f", "tiny arguments give a wrong value under directed rounding"},
+    {"Tan_32f", "A11 exceeds 1 by 2^-14.4 (within its bound) just below pi/4 under every mode, nearest included"},
+    {"Tan_64f", "A26 exceeds 1 by 2^-35 (within its bound) just below pi/4 under round-up, where n = 1 is as near"},
     {"Cosh_32f", "about 30 times the A21 bound under round-up"},
     {"Exp_64f", "results at the underflow threshold under flush-to-zero / DAZ"},
     {"Pow_32f", "errors far above the bound under directed rounding"},
@@ -645,7 +638,7 @@ void runGroup(const Group& g) {
     const bool binary = e0.shape == "binary";
     const bool scalar = e0.shape == "scalar";
     const bool strictInf = cplx && !isComplexArith(g.family);
-    const bool normwise = g.family == "Mul" || g.family == "MulByConj" || g.family == "Div";
+    const bool normwise = cplx && (g.family == "Mul" || g.family == "MulByConj" || g.family == "Div");
     const bool unitBound = g.family == "Tanh" || g.family == "Tan";
 
     // The implementations to run.

@@ -4,6 +4,7 @@
 // its observable effects; the screens' bounds; reports and read-back.
 #include <math.h>
 
+#include "support/trig_modes.h"
 #include "support/vyrtest.h"
 #include "support/trig_models.h"
 
@@ -392,4 +393,34 @@ TEST(SinMethod, FastPathA26BitsOfTheModel) {
                   xs, [](double x) { return trigmodel::sin64A26(x); },
                   [](double x) { return trigmodel::sin64A26(x, 0x3F8110ED3804CA97ull); }),
               20);
+}
+
+// Under the caller's directed rounding (and flush-to-zero / DAZ) the
+// reduction integer was once the sum with a large constant rounded the
+// caller's way: the reduced argument left the polynomial's interval (cos
+// 0.463 gave 0.9026 at A11 rounding down), a tiny argument got a count of
+// one, huge arguments lost their index.  Each case must stay within twice
+// its level's relative bound in every one of the sixteen modes.
+TEST(SinModes, PlainlyRightUnderEveryCallerMode) {
+    using namespace trigmodes;
+    struct C32 { const char* name; VyrStatus (*fn)(const float*, float*, int32_t); int bits; uint32_t x; };
+    const C32 c32[] = {
+        {"A11", vyrsSin_32f_A11, 11, 0x0DA24260u}, {"A11", vyrsSin_32f_A11, 11, 0x8DA24260u},
+        {"A21", vyrsSin_32f_A21, 21, 0x322BCC77u}, {"A24", vyrsSin_32f_A24, 24, 0xB22BCC77u},
+        {"A11", vyrsSin_32f_A11, 11, 0x3EED18F0u}, {"A24", vyrsSin_32f_A24, 24, 0x3EED18F0u},
+    };
+    for (const C32& c : c32) {
+        const Worst w = worstOver(c.fn, f32of(c.x), mpfr_sin);
+        EXPECT_LE(w.err, 2 * std::ldexp(1.0, -c.bits)) << c.name << " x=" << std::hex << c.x << " " << modeName(w.mode);
+    }
+    struct C64 { const char* name; VyrStatus (*fn)(const double*, double*, int32_t); int bits; uint64_t x; };
+    const C64 c64[] = {
+        {"A26", vyrsSin_64f_A26, 26, 0x3E45798EE2308C3Aull}, {"A50", vyrsSin_64f_A50, 50, 0xBE45798EE2308C3Aull},
+        {"A53", vyrsSin_64f_A53, 53, 0x39B4484BFEEBC2A0ull}, {"A50", vyrsSin_64f_A50, 50, 0x3F2FFFFFFFFFFFFEull},
+        {"A53", vyrsSin_64f_A53, 53, 0xE7C847EF769AA993ull}, {"A53", vyrsSin_64f_A53, 53, 0xCDDAAF668B8DC980ull},
+    };
+    for (const C64& c : c64) {
+        const Worst w = worstOver(c.fn, f64of(c.x), mpfr_sin);
+        EXPECT_LE(w.err, 2 * std::ldexp(1.0, -c.bits)) << c.name << " x=" << std::hex << c.x << " " << modeName(w.mode);
+    }
 }

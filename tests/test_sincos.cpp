@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <random>
 
+#include "support/trig_modes.h"
 #include "support/vyrtest.h"
 #include "trig/trig_elem.h"
 
@@ -352,4 +353,40 @@ TEST(SinCosElem, LanesAgreeWithTheElementRoutine) {
         }
         EXPECT_EQ(differ, 0) << std::hex << mode;
     }
+}
+
+// Under the caller's directed rounding the reduction integer was once the
+// sum with a large constant rounded the caller's way: the sine of a tiny
+// argument came out as -0.33 (A11, rounding down) and huge arguments lost
+// their table index.  Both results stay within twice the level's relative
+// bound in every one of the sixteen modes.
+
+TEST(SinCosModes, PlainlyRightUnderEveryCallerMode) {
+    using namespace trigmodes;
+    auto check = [](const char* name, auto fn, auto x, int bits) {
+        using T = decltype(x);
+        const int n = 19;
+        for (uint32_t mode : allModes()) {
+            std::vector<T> in(n, x), s(n), c(n);
+            uint32_t saved;
+            __asm__ volatile("stmxcsr %0" : "=m"(saved));
+            __asm__ volatile("ldmxcsr %0" : : "m"(mode));
+            fn(in.data(), s.data(), c.data(), n);
+            __asm__ volatile("ldmxcsr %0" : : "m"(saved));
+            for (int k = 0; k < n; ++k) {
+                EXPECT_LE(relErrorSinCos(0, double(x), double(s[k]), sizeof(T) == 4), 2 * std::ldexp(1.0, -bits))
+                    << name << " sin " << std::hexfloat << x << " " << modeName(mode);
+                EXPECT_LE(relErrorSinCos(1, double(x), double(c[k]), sizeof(T) == 4), 2 * std::ldexp(1.0, -bits))
+                    << name << " cos " << std::hexfloat << x << " " << modeName(mode);
+            }
+        }
+    };
+    check("A11", vyrsSinCos_32f_A11, f32of(0x0DA24260u), 11);
+    check("A11", vyrsSinCos_32f_A11, f32of(0x8DA24260u), 11);
+    check("A21", vyrsSinCos_32f_A21, f32of(0xB22BCC77u), 21);
+    check("A24", vyrsSinCos_32f_A24, f32of(0x3EED18F0u), 24);
+    check("A26", vyrsSinCos_64f_A26, f64of(0x3E45798EE2308C3Aull), 26);
+    check("A50", vyrsSinCos_64f_A50, f64of(0xBF2FFFFFFFFFFFFEull), 50);
+    check("A53", vyrsSinCos_64f_A53, f64of(0xB9B4484BFEEBC2A0ull), 53);
+    check("A53", vyrsSinCos_64f_A53, f64of(0xCDDAAF668B8DC980ull), 53);
 }

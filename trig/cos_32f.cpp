@@ -8,7 +8,8 @@
 // NaNs then get their results from trigSpecialElem_32f.  Tail elements make
 // the same choice one by one, with a signalling comparison.
 //
-// No mode guard: the shifter steps assume the caller's rounding to nearest.
+// No mode guard: the integer n is taken rounded to nearest whatever the
+// caller's rounding, so r stays within the polynomial's interval.
 #include "kernel/frame.h"
 #include "trig/trig_common.h"
 #include "trig/trig_elem.h"
@@ -30,7 +31,7 @@ struct Quotient {
     F32x8 m, sign;
 };
 VYR_INLINE Quotient quotient(F32x8 x) {
-    const F32x8 t = (x + F32x8(kH)) * F32x8(kQ) + F32x8(kK);
+    const F32x8 t = trigsimd::nearestPlus((x + F32x8(kH)) * F32x8(kQ), F32x8(kK));
     Quotient q;
     q.sign = trigsimd::lowBitToSign(t);  // set when n is odd
     const F32x8 n = t - F32x8(kK);

@@ -13,8 +13,8 @@
 // After the large-argument path, the lanes whose exponent field is all ones
 // get their results from trigSpecialElem_64f (the default NaN and status 19
 // for an infinity).  Tail elements make the same choices one by one, with
-// signalling comparisons.  No mode guard: the shifter steps assume the
-// caller's rounding to nearest.
+// signalling comparisons.  No mode guard: the reduction integers are taken
+// rounded to nearest under every caller mode (trigsimd::nearestPlus).
 #include "kernel/frame.h"
 #include "trig/trig_common.h"
 #include "trig/trig_elem.h"
@@ -43,7 +43,7 @@ struct A26 {
 
     static VYR_INLINE F64x4 fast(F64x4 x) {
         const F64x4 y = x + F64x4(kH);
-        const F64x4 t = y * F64x4(kQ) + F64x4(kK);
+        const F64x4 t = trigsimd::nearestPlus(y * F64x4(kQ), F64x4(kK));
         const F64x4 sign = trigsimd::lowBitToSign(t);
         const F64x4 n = t - F64x4(kK);
         const F64x4 m = n - F64x4(kHalf);
@@ -99,7 +99,7 @@ struct A50 {
     static constexpr double S15 = f64c(0xBD69F0BA3B75F5AE);  // -7.372688537232164e-13
 
     static VYR_INLINE F64x4 fast(F64x4 x) {
-        const F64x4 t = (x + F64x4(kH)) * F64x4(kQ) + F64x4(kK);
+        const F64x4 t = trigsimd::nearestPlus((x + F64x4(kH)) * F64x4(kQ), F64x4(kK));
         const F64x4 sign = trigsimd::lowBitToSign(t);
         const F64x4 n = t - F64x4(kK);
         const F64x4 m = n - F64x4(kHalf);
@@ -175,7 +175,7 @@ struct A53 {
     static constexpr double U3 = f64c(0x3B33198A2E037073);  // 1.5798955068718364e-23
 
     static VYR_INLINE F64x4 fast(F64x4 x) {
-        const F64x4 t = x * F64x4(k256OverPi) + F64x4(kK);
+        const F64x4 t = trigsimd::nearestPlus(x * F64x4(k256OverPi), F64x4(kK));
         const __m128i j = _mm_and_si128(lowWords(t), trigsimd::splat32<0x1FFu>());  // k mod 512
         const F64x4 kd = t - F64x4(kK);
         const F64x4 u = x - kd * F64x4(U1);

@@ -37,7 +37,7 @@ struct Count {
     F32x8 n, odd;
 };
 VYR_INLINE Count count(F32x8 a) {
-    const F32x8 t = a * F32x8(kInvPi) + F32x8(kShifter);
+    const F32x8 t = trigsimd::nearestPlus(a * F32x8(kInvPi), F32x8(kShifter));
     return {t - F32x8(kShifter), trigsimd::lowBitToSign(t)};
 }
 

@@ -14,7 +14,8 @@
 // for an infinity, the quiet NaN for a NaN).  Tail elements make the same
 // choices one by one, with signalling comparisons, and use the block code
 // on a broadcast element so they get the bits a block would give.  No mode
-// guard: the shifters assume the caller's rounding to nearest.
+// guard: the reduction integers are taken rounded to nearest under every
+// caller mode (trigsimd::nearestPlus).
 #include "kernel/frame.h"
 #include "trig/sin_common.h"
 #include "trig/trig_common.h"
@@ -47,7 +48,7 @@ struct A26 {
 
     static VYR_INLINE F64x4 fast(F64x4 x) {
         const F64x4 a = absBits(x);
-        const F64x4 t = a * F64x4(kInvPi) + F64x4(kShifter);
+        const F64x4 t = trigsimd::nearestPlus(a * F64x4(kInvPi), F64x4(kShifter));
         const F64x4 n = t - F64x4(kShifter);
         const F64x4 odd = trigsimd::lowBitToSign(t);
         const F64x4 r = ((a - n * F64x4(P1)) - n * F64x4(P2)) - n * F64x4(P3);
@@ -104,7 +105,7 @@ struct A50 {
 
     static VYR_INLINE F64x4 fast(F64x4 x) {
         const F64x4 a = absBits(x);
-        const F64x4 t = a * F64x4(kInvPi) + F64x4(kShifter);
+        const F64x4 t = trigsimd::nearestPlus(a * F64x4(kInvPi), F64x4(kShifter));
         const F64x4 n = t - F64x4(kShifter);
         const F64x4 odd = trigsimd::lowBitToSign(t);
         const F64x4 r = (((a - n * F64x4(P1)) - n * F64x4(P2)) - n * F64x4(P3)) - n * F64x4(P4);
@@ -145,7 +146,7 @@ struct A53 {
 
     static VYR_INLINE F64x4 fast(F64x4 x) {
         const F64x4 a = absBits(x);
-        const F64x4 t = a * F64x4(k256OverPi) + F64x4(kShifter);
+        const F64x4 t = trigsimd::nearestPlus(a * F64x4(k256OverPi), F64x4(kShifter));
         const __m128i j = _mm_and_si128(lowWords(t), _mm_set1_epi32(0x1FF));  // k mod 512
         const F64x4 k = t - F64x4(kShifter);
         const F64x4 u = a - k * F64x4(P1);

@@ -51,7 +51,7 @@ struct SingleFast {
         return ((q * z) * r) + r;
     }
     static VYR_INLINE Pair fast(F32x8 x, const float* P, const float* C) {
-        const F32x8 t = x * F32x8(kInvPi) + F32x8(kShifter);
+        const F32x8 t = trigsimd::nearestPlus(x * F32x8(kInvPi), F32x8(kShifter));
         const F32x8 n = t - F32x8(kShifter);
         const F32x8 sn = trigsimd::lowBitToSign(t);
         const F32x8 r2 = (x - n * F32x8(P[0])) - n * F32x8(P[1]);
@@ -112,7 +112,7 @@ struct A24 {
         c = toF32(poly(rc) ^ (sr ^ F64x4::fromBits(0x8000000000000000ull)));
     }
     static VYR_INLINE Pair fast(F32x8 x) {
-        const F32x8 t = x * F32x8(kInvPi) + F32x8(kShifter);
+        const F32x8 t = trigsimd::nearestPlus(x * F32x8(kInvPi), F32x8(kShifter));
         const F32x8 n = t - F32x8(kShifter);
         const F32x8 sn = trigsimd::lowBitToSign(t);
         __m128 s0, c0, s1, c1;

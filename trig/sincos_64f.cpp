@@ -16,7 +16,8 @@
 // get both results from sinCosElem_64f (the default NaN and status 19 for an
 // infinity, the quiet NaN for a NaN).  Tail elements choose one by one, with
 // signalling comparisons, and run the block code on a broadcast element.
-// No mode guard: the shifters assume the caller's rounding to nearest.
+// No mode guard: the reduction integers are taken rounded to nearest under
+// every caller mode (trigsimd::nearestPlus).
 #include "kernel/frame.h"
 #include "trig/sin_common.h"
 #include "trig/trig_common.h"
@@ -44,7 +45,7 @@ struct Pair {
 // the odd polynomial r + r^3 q(r^2) with q of Deg coefficients.
 template <int NPieces, int Deg>
 VYR_INLINE Pair fastByPi(F64x4 x, const double* P, const double* C) {
-    const F64x4 t = x * F64x4(kInvPi) + F64x4(kShifter);
+    const F64x4 t = trigsimd::nearestPlus(x * F64x4(kInvPi), F64x4(kShifter));
     const F64x4 n = t - F64x4(kShifter);
     const F64x4 sn = trigsimd::lowBitToSign(t);
     const F64x4 r2 = (x - n * F64x4(P[0])) - n * F64x4(P[1]);
@@ -162,7 +163,7 @@ VYR_INLINE Pair reconstruct(__m128i j, F64x4 r, F64x4 rLo) {
 }
 
 VYR_INLINE Pair fast(F64x4 x) {
-    const F64x4 t = x * F64x4(k256OverPi) + F64x4(kShifter);
+    const F64x4 t = trigsimd::nearestPlus(x * F64x4(k256OverPi), F64x4(kShifter));
     const __m128i j = _mm_and_si128(lowWords(t), _mm_set1_epi32(0x1FF));  // k mod 512, also k < 0
     const F64x4 k = t - F64x4(kShifter);
     const F64x4 w = x - k * F64x4(Q1);

@@ -47,7 +47,7 @@ struct Single {
 
     static VYR_INLINE F32x8 fast(F32x8 x) {
         const F32x8 a = absBits(x);
-        const F32x8 t = a * F32x8(kTwoOverPi) + F32x8(kShifter);
+        const F32x8 t = trigsimd::nearestPlus(a * F32x8(kTwoOverPi), F32x8(kShifter));
         const F32x8 n = t - F32x8(kShifter);
         F32x8 r = ((a - n * F32x8(P1)) - n * F32x8(P2)) - n * F32x8(P3);
         if constexpr (Refined) r = r - n * F32x8(P4);

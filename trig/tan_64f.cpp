@@ -142,7 +142,7 @@ struct ByHalfPi {
 
     static VYR_INLINE F64x4 fast(F64x4 x) {
         const F64x4 a = absBits(x);
-        const F64x4 t = a * F64x4(kTwoOverPi) + F64x4(kShifter);
+        const F64x4 t = trigsimd::nearestPlus(a * F64x4(kTwoOverPi), F64x4(kShifter));
         const F64x4 n = t - F64x4(kShifter);
         F64x4 r = ((a - n * F64x4(P1)) - n * F64x4(P2)) - n * F64x4(P3);
         const F64x4 u = r * r;  // A50: the square of the three-part remainder
@@ -176,7 +176,7 @@ struct Fine {
     static constexpr double P3 = f64c(0x3B33198A2E037073);  // 1.5798955068718364e-23
 
     static VYR_INLINE F64x4 fast(F64x4 x) {
-        const F64x4 t = x * F64x4(k256OverPi) + F64x4(kShifter);
+        const F64x4 t = trigsimd::nearestPlus(x * F64x4(k256OverPi), F64x4(kShifter));
         const F64x4 k = t - F64x4(kShifter);
         const __m128i j = _mm_and_si128(_mm_and_si128(lowWords(t), _mm_set1_epi32(0x1FF)), _mm_set1_epi32(0xFF));
         const F64x4 d = x - k * F64x4(P1);

@@ -44,6 +44,17 @@ using namespace tanelem;
 
 VYR_INLINE double withBits(double x, uint64_t mask) { return f64bits(bitsOf(x) & mask); }
 
+// m + 1.5*2^56: m rounded to the nearest multiple of 16 (ties to even) and
+// carried as its sum with the shifter, whatever the caller's rounding (see
+// trigsimd::nearestPlus); the sum itself is formed for its flags.  m/16 and
+// the multiple of 16 are exact: |m| >= 2^-250 here, or NaN or infinite.
+VYR_INLINE double nearestPlus16(double m) {
+    __m128d sum = _mm_set_sd(m);
+    __asm__ volatile("vaddsd %1, %0, %0" : "+x"(sum) : "x"(_mm_set_sd(kShifter16)));
+    const __m128d n = _mm_round_sd(_mm_setzero_pd(), _mm_set_sd(m * 0x1p-4), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    return _mm_cvtsd_f64(n) * 0x1p4 + kShifter16;
+}
+
 // Classification shared by the routines.  Returns true when the element is
 // decided (result in *out, status in *st); otherwise D, L and q are the
 // argument's reduction (or the argument itself below 12800).
@@ -88,10 +99,10 @@ struct Indices {
 VYR_INLINE Indices indices(double D, int32_t q) {
     Indices o;
     const double m = D * k32OverPi;
-    const double t = m + kShifter;
+    const double t = trigsimd::nearestPlus(m, kShifter);
     const int32_t kInt = int32_t(lowWord(t));
     o.k = t - kShifter;
-    o.K = (m + kShifter16) - kShifter16;
+    o.K = nearestPlus16(m) - kShifter16;
     o.rec = &tanRecordTable_64f[uint32_t(kInt + 16 * q) & 31u];
     return o;
 }
@@ -270,6 +281,20 @@ VYR_INLINE void fields4(const TanRecord* const* R, int f, F64x4* out) {
     out[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
 }
 
+// The lanes' m + 1.5*2^56 as nearestPlus16 above; |m| > 2^13 or NaN here.
+template <int G>
+VYR_INLINE V<G> nearestPlus16(V<G> m) {
+    V<G> r;
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+        __m256d sum = m.v[g].v;
+        __asm__ volatile("vaddpd %1, %0, %0" : "+x"(sum) : "x"(_mm256_set1_pd(kShifter16)));
+        const __m256d n = _mm256_round_pd(_mm256_mul_pd(m.v[g].v, _mm256_set1_pd(0x1p-4)),
+                                          _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        r.v[g] = _mm256_add_pd(_mm256_mul_pd(n, _mm256_set1_pd(0x1p4)), _mm256_set1_pd(kShifter16));
+    }
+    return r;
+}
+
 template <int G>
 VYR_INLINE void tanElemLanes(const float* x, float* r) {
     V<G> X;
@@ -303,9 +328,9 @@ VYR_INLINE void tanElemLanes(const float* x, float* r) {
     }
     // Indices and records.
     const V<G> m = D * V<G>(k32OverPi);
-    const V<G> t = m + V<G>(kShifter);
+    const V<G> t = nearestPlus(m, V<G>(kShifter));
     const V<G> k = t - V<G>(kShifter);
-    const V<G> K = (m + V<G>(kShifter16)) - V<G>(kShifter16);
+    const V<G> K = nearestPlus16(m) - V<G>(kShifter16);
     alignas(16) int32_t j[4 * G];
     storeI(j, iand(iadd(loWords(t), islli<4>(q)), iset<G>(31)));  // only q mod 2 counts
     V<G> f[20];

@@ -103,6 +103,58 @@ VYR_INLINE F64x4 blend(F64x4 mask, F64x4 b, F64x4 a) {
     return r;
 }
 
+// u + S for a shifter S whose unit in the last place is one (1.5*2^23 in
+// single, 1.5*2^52 in double): the integer nearest u, ties to even, carried
+// as its sum with S so that the integer's low bits are the pattern's low
+// bits.  Under round-to-nearest this is u + S itself (S is even, so a tie of
+// the sum goes to the even integer, as the rounding instruction's does).
+// Formed as a plain sum under the caller's rounding instead, u + S could be
+// the integer on the far side of u, leaving the reduced argument outside the
+// interval its polynomial is fitted on (and a tiny argument with a count of
+// one).  The sum u + S is still formed, for its flags alone (inexact,
+// denormal operand, invalid for a signalling NaN); the integer comes from
+// the rounding instruction with its exceptions suppressed, and its sum with
+// S is exact, raising nothing.
+VYR_INLINE F32x8 nearestPlus(F32x8 u, F32x8 s) {
+    __m256 sum = u.v;
+    __asm__ volatile("vaddps %1, %0, %0" : "+x"(sum) : "x"(s.v));
+    return F32x8(_mm256_round_ps(u.v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)) + s;
+}
+VYR_INLINE F64x4 nearestPlus(F64x4 u, F64x4 s) {
+    __m256d sum = u.v;
+    __asm__ volatile("vaddpd %1, %0, %0" : "+x"(sum) : "x"(s.v));
+    return F64x4(_mm256_round_pd(u.v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC)) + s;
+}
+VYR_INLINE __m128d nearestPlus(__m128d u, __m128d s) {
+    __m128d sum = u;
+    __asm__ volatile("vaddpd %1, %0, %0" : "+x"(sum) : "x"(s));
+    return _mm_add_pd(_mm_round_pd(u, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC), s);
+}
+VYR_INLINE double nearestPlus(double u, double s) {
+    __m128d sum = _mm_set_sd(u);
+    __asm__ volatile("vaddsd %1, %0, %0" : "+x"(sum) : "x"(_mm_set_sd(s)));
+    const __m128d n = _mm_round_sd(_mm_setzero_pd(), _mm_set_sd(u), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    return _mm_cvtsd_f64(n) + s;
+}
+
+// top + S for a shifter S whose unit in the last place is 1/scale, with
+// 1 <= |top| < 2: top rounded to the nearest multiple of 1/scale (ties to
+// even) whatever the caller's rounding, as round-to-nearest forms the sum.
+// The scalings by powers of two and the final sum are exact; the plain sum
+// is formed for its flags, as in nearestPlus.
+VYR_INLINE F32x8 nearestMultiplePlus(F32x8 top, F32x8 scale, F32x8 unit, F32x8 s) {
+    __m256 sum = top.v;
+    __asm__ volatile("vaddps %1, %0, %0" : "+x"(sum) : "x"(s.v));
+    const F32x8 n = _mm256_round_ps((top * scale).v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    return n * unit + s;
+}
+VYR_INLINE F64x4 nearestMultiplePlus(F64x4 top, F64x4 scale, F64x4 unit, F64x4 s) {
+    __m256d sum = top.v;
+    __asm__ volatile("vaddpd %1, %0, %0" : "+x"(sum) : "x"(s.v));
+    const F64x4 n = _mm256_round_pd((top * scale).v, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    return n * unit + s;
+}
+
 // Lane 0 of a vector.
 VYR_INLINE float lane0(F32x8 v) { return _mm256_cvtss_f32(v); }
 VYR_INLINE double lane0(F64x4 v) { return _mm256_cvtsd_f64(v); }

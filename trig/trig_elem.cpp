@@ -85,7 +85,7 @@ VYR_INLINE Inner inner(uint64_t b, XD xd, bool reduceAlways) {
     }
     const __m128d R = _mm_set1_pd(rHi), Rl = _mm_set1_pd(rLo);
     Inner o;
-    const __m128d t = R * v2(kV32OverPi) + v2(kVShifter);
+    const __m128d t = trigsimd::nearestPlus(R * v2(kV32OverPi), v2(kVShifter));
     const int32_t kInt = int32_t(lowWord(_mm_cvtsd_f64(t)));
     const __m128d k = t - v2(kVShifter);  // the integer nearest rHi*32/pi
     const __m128d a = R - k * v2(kVP1);
@@ -336,7 +336,7 @@ VYR_INLINE void sinCosElemLanes(const float* x, float* ps, float* pcos) {
         }
     }
     // Inner reduction to a multiple of pi/32 and the two polynomials.
-    const V<G> t = R * V<G>(k32OverPi) + V<G>(kShifter);
+    const V<G> t = nearestPlus(R * V<G>(k32OverPi), V<G>(kShifter));
     const I<G> kInt = loWords(t);
     const V<G> k = t - V<G>(kShifter);
     const V<G> aa = R - k * V<G>(kP1);

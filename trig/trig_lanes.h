@@ -13,6 +13,7 @@
 #include <stdint.h>
 
 #include "kernel/simd.h"
+#include "trig/trig_common.h"
 #include "trig/trig_reduce.h"
 #include "trig/trig_tables.h"
 
@@ -71,6 +72,14 @@ VYR_INLINE bool any(V<G> m) {
     int r = 0;
     _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) r |= _mm256_movemask_pd(m.v[g]);
     return r != 0;
+}
+// u + S for the shifter S, with u rounded to nearest whatever the caller's
+// rounding (trigsimd::nearestPlus).
+template <int G>
+VYR_INLINE V<G> nearestPlus(V<G> u, V<G> s) {
+    V<G> r;
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) r.v[g] = trigsimd::nearestPlus(u.v[g], s.v[g]);
+    return r;
 }
 template <int Mode, int G>
 VYR_INLINE V<G> roundV(V<G> a) {

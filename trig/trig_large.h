@@ -120,7 +120,7 @@ VYR_INLINE void largeReduce_32f(F32x8 x, I32x8& j, F32x8& r, F32x8& rLo) {
     auto lowBits = [](__m128i lo) { return _mm_slli_epi32(_mm_and_si128(lo, trigsimd::splat32<0x3FFFFu>()), 5); };
     // +-(1 + the first 23 fraction bits), with the sign of x.
     const F32x8 top = join(_mm_srli_epi32(hi.lo, 9), _mm_srli_epi32(hi.hi, 9)) | one;
-    const F32x8 sum = top + F32x8(kIndexShifter);  // nearest multiple of 2^-8, ties to even
+    const F32x8 sum = trigsimd::nearestMultiplePlus(top, F32x8(0x1p8f), F32x8(0x1p-8f), F32x8(kIndexShifter));  // nearest multiple of 2^-8, ties to even
     j = bits(sum & F32x8::fromBits(0xFFu));
     const F32x8 t1 = top - (sum - F32x8(kIndexShifter));  // exact, |t1| <= 2^-9
     // The next bits, exact: set under the exponent of a template, minus it.
@@ -268,7 +268,7 @@ VYR_INLINE void largeReduce_64f(F64x4 x, __m128i& j, F64x4& rHi, F64x4& rLo) {
 
     // +-(1 + the first 52 fraction bits), with the sign of x.
     const F64x4 top = join(_mm_srli_epi64(hi01, 12), _mm_srli_epi64(hi23, 12)) | oneT;
-    const F64x4 S = top + F64x4(kIndexShifter);  // nearest multiple of 2^-9, ties to even
+    const F64x4 S = trigsimd::nearestMultiplePlus(top, F64x4(0x1p9), F64x4(0x1p-9), F64x4(kIndexShifter));  // nearest multiple of 2^-9, ties to even
     j = _mm_and_si128(lowWords(S), trigsimd::splat32<0x1FFu>());
     const F64x4 t1 = top - (S - F64x4(kIndexShifter));  // exact, |t1| <= 2^-10
     // The next bits, exact: set under the exponent of a template, minus it.
