@@ -8,11 +8,12 @@
 // points where tables and fast paths end), with their neighbours.
 //
 // An element fails in a mode when one of its result parts
-//  - is finite where the exact part overflows (the complex elementary
-//    functions must give the infinity; the arithmetic, a plain IEEE
-//    evaluation, may give the largest finite value where the mode rounds
-//    toward zero), or infinite or NaN where it is finite, or not NaN where
-//    it is NaN;
+//  - is finite where the exact part overflows (the double-complex
+//    elementary functions must give the infinity; the arithmetic, a plain
+//    IEEE evaluation, and the single-complex functions, which round a
+//    double result to single, may give the largest finite value where the
+//    mode rounds toward zero), or infinite or NaN where it is finite, or not
+//    NaN where it is NaN;
 //  - has a relative error (against max(|exact|, smallest normal); for the
 //    complex products and quotients, whose low levels are bounded
 //    normwise, against the exact modulus where that is larger) above 16
@@ -74,15 +75,8 @@ struct Known {
 };
 const Known kKnown[] = {
     // complex elementary functions (issue list and what this test found)
-    {"Cosh_32fc", "overflow value built under the caller's rounding"},
-    {"Sinh_32fc", "overflow value built under the caller's rounding"},
-    {"Cos_32fc", "shares the hyperbolic kernel: overflow value under the caller's rounding"},
-    {"Sin_32fc", "shares the hyperbolic kernel: overflow value under the caller's rounding"},
-    {"Exp_32fc", "reduction integers N, K rounded the caller's way: lost or wrong tiny parts"},
     {"Sqrt_64fc", "tiny imaginary part over a large negative real part: wrong by many binades"},
-    {"Pow_32fc", "through the exp kernel: a finite value for an overflow under directed rounding"},
     {"Pow_64fc", "through the exp and ln kernels: errors far above the bound under directed rounding"},
-    {"Powx_32fc", "through the exp kernel: a finite value for an overflow under directed rounding"},
     {"Powx_64fc", "through the exp kernel: lost tiny parts, errors far above the bound"},
     // real exports that run under the caller's MXCSR
     {"CdfNorm_64f", "results near the underflow threshold lose bits under flush-to-zero / DAZ"},
@@ -637,7 +631,11 @@ void runGroup(const Group& g) {
     const bool cout = cplx && e0.dst.find("fc") != std::string::npos;   // complex results
     const bool binary = e0.shape == "binary";
     const bool scalar = e0.shape == "scalar";
-    const bool strictInf = cplx && !isComplexArith(g.family);
+    // The double-complex elementary functions build their overflows as
+    // infinities; the single-complex ones compute in double and round the
+    // result to single, where a mode rounding toward zero gives the largest
+    // finite single as IEEE rounding does.
+    const bool strictInf = cplx && !isComplexArith(g.family) && g.type != "32fc";
     const bool normwise = cplx && (g.family == "Mul" || g.family == "MulByConj" || g.family == "Div");
     const bool unitBound = g.family == "Tanh" || g.family == "Tan";
 
