@@ -103,13 +103,9 @@ const Known kKnown[] = {
     {"SinCos_64f", "tiny arguments give a wrong sine under directed rounding"},
     {"Tan_32f", "errors far above the bound under directed rounding and flush-to-zero"},
     {"Tan_64f", "tiny arguments give a wrong value under directed rounding"},
-    {"Cosh_32f", "about 30 times the A21 bound under round-up"},
     {"Exp_64f", "results at the underflow threshold under flush-to-zero / DAZ"},
     {"Pow_32f", "errors far above the bound under directed rounding"},
-    {"Sinh_32f", "tiny arguments give a wrong value under directed rounding"},
-    {"Sinh_64f", "errors far above the bound under directed rounding"},
     {"Sqrt_64f", "sqrt of values near DBL_MAX is +inf under round-up"},
-    {"Tanh_64f", "|tanh| above 1 under round-up"},
 };
 const char* knownReason(const std::string& group) {
     for (const auto& k : kKnown)
