@@ -15,7 +15,8 @@
 //
 // Blocks of 8 (two halves of four), screened on the high word of |x|; the
 // special routine takes the flagged elements and reports overflow.  No
-// mode guard.  The last len mod 8 elements go one by one through the same
+// mode guard; only the reduction integer n is rounded to nearest in every
+// mode, so r stays on the interval its polynomial is fitted on.  The last len mod 8 elements go one by one through the same
 // steps.
 #include "hyperbolic/sinhcosh_special.h"
 
@@ -53,12 +54,14 @@ struct Kernel : FrameDefaults<Kernel<F, M, E, Tab>> {
     VYR_INLINE static F64x4 method(F64x4 x, uint32_t* marked) {
         const F64x4 signMask = F64x4::fromBits(kSign);
         const F64x4 a = andNot(signMask, x);
-        *marked = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(highWords(a), _mm_set1_epi32(kBound)))));
+        const __m128i flagged4 = _mm_cmpgt_epi32(highWords(a), _mm_set1_epi32(kBound));
+        *marked = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(flagged4)));
+        const F64x4 flagged = hyp::widenMask(flagged4);
         const F64x4 SH(kShift);
         F64x4 y;
         if constexpr (M == Method::SinhA26) {
             const auto T = Tab;  // {A_j, B_j}
-            const F64x4 t = a * F64x4::fromBits(0x40671547652B82FE) + SH;  // 128/ln2 184.66496523378731
+            const F64x4 t = nearestPlusShifter(a * F64x4::fromBits(0x40671547652B82FE), SH, flagged);  // 128/ln2 184.66496523378731
             const I64x4 tb = bits(t);
             const I64x4 j = tb & I64x4(127);
             const I64x4 Ev = shiftLeft<45>(hyp::xor64(tb, j));  // m 2^52, m = n / 128
@@ -83,7 +86,7 @@ struct Kernel : FrameDefaults<Kernel<F, M, E, Tab>> {
             y = (S * CHn + C * SHn) + SHn;
         } else if constexpr (M == Method::CoshA26) {
             const auto T = Tab;  // T_i
-            const F64x4 t = a * F64x4::fromBits(0x40771547652B82FE) + SH;  // 256/ln2 369.32993046757463
+            const F64x4 t = nearestPlusShifter(a * F64x4::fromBits(0x40771547652B82FE), SH, flagged);  // 256/ln2 369.32993046757463
             const I64x4 tb = bits(t);
             const __m128i j = _mm_and_si128(hyp::lowWords(tb), _mm_set1_epi32(255));
             const I64x4 Ev = shiftLeft<44>(tb) & I64x4(int64_t(kExpField));  // m 2^52, m = n / 256
@@ -104,7 +107,7 @@ struct Kernel : FrameDefaults<Kernel<F, M, E, Tab>> {
             y = (C * CHn + S * SHn) + CHn;
         } else if constexpr (M == Method::CoshA53) {
             const auto T = Tab;  // {R0_j, R1_j, R2_j}
-            const F64x4 t = a * F64x4::fromBits(0x40671547652B82FE) + SH;  // 128/ln2
+            const F64x4 t = nearestPlusShifter(a * F64x4::fromBits(0x40671547652B82FE), SH, flagged);  // 128/ln2
             const I64x4 tb = bits(t);
             const __m128i j = _mm_and_si128(hyp::lowWords(tb), _mm_set1_epi32(127));
             const I64x4 Ev = shiftLeft<45>(tb) & I64x4(int64_t(kExpField));
@@ -128,7 +131,7 @@ struct Kernel : FrameDefaults<Kernel<F, M, E, Tab>> {
             y = ((S * (P0 - M2) + (C * (P0 + M2) + P1)) + M2) + P0;
         } else {
             const auto T = Tab;  // {f0 .. f7}
-            const F64x4 t = a * F64x4::fromBits(0x40271547652B82FE) + SH;  // 8/ln2 11.541560327111707
+            const F64x4 t = nearestPlusShifter(a * F64x4::fromBits(0x40271547652B82FE), SH, flagged);  // 8/ln2 11.541560327111707
             const __m128i n = hyp::lowWords(bits(t));                       // rint(8 |x| / ln2)
             // Row n up to 255, else 248 + n mod 8, without a branch.
             const __m128i hiRows =

@@ -26,6 +26,25 @@ using hyp::f64c;
 constexpr double kShifter = f64c(0x4338000000000000);  // 1.5 * 2^52
 constexpr double kDblMax = f64c(0x7FEFFFFFFFFFFFFF);   // 1.7976931348623157e308
 
+// The reduction integer n = rint(p) of a product p, carried as the sum
+// t = n + S with the shifter S = 1.5 2^23 (singles) or 1.5 2^52 (doubles),
+// whose low significand bits then hold n.  Under round-to-nearest this is
+// p + S itself: n + S is exact for |p| < 2^22 (2^51), and the rounding
+// instruction, with round-to-nearest fixed, raises inexact exactly where the
+// sum would.  Rounded the caller's way instead, p + S can give the integer
+// on the far side of p, and the reduced argument then lies outside the
+// interval the polynomials and table rows are fitted on (sinh of a tiny x
+// came out as -8.3e-4 rounding up, sinh 0.762 with 557 times the bound
+// rounding down).  Lanes the screen flags keep p + S as the caller's mode
+// forms it: their results are replaced, and what they compute on the way
+// (and so the flags they raise) stays as it was.
+VYR_INLINE F32x8 nearestPlusShifter(F32x8 p, F32x8 S, F32x8 flagged) {
+    return select(flagged, p + S, _mm256_round_ps(p, _MM_FROUND_TO_NEAREST_INT) + S);
+}
+VYR_INLINE F64x4 nearestPlusShifter(F64x4 p, F64x4 S, F64x4 flagged) {
+    return select(flagged, p + S, _mm256_round_pd(p, _MM_FROUND_TO_NEAREST_INT) + S);
+}
+
 // e^d / 2 for 87 < d < 710.476, from the variant's 2^(j/64) table.
 VYR_INLINE double halfExp(double d, const double (&T)[65][2]) {
     const double t = d * f64c(0x40571547652B82FE) + kShifter;  // 64/ln2 = 92.332482616893657

@@ -20,7 +20,8 @@
 //    times the level's bound 2^-bits, and above 16 times what the same
 //    element gets under rounding to nearest (for the levels whose parts are
 //    bounded only normwise);
-//  - of tanh (or tan) exceeds 1 in magnitude where the exact part does not.  A wrong sign or a lost nonzero result is an
+//  - of tanh (or of a complex tan) exceeds 1 in magnitude where the exact
+//    part does not.  A wrong sign or a lost nonzero result is an
 //    error of at least 1, so it fails at every level.  With flush-to-zero
 //    or denormals-are-zero on, a zero in place of a result below four times
 //    the smallest normal passes.
@@ -80,13 +81,8 @@ const Known kKnown[] = {
     {"Powx_64fc", "through the exp kernel: lost tiny parts, errors far above the bound"},
     // real exports that run under the caller's MXCSR
     {"CdfNorm_64f", "results near the underflow threshold lose bits under flush-to-zero / DAZ"},
-    {"Tan_32f", "A11 exceeds 1 by 2^-14.4 (within its bound) just below pi/4 under every mode, nearest included"},
-    {"Tan_64f", "A26 exceeds 1 by 2^-35 (within its bound) just below pi/4 under round-up, where n = 1 is as near"},
-    {"Cosh_32f", "about 30 times the A21 bound under round-up"},
     {"Exp_64f", "results at the underflow threshold under flush-to-zero / DAZ"},
     {"Pow_32f", "errors far above the bound under directed rounding"},
-    {"Sinh_32f", "tiny arguments give a wrong value under directed rounding"},
-    {"Sinh_64f", "errors far above the bound under directed rounding"},
     {"Sqrt_64f", "sqrt of values near DBL_MAX is +inf under round-up"},
 };
 const char* knownReason(const std::string& group) {
@@ -637,7 +633,9 @@ void runGroup(const Group& g) {
     // finite single as IEEE rounding does.
     const bool strictInf = cplx && !isComplexArith(g.family) && g.type != "32fc";
     const bool normwise = cplx && (g.family == "Mul" || g.family == "MulByConj" || g.family == "Div");
-    const bool unitBound = g.family == "Tanh" || g.family == "Tan";
+    // |tanh x| <= 1, and the parts of complex tan and tanh that tend to +-1;
+    // a real tangent exceeds 1 legitimately within its bound near pi/4.
+    const bool unitBound = g.family == "Tanh" || (g.family == "Tan" && cplx);
 
     // The implementations to run.
     std::vector<size_t> run;

@@ -4,6 +4,7 @@
 #include <math.h>
 
 #include <iostream>
+#include <limits>
 
 #include "hyperbolic/hyp_tables.h"
 #include "support/hyper_model.h"
@@ -424,6 +425,100 @@ TEST(SinhCosh32, A21FollowsItsMethod) {
         float r;
         vyrsSinh_32f_A21(&x, &r, 1);
         EXPECT_EQ(bits(r), bits(correctlyRounded(mpfr1(mpfr_sinh), x))) << hex(x);
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ directed rounding
+namespace {
+
+long double exactHyp(bool isCosh, double x) {
+    mpfr_t v;
+    mpfr_init2(v, 128);
+    mpfr_set_d(v, x, MPFR_RNDN);
+    if (isCosh) mpfr_cosh(v, v, MPFR_RNDN);
+    else mpfr_sinh(v, v, MPFR_RNDN);
+    const long double r = mpfr_get_ld(v, MPFR_RNDN);
+    mpfr_clear(v);
+    return r;
+}
+
+// The arguments where a reduction integer taken in the caller's rounding
+// mode lands on the far side: tiny magnitudes (rounding up gives n = 1),
+// a few ulps either side of multiples of the reduction step and of its
+// halves, and the cases first seen wrong (sinh(-1.37e-38) was -8.3e-4 at
+// A11 rounding up, sinh 0.693147063 29 times the A21 bound rounding down,
+// sinh -0.762 557 times the A53 bound, cosh 0.693147242 30 times the A21
+// bound rounding up).  Every mode must keep the class and sign and stay
+// within a few times the level's bound.
+template <class T>
+std::vector<T> directedCases(std::initializer_list<double> steps, std::initializer_list<uint64_t> pinned) {
+    std::vector<T> xs;
+    for (uint64_t b : pinned) {
+        T v;
+        memcpy(&v, &b, sizeof v);
+        xs.push_back(v);
+    }
+    for (double t : {1e-30, 3e-20, 1e-10, 2.0e-38, 1.37e-38, 1e-300, 2.6e-308})
+        if (T(t) != 0 && std::fabs(T(t)) >= std::numeric_limits<T>::min()) xs.push_back(T(t)), xs.push_back(-T(t));
+    for (double st : steps)
+        for (int n = 1; n < 400; n += (n < 40 ? 1 : 37))
+            for (double c : {n * st, (n + 0.5) * st}) {
+                const T m = T(c);
+                T lo = m, hi = m;
+                for (int k = 0; k < 3; ++k) {
+                    lo = std::nextafter(lo, T(0));
+                    hi = std::nextafter(hi, T(1e10));
+                }
+                for (T v : {lo, m, hi})
+                    if (v < (sizeof(T) == 4 ? T(88) : T(709))) xs.push_back(v), xs.push_back(-v);
+            }
+    return xs;
+}
+
+template <class T>
+void expectDirectedRight(const UnaryVariant<T>& f, bool isCosh, const std::vector<T>& xs, int bitsOfLevel) {
+    const uint32_t modes[] = {kRoundDown, kRoundUp, kRoundZero, kRoundUp | kFtz | kDaz, kRoundDown | kFtz};
+    std::vector<T> r(xs.size());
+    for (uint32_t m : modes) {
+        {
+            MxcsrScope scope(kDefaultMxcsr | m);
+            ASSERT_EQ(f.fn(xs.data(), r.data(), int32_t(xs.size())), vyrOk) << f.name;
+        }
+        double worst = 0;
+        size_t at = 0;
+        for (size_t i = 0; i < xs.size(); ++i) {
+            const long double ex = exactHyp(isCosh, double(xs[i]));
+            ASSERT_TRUE(std::isfinite(r[i])) << f.name << " " << hex(xs[i]);
+            ASSERT_EQ(std::signbit(r[i]), std::signbit(ex)) << f.name << " " << hex(xs[i]) << " mode " << m;
+            const double e = double(std::fabs((r[i] - ex) / ex) * std::ldexp(1.0L, bitsOfLevel));
+            if (e > worst) worst = e, at = i;
+        }
+        // Rounding the caller's way costs the last bits: allow 4 times the
+        // level's bound (the worst seen is about 2).
+        EXPECT_LE(worst, 4.0) << f.name << " mode " << m << " at " << hex(xs[at]) << " got " << hex(r[at]);
+    }
+}
+
+TEST(SinhCosh32, DirectedRoundingKeepsTheReduction) {
+    const double ln2 = 0.69314718055994531;
+    const std::vector<float> xs = directedCases<float>({ln2, ln2 / 16}, {0x80953616u, 0x3F317216u, 0x3F317219u, 0x3F317218u});
+    const int lvl[3] = {11, 21, 24};
+    for (int v = 0; v < 3; ++v) {
+        expectDirectedRight(kSinh32[v], false, xs, lvl[v]);
+        expectDirectedRight(kCosh32[v], true, xs, lvl[v]);
+    }
+}
+
+TEST(SinhCosh64, DirectedRoundingKeepsTheReduction) {
+    const double ln2 = 0.69314718055994531;
+    const std::vector<double> xs = directedCases<double>(
+        {ln2 / 8, ln2 / 128, ln2 / 256}, {0x8012A6C2CAF278DCull, 0xBFE8658E4C60391Cull, 0x3FE62E42FEFA39EFull});
+    const int lvl[3] = {26, 50, 53};
+    for (int v = 0; v < 3; ++v) {
+        expectDirectedRight(kSinh64[v], false, xs, lvl[v]);
+        expectDirectedRight(kCosh64[v], true, xs, lvl[v]);
     }
 }
 
