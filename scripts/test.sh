@@ -17,7 +17,11 @@ bash scripts/deps.sh
 jobs=$(nproc)
 if [ "$sanitize" = 1 ]; then
   build=${BUILD_DIR:-build-asan}
-  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVYR_SANITIZE=ON -DVYR_BUILD_BENCH=OFF
+  # The clang comparison, the install test and the docs generator check the
+  # build, not the library's memory use: the release run covers them.
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVYR_SANITIZE=ON -DVYR_BUILD_BENCH=OFF \
+        -DVYR_TEST_CLANG=OFF
+  exclude='^(Build|Docs)\.'
   # Leak checking is left out: the tests keep their cached references for
   # the life of the process.
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
@@ -25,6 +29,7 @@ if [ "$sanitize" = 1 ]; then
 else
   build=${BUILD_DIR:-build}
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVYR_SANITIZE=OFF
+  exclude='^$'
 fi
 ninja -C "$build" -j"$jobs"
-ctest --test-dir "$build" -j"$jobs" --output-on-failure --timeout 900
+ctest --test-dir "$build" -j"$jobs" --output-on-failure --timeout 900 -E "$exclude"
