@@ -224,10 +224,13 @@ VYR_INLINE bool flushing() { return (_mm_getcsr() & 0x8040u) != 0; }
 // Returns the lanes whose result is to be scaled by 2^-64.
 VYR_INLINE F64x4 keepLowPartsNormal(F64x4& y, F64x4& x) {
     F64x4 ay = absOf(y), ax = absOf(x);
+    // Only pairs inside the screen: the others get their results from the
+    // element routine, and their lanes of the formula stay as they were.
+    const F64x4 inside = cmpGeOQ(ay, F64x4(0x1p-1020)) & cmpGeOQ(ax, F64x4(0x1p-1020));
     const F64x4 small = cmpLtOQ(ay, F64x4(0x1p-968)) | cmpLtOQ(ax, F64x4(0x1p-968));
-    const F64x4 m = small & cmpLtOQ(ay, F64x4(0x1p960)) & cmpLtOQ(ax, F64x4(0x1p960));
+    const F64x4 m = inside & small & cmpLtOQ(ay, F64x4(0x1p960)) & cmpLtOQ(ax, F64x4(0x1p960));
     // The other lanes multiply zeros, so nothing raises a flag: the scaled
-    // pairs are normal (the screen sends the rest to the element routine).
+    // pairs are normal.
     y = select(m, (y & m) * F64x4(0x1p60), y);
     x = select(m, (x & m) * F64x4(0x1p60), x);
     ay = absOf(y);
@@ -238,7 +241,7 @@ VYR_INLINE F64x4 keepLowPartsNormal(F64x4& y, F64x4& x) {
     const __m128i tiny = _mm_cmplt_epi32(hy, _mm_sub_epi32(hx, _mm_set1_epi32(966 << 20)));
     const __m128i xOk = _mm_and_si128(_mm_cmpgt_epi32(hx, _mm_set1_epi32((966 << 20) - 1)),
                                       _mm_cmplt_epi32(hx, _mm_set1_epi32(0x7FF00000)));
-    const F64x4 q = widenMask(_mm_and_si128(tiny, xOk));
+    const F64x4 q = inside & widenMask(_mm_and_si128(tiny, xOk));
     y = select(q, (y & q) * F64x4(0x1p64), y);
     return q;
 }
