@@ -97,7 +97,6 @@ const Known kKnown[] = {
     {"Tan_64f", "tiny arguments give a wrong value under directed rounding"},
     {"Cosh_32f", "about 30 times the A21 bound under round-up"},
     {"Exp_64f", "results at the underflow threshold under flush-to-zero / DAZ"},
-    {"Pow_32f", "errors far above the bound under directed rounding"},
     {"Sinh_32f", "tiny arguments give a wrong value under directed rounding"},
     {"Sinh_64f", "errors far above the bound under directed rounding"},
     {"Sqrt_64f", "sqrt of values near DBL_MAX is +inf under round-up"},
