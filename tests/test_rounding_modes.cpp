@@ -99,7 +99,6 @@ const Known kKnown[] = {
     {"Exp_64f", "results at the underflow threshold under flush-to-zero / DAZ"},
     {"Sinh_32f", "tiny arguments give a wrong value under directed rounding"},
     {"Sinh_64f", "errors far above the bound under directed rounding"},
-    {"Sqrt_64f", "sqrt of values near DBL_MAX is +inf under round-up"},
 };
 const char* knownReason(const std::string& group) {
     for (const auto& k : kKnown)
