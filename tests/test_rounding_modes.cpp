@@ -96,7 +96,6 @@ const Known kKnown[] = {
     {"Tan_32f", "errors far above the bound under directed rounding and flush-to-zero"},
     {"Tan_64f", "tiny arguments give a wrong value under directed rounding"},
     {"Cosh_32f", "about 30 times the A21 bound under round-up"},
-    {"Exp_64f", "results at the underflow threshold under flush-to-zero / DAZ"},
     {"Sinh_32f", "tiny arguments give a wrong value under directed rounding"},
     {"Sinh_64f", "errors far above the bound under directed rounding"},
 };
