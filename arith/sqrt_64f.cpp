@@ -71,24 +71,49 @@ VYR_INLINE F64x4 head27(F64x4 x) { return x & F64x4::fromBits(seed64::kHead27); 
 template <>
 VYR_INLINE double head27(double x) { return f64bits(bitsOf(x) & seed64::kHead27); }
 
-template <class V>
+// (x p) y.  From 2^1023 on it is formed a quarter at a time,
+// ((x/4) p) y * 4: scaling by a power of two far from both ends of the range
+// rounds alike, so the bits are the same, but x p cannot overflow: p is
+// rounded the caller's way and can exceed 1, and rounded up at the largest
+// doubles x p would reach +inf.  Blocks without such a lane keep the plain
+// products; the other lanes of a block that has one scale by 1, which is
+// exact and raises nothing of its own.  Under flush-to-zero or
+// denormals-are-zero (Scaled false) those doubles take the element routine
+// and the products stay as they are.
+template <bool Scaled>
+VYR_INLINE F64x4 scaledRoot(F64x4 x, F64x4 p, F64x4 y) {
+    if constexpr (!Scaled) return (x * p) * y;
+    const F64x4 big = cmpGeOQ(x, F64x4(0x1p1023));
+    if (moveMask(big) == 0) return (x * p) * y;
+    const F64x4 one(seed64::kOne);
+    const F64x4 down = (big & F64x4(0x1p-2)) | andNot(big, one), up = (big & F64x4(0x1p2)) | andNot(big, one);
+    return (((x * down) * p) * y) * up;
+}
+template <bool Scaled>
+VYR_INLINE double scaledRoot(double x, double p, double y) {
+    if (Scaled && highWord(x) - 0x7FE00000u < 0x7FF00000u - 0x7FE00000u)  // 2^1023 <= x < inf, no compare flag
+        return (((x * 0x1p-2) * p) * y) * 0x1p2;
+    return (x * p) * y;
+}
+
+template <bool Scaled, class V>
 VYR_INLINE V rootFormula(V x, A26) {
     const V y = seed(x);
     const V t = V(seed64::kOne) - (y * y) * x;
     const V p = V(poly26::c0) + t * (V(poly26::c1) + t * V(poly26::c2));
-    return (x * p) * y;
+    return scaledRoot<Scaled>(x, p, y);
 }
-template <class V>
+template <bool Scaled, class V>
 VYR_INLINE V rootFormula(V x, A50) {
     const V y = seed(x);
     const V t = V(seed64::kOne) - (y * y) * x;
     const V p = V(seed64::kOne) +
                 t * (V(poly50::c1) + t * (V(poly50::c2) + t * (V(poly50::c3) + t * V(poly50::c4))));
-    return (x * p) * y;
+    return scaledRoot<Scaled>(x, p, y);
 }
 // x = xh + xl with xh of at most 26 significant bits: y*xh and w = y*y
 // (y has at most 24 bits) are exact, so the roundings fall on small terms.
-template <class V>
+template <bool Scaled, class V>
 VYR_INLINE V rootFormula(V x, A53) {
     const V y = seed(x);
     const V xh = head27(x);
@@ -126,12 +151,12 @@ struct Sqrt64 : FrameDefaults<Sqrt64<Acc, NoSubnormals>> {
     static constexpr Tail tail = Tail::ElementLoop;
 
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        r[0][0] = rootFormula(x[0][0], Acc{});
-        r[0][1] = rootFormula(x[0][1], Acc{});
+        r[0][0] = rootFormula<!NoSubnormals>(x[0][0], Acc{});
+        r[0][1] = rootFormula<!NoSubnormals>(x[0][1], Acc{});
         return screenMask<Acc, NoSubnormals>(x[0][0]) | screenMask<Acc, NoSubnormals>(x[0][1]) << 4;
     }
     VYR_INLINE static bool scalar(const TS* x, TD* r) {
-        r[0] = rootFormula(x[0], Acc{});
+        r[0] = rootFormula<!NoSubnormals>(x[0], Acc{});
         return screenOne<Acc, NoSubnormals>(x[0]);
     }
     static VyrStatus special(const TS* x, TD* r) { return sqrtSpecialElem_64f(x, r); }

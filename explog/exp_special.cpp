@@ -53,6 +53,27 @@ VYR_INLINE double vanished() {
     return opaque(t * t);
 }
 
+// Denormals-are-zero / flush-to-zero in the caller's MXCSR.
+VYR_INLINE bool daz() { return (_mm_getcsr() & 0x0040u) != 0; }
+VYR_INLINE bool ftz() { return (_mm_getcsr() & 0x8000u) != 0; }
+
+// a + b for a >= 0 and |b| <= a, both below 2^-1021, where the sum is exact:
+// such doubles are k * 2^-1074 with k their bit pattern, so the sum is one of
+// integers.  Under denormals-are-zero the addition instruction would read a
+// subnormal a or b as zero (a result just below the smallest normal came out
+// as the smallest normal), while the caller, whose flush-to-zero is off,
+// keeps subnormal results.
+VYR_INLINE double exactSmallSum(double a, double b) {
+    const uint64_t kb = bitsOf(b);
+    const uint64_t mag = kb & 0x7FFFFFFFFFFFFFFFull;
+    return f64bits((kb >> 63) ? bitsOf(a) - mag : bitsOf(a) + mag);
+}
+
+// x rounded to an integer in the caller's mode, raising nothing.
+VYR_INLINE double roundedCurrent(double x) {
+    return _mm_cvtsd_f64(_mm_round_sd(_mm_setzero_pd(), _mm_set_sd(x), _MM_FROUND_CUR_DIRECTION | _MM_FROUND_NO_EXC));
+}
+
 // e^x for Xz <= x <= Xo.  `singleOrder` selects the order of the two
 // subtractions of the reduction (the single routine takes the trailing
 // part first).  Sets *under when x < xs.
@@ -89,7 +110,18 @@ VYR_INLINE double core(double x, double xs, bool* under) {
         double h = (w + wc) - wc;      // w cut to its leading bits
         double l = e + (w - h);
         // h * 2^-60 is exact and so is the sum: only l * 2^-60 rounds.
-        return h * TwoM60 + l * TwoM60;
+        double hs = h * TwoM60, ls = l * TwoM60;
+        if (bitsOf(hs) < 0x0020000000000000ull && (daz() || ftz())) {  // below 2^-1021
+            if (!ftz()) return exactSmallSum(hs, ls);
+            // Flush-to-zero: l * 2^-60, flushed itself, cannot take hs = 2^-1022
+            // below the smallest normal, so that result is decided here: the
+            // rounded sum is 2^-1022 + k 2^-1074 with k = l * 2^1014 rounded
+            // the caller's way (exact scaling); k < 0 is a subnormal result,
+            // flushed to +0 (the product l * 2^-60 raised its flags).
+            if (bitsOf(hs) == 0x0010000000000000ull && l < 0.0 && roundedCurrent(l * 0x1p1014) != 0.0)
+                return 0.0;
+        }
+        return hs + ls;
     }
     *under = false;
     uint32_t field = uint32_t(m + 1023) & 0x7FF;

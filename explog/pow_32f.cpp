@@ -10,6 +10,8 @@
 //   A21  ln from a 65-entry table, y*ln x as an exact head product plus a
 //        tail, e^t of degree 5;
 //   A24  the double-precision table kernel on the widened inputs, rounded.
+// A11 and A21 take their reduction integer N rounded to nearest in every
+// caller mode; every other step rounds the caller's way.
 #include "explog/pow_common.h"
 #include "explog/pow_kernel.h"
 #include "explog/pow_special.h"
@@ -70,6 +72,20 @@ VYR_INLINE void fields(const powtab::LnRec32* t, I32x8 j, F32x8& lnHi, F32x8& ln
     rcp = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
 }
 
+// w rounded to the nearest integer n, carried as n + 1.5*2^23 in the low
+// bits of a single.  Under round-to-nearest this is w + 1.5*2^23 itself
+// (n + 1.5*2^23 is exact for |w| < 2^22, and the rounding instruction
+// raises inexact where the sum would); rounded the caller's way instead,
+// the sum could give the integer on the far side of w, leaving r = t - N ln2
+// up to ln2 in size, outside the interval e^r is fitted on (a tiny base to
+// a tiny power came out 26 times the bound off rounding up).
+VYR_INLINE F32x8 nearestPlusShifter(F32x8 w, F32x8 shifter) {
+    return F32x8(_mm256_round_ps(w, _MM_FROUND_TO_NEAREST_INT)) + shifter;
+}
+VYR_INLINE float nearestPlusShifter(float w, float shifter) {
+    return _mm_cvtss_f32(_mm_round_ss(_mm_setzero_ps(), _mm_set_ss(w), _MM_FROUND_TO_NEAREST_INT)) + shifter;
+}
+
 // ------------------------------------------------------------ A11
 namespace a11 {
 constexpr uint32_t kOffset = 0x3F2AAAAB;  // 0.6666666865348816: m in [2/3, 4/3)
@@ -106,7 +122,7 @@ VYR_INLINE F method(F x, F y, F& t) {
     const F L = (q * f) * f + f;
     const F lnx = k * kf<F>(kLn2Hi) + (k * kf<F>(kLn2Lo) + L);
     t = lnx * y;
-    const F Z = t * kf<F>(kInvLn2) + kf<F>(kShifter);
+    const F Z = nearestPlusShifter(t * kf<F>(kInvLn2), kf<F>(kShifter));
     const F N = Z - kf<F>(kShifter);
     const F r = t - N * kf<F>(kLn2);
     const F e = ((kf<F>(kE3) * r + kf<F>(kE2)) * r + kf<F>(kE1)) * r + kf<F>(kE0);
@@ -164,7 +180,7 @@ VYR_INLINE F method(F x, F y, F& P) {
     const F yl = y - yh;
     P = Lh * yh;  // exact: two heads of at most 12 bits
     const F Plo = Ll * yh + (Lh * yl + Ll * yl);
-    const F Z = P * kf<F>(kInvLn2) + kf<F>(kShifter);
+    const F Z = nearestPlusShifter(P * kf<F>(kInvLn2), kf<F>(kShifter));
     const F N = Z - kf<F>(kShifter);
     const F r2 = ((P - N * kf<F>(kLn2Hi)) - N * kf<F>(kLn2Lo)) + Plo;
     const F e = ((((kf<F>(kD5) * r2 + kf<F>(kD4)) * r2 + kf<F>(kD3)) * r2 + kf<F>(kD2)) * r2 +

@@ -456,3 +456,38 @@ TEST(ExpAccuracy, Double) {
 }
 
 }  // namespace
+
+// Just below the smallest normal result, with the caller's flush modes: the
+// result is formed at 2^60 and scaled down as a head and a tail, and the sum
+// of the two must not lose the tail to denormals-are-zero (the smallest
+// normal came out) nor keep the smallest normal where flush-to-zero flushes
+// the subnormal result.
+TEST(Exp, JustBelowTheSmallestNormalUnderFlushModes) {
+    const double x0 = f64(0xC086232BDD7ABCD3ull);  // e^x0 a few hundred ulps below 2^-1022
+    const long double want = expl((long double)x0);
+    ASSERT_LT(want, 0x1p-1022L);
+    const uint64_t nearest = bits(double(want));
+    struct Fn { const char* name; VyrStatus (*f)(const double*, double*, int32_t); };
+    const Fn fns[] = {{"A26", vyrsExp_64f_A26}, {"A50", vyrsExp_64f_A50}, {"A53", vyrsExp_64f_A53}};
+    const uint32_t roundings[] = {kRoundNearest, kRoundDown, kRoundUp, kRoundZero};
+    for (const Fn& fn : fns)
+        for (uint32_t rnd : roundings)
+            for (uint32_t flush : {uint32_t(kDaz), uint32_t(kFtz), uint32_t(kFtz | kDaz)}) {
+                double x[9], r[9];
+                for (double& v : x) v = x0;
+                {
+                    MxcsrScope scope(kDefaultMxcsr | rnd | flush);
+                    fn.f(x, r, 9);
+                }
+                for (int i = 0; i < 9; ++i) {
+                    const uint64_t b = bits(r[i]);
+                    if (flush & kFtz) {
+                        EXPECT_EQ(b, 0u) << fn.name << " mode " << (rnd | flush) << " lane " << i;
+                    } else {
+                        EXPECT_LT(b, 0x0010000000000000ull) << fn.name << " mode " << rnd << " lane " << i;
+                        EXPECT_LE(b > nearest ? b - nearest : nearest - b, 1u)
+                            << fn.name << " mode " << rnd << " lane " << i;
+                    }
+                }
+            }
+}

@@ -511,3 +511,31 @@ TEST(Pow, ScalarRoutineAccuracy) {
 }
 
 }  // namespace
+
+// A tiny base to a tiny power, rounded the caller's way: the reduction
+// integer of e^(y ln x) stays the nearest one, so the result keeps the
+// level's accuracy (rounding up once gave N = 1 and an error of 26 times the
+// A11 bound; rounding down, 117 times the A21 bound).
+TEST(Pow, TinyPowersUnderDirectedRounding) {
+    struct Case { uint32_t x, y; };
+    const Case cases[] = {{0x01306321u, 0xB9B60802u}, {0x00953616u, 0x3A28CC0Au}};
+    const uint32_t modes[] = {kRoundDown, kRoundUp, kRoundZero, kRoundUp | kFtz | kDaz};
+    struct Fn { VyrStatus (*f)(const float*, const float*, float*, int32_t); int bits; };
+    const Fn fns[] = {{vyrsPow_32f_A11, 11}, {vyrsPow_32f_A21, 21}};
+    for (const Case& c : cases)
+        for (const Fn& fn : fns)
+            for (uint32_t mode : modes) {
+                float x[9], y[9], r[9];
+                for (int i = 0; i < 9; ++i) { x[i] = f32(c.x); y[i] = f32(c.y); }
+                {
+                    MxcsrScope scope(kDefaultMxcsr | mode);
+                    ASSERT_EQ(fn.f(x, y, r, 9), vyrOk);
+                }
+                const long double want = powl((long double)x[0], (long double)y[0]);
+                for (int i = 0; i < 9; ++i) {  // eight in a block, one after it
+                    const long double rel = fabsl((r[i] - want) / want);
+                    EXPECT_LE(rel, 2 * ldexpl(1.0L, -fn.bits))
+                        << std::hex << c.x << " ^ " << c.y << " mode " << mode << " lane " << i;
+                }
+            }
+}

@@ -81,9 +81,6 @@ const Known kKnown[] = {
     {"Powx_64fc", "just above the negative real axis, a part of the wrong size under directed rounding (relative error about 4)"},
     // real exports that run under the caller's MXCSR
     {"CdfNorm_64f", "A53 results near the smallest normal lose bits under flush-to-zero / DAZ (relative 2.4e-3 at -37.5)"},
-    {"Exp_64f", "results at the underflow threshold under flush-to-zero / DAZ"},
-    {"Pow_32f", "errors far above the bound under directed rounding"},
-    {"Sqrt_64f", "sqrt of values near DBL_MAX is +inf under round-up"},
 };
 const char* knownReason(const std::string& group) {
     for (const auto& k : kKnown)

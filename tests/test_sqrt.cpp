@@ -440,3 +440,27 @@ TEST(Sqrt, Checks) {
 }
 
 }  // namespace
+
+// The largest doubles under every caller rounding: the product x p is formed
+// at a quarter of x, so rounding up cannot take it to +inf.
+TEST(Sqrt, LargestDoublesUnderEveryRounding) {
+    const uint64_t xs[] = {0x7FEFFFFFFFFFFFFFull, 0x7FEFFFFFFFFFFFFEull, 0x7FE0000000000001ull};
+    const uint32_t modes[] = {kRoundNearest, kRoundDown, kRoundUp, kRoundZero};
+    const int bits[] = {26, 50, 53};
+    for (int k = 0; k < 3; ++k)
+        for (uint64_t xb : xs)
+            for (uint32_t mode : modes) {
+                double x[9], r[9];
+                for (double& v : x) v = f64(xb);
+                {
+                    MxcsrScope scope(kDefaultMxcsr | mode);
+                    ASSERT_EQ(kSqrtD[k].fn(x, r, 9), vyrOk);
+                }
+                const long double want = sqrtl((long double)x[0]);
+                for (int i = 0; i < 9; ++i) {
+                    ASSERT_TRUE(std::isfinite(r[i])) << kSqrtD[k].name << " mode " << mode << " lane " << i;
+                    EXPECT_LE(fabsl((r[i] - want) / want), 4 * ldexpl(1.0L, -bits[k]))
+                        << kSqrtD[k].name << " mode " << mode << " lane " << i;
+                }
+            }
+}
