@@ -37,6 +37,9 @@ from gen_entries import read_exports  # noqa: E402
 
 LEVEL_ORDER = ["A11", "A21", "A24", "A26", "A50", "A53", ""]
 TYPE_ORDER = ["32f", "64f", "32fc", "64fc"]
+NORM_LABEL = {"larger part": "normwise (ulps of the larger exact part)",
+              "modulus": "normwise (ulps of |exact|)",
+              "relative": "relative to |exact| (units of 2^-p)"}
 
 
 # ------------------------------------------------------------------ inputs
@@ -63,7 +66,13 @@ def run_accuracy(build, log, quick, jobs):
 
 
 def read_accuracy(log):
-    """Export name -> (worst ulp, elements measured in all, worst input)."""
+    """Export name -> (worst error, elements measured in all, worst input,
+    {other measure: (worst error, worst input)}).
+
+    Lines without a fifth column are ulps of the result; the complex
+    checkers write "part" (ulps of each part, the main figure) and one
+    normwise measure ("larger part", "modulus", "relative") per
+    accumulator, whose elements are the same ones and are counted once."""
     worst = {}
     if not os.path.exists(log):
         return worst
@@ -73,11 +82,17 @@ def read_accuracy(log):
             if len(p) < 4:
                 continue
             name, ulp, count, where = p[0], float(p[1]), int(p[2]), p[3]
-            u0, c0, w0 = worst.get(name, (-1.0, 0, ""))
-            if ulp > u0:
-                u0, w0 = ulp, where
-            worst[name] = (u0, c0 + count, w0)
-    return worst
+            measure = p[4] if len(p) > 4 else ""
+            u0, c0, w0, other = worst.get(name, (-1.0, 0, "", {}))
+            if measure in ("", "part"):
+                if ulp > u0:
+                    u0, w0 = ulp, where
+                c0 += count
+            else:
+                if ulp > other.get(measure, (-1.0, ""))[0]:
+                    other[measure] = (ulp, where)
+            worst[name] = (u0, c0, w0, other)
+    return {k: v for k, v in worst.items() if v[0] >= 0 or v[3]}
 
 
 def run_bench(build, out_json, quick, cpu):
@@ -163,7 +178,7 @@ def fmt_ulp(u):
 
 def short_input(where):
     # "x=0x3F475FEC (0.778807402) got=0x... want=0x... ulp=..." -> the input part
-    m = re.match(r"^(?:(first|second): )?(.*?) got=", where)
+    m = re.match(r"^(?:(first|second): )?(.*?) got[= ]", where)
     if not m:
         return where
     s = m.group(2)
@@ -251,7 +266,14 @@ def write_markdown(path, rows, acc, bench, mach, svgs, quick):
             elif a is None:
                 L.append("| `%s` | – | | |" % r["name"])
             else:
-                L.append("| `%s` | %s | %d | %s |" % (r["name"], fmt_ulp(a[0]), a[1], short_input(a[2]) if a[0] > 0 else ""))
+                cell = fmt_ulp(a[0]) if a[0] >= 0 else "–"
+                if a[3]:
+                    # A complex checker: the figure is per part; the
+                    # normwise measures follow it.
+                    cell = "%s per part" % cell
+                    for m, (u, w) in sorted(a[3].items()):
+                        cell += "; %s %s" % (fmt_ulp(u), NORM_LABEL.get(m, m))
+                L.append("| `%s` | %s | %d | %s |" % (r["name"], cell, a[1], short_input(a[2]) if a[0] > 0 else ""))
         L.append("")
     with open(path, "w") as f:
         f.write("\n".join(L))
