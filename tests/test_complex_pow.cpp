@@ -55,6 +55,7 @@ ComplexUlpReport measurePow(const std::vector<C>& a, const std::vector<C>& b, co
 template <class C, class Fn>
 std::vector<C> runPow(Fn fn, const std::vector<C>& a, const std::vector<C>& b) {
     std::vector<C> r(a.size());
+    noteEvaluated(reinterpret_cast<const void*>(fn));
     EXPECT_EQ(fn(a.data(), b.data(), r.data(), int32_t(a.size())), vyrOk);
     return r;
 }
