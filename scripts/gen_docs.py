@@ -37,8 +37,21 @@ from gen_entries import read_exports  # noqa: E402
 
 LEVEL_ORDER = ["A11", "A21", "A24", "A26", "A50", "A53", ""]
 TYPE_ORDER = ["32f", "64f", "32fc", "64fc"]
+# Exports that the tests compare bit for bit with another export over the
+# same samples instead of measuring them again: they carry its figure.
+SAME_BITS = {
+    "vyrsAbs_32fc_A21": "vyrsAbs_32fc_A11", "vyrsAbs_32fc_A24": "vyrsAbs_32fc_A11",
+    "vyrsAbs_64fc_A50": "vyrsAbs_64fc_A26", "vyrsAbs_64fc_A53": "vyrsAbs_64fc_A26",
+    "vyrsHypot_32f_A21": "vyrsHypot_32f_A11",
+    "vyrsInvCbrt_64f_A26": "vyrsInvCbrt_64f_A53", "vyrsInvCbrt_64f_A50": "vyrsInvCbrt_64f_A53",
+    "vyrsPow2o3_64f_A50": "vyrsPow2o3_64f_A53",
+}
 # Exports whose tests check them another way than by a measured error.
-DASH_REASONS = []
+DASH_REASONS = [
+    (r"fc_A", "checked by case tables, special values and bit-for-bit comparisons (with the "
+              "scalar kernels the accuracy tests measure, or with other levels), without a "
+              "sampled error measurement of the export itself"),
+]
 NORM_LABEL = {"larger part": "normwise (ulps of the larger exact part)",
               "modulus": "normwise (ulps of |exact|)",
               "relative": "relative to |exact| (units of 2^-p)"}
@@ -269,6 +282,10 @@ def write_markdown(path, rows, acc, bench, mach, svgs, quick):
                     if q["impl"] == r["impl"] and q["name"] in acc:
                         a = acc[q["name"]]
                         break
+            same = None
+            if a is None and SAME_BITS.get(r["name"]) in acc:
+                same = SAME_BITS[r["name"]]
+                a = acc[same]
             exact = d.get("accuracy") == EXACT or (fam in ("Abs", "Mul") and not r["type"].endswith("c"))
             if a is None and exact:
                 L.append("| `%s` | 0 (exact operation) | | |" % r["name"])
@@ -283,7 +300,10 @@ def write_markdown(path, rows, acc, bench, mach, svgs, quick):
                     cell = "%s per part" % cell
                     for m, (u, w) in sorted(a[3].items()):
                         cell += "; %s %s" % (fmt_ulp(u), NORM_LABEL.get(m, m))
-                L.append("| `%s` | %s | %d | %s |" % (r["name"], cell, a[1], short_input(a[2]) if a[0] > 0 else ""))
+                at = short_input(a[2]) if a[0] > 0 else ""
+                if same:
+                    at = "the same bits as `%s` on its samples%s" % (same, ": " + at if at else "")
+                L.append("| `%s` | %s | %d | %s |" % (r["name"], cell, a[1], at))
         L.append("")
     L.append("## Notes")
     L.append("")

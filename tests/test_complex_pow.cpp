@@ -214,6 +214,7 @@ TEST(CpowxSpecial, SquaresOfSingles) {
     std::vector<Vyr32fc> a = sampleBox<Vyr32fc>(-100, 100, 20000, 15);
     a.push_back({0x1p70f, 0});
     std::vector<Vyr32fc> r(a.size());
+    noteEvaluated(reinterpret_cast<const void*>(vyrsPowx_32fc_A24));
     ASSERT_EQ(vyrsPowx_32fc_A24(a.data(), Vyr32fc{2, 0}, r.data(), int32_t(a.size())), vyrOk);
     const std::vector<Vyr32fc> two(a.size() - 1, Vyr32fc{2, 0});
     const ComplexUlpReport e = measurePow(std::vector<Vyr32fc>(a.begin(), a.end() - 1), two,
