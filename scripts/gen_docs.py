@@ -53,8 +53,8 @@ DASH_REASONS = [
               "sampled error measurement of the export itself"),
 ]
 NORM_LABEL = {"larger part": "normwise (ulps of the larger exact part)",
-              "modulus": "normwise (ulps of |exact|)",
-              "relative": "relative to |exact| (units of 2^-p)"}
+              "modulus": "normwise (ulps of the exact modulus)",
+              "relative": "relative to the exact modulus (units of 2^-p)"}
 
 
 # ------------------------------------------------------------------ inputs
