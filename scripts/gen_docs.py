@@ -37,6 +37,24 @@ from gen_entries import read_exports  # noqa: E402
 
 LEVEL_ORDER = ["A11", "A21", "A24", "A26", "A50", "A53", ""]
 TYPE_ORDER = ["32f", "64f", "32fc", "64fc"]
+# Exports that the tests compare bit for bit with another export over the
+# same samples instead of measuring them again: they carry its figure.
+SAME_BITS = {
+    "vyrsAbs_32fc_A21": "vyrsAbs_32fc_A11", "vyrsAbs_32fc_A24": "vyrsAbs_32fc_A11",
+    "vyrsAbs_64fc_A50": "vyrsAbs_64fc_A26", "vyrsAbs_64fc_A53": "vyrsAbs_64fc_A26",
+    "vyrsHypot_32f_A21": "vyrsHypot_32f_A11",
+    "vyrsInvCbrt_64f_A26": "vyrsInvCbrt_64f_A53", "vyrsInvCbrt_64f_A50": "vyrsInvCbrt_64f_A53",
+    "vyrsPow2o3_64f_A50": "vyrsPow2o3_64f_A53",
+}
+# Exports whose tests check them another way than by a measured error.
+DASH_REASONS = [
+    (r"fc_A", "checked by case tables, special values and bit-for-bit comparisons (with the "
+              "scalar kernels the accuracy tests measure, or with other levels), without a "
+              "sampled error measurement of the export itself"),
+]
+NORM_LABEL = {"larger part": "normwise (ulps of the larger exact part)",
+              "modulus": "normwise (ulps of the exact modulus)",
+              "relative": "relative to the exact modulus (units of 2^-p)"}
 
 
 # ------------------------------------------------------------------ inputs
@@ -63,7 +81,13 @@ def run_accuracy(build, log, quick, jobs):
 
 
 def read_accuracy(log):
-    """Export name -> (worst ulp, elements measured in all, worst input)."""
+    """Export name -> (worst error, elements measured in all, worst input,
+    {other measure: (worst error, worst input)}, error measured per part).
+
+    Lines without a fifth column are ulps of the result; the complex
+    checkers write "part" (ulps of each part, the main figure) and one
+    normwise measure ("larger part", "modulus", "relative") per
+    accumulator, whose elements are the same ones and are counted once."""
     worst = {}
     if not os.path.exists(log):
         return worst
@@ -73,11 +97,18 @@ def read_accuracy(log):
             if len(p) < 4:
                 continue
             name, ulp, count, where = p[0], float(p[1]), int(p[2]), p[3]
-            u0, c0, w0 = worst.get(name, (-1.0, 0, ""))
-            if ulp > u0:
-                u0, w0 = ulp, where
-            worst[name] = (u0, c0 + count, w0)
-    return worst
+            measure = p[4] if len(p) > 4 else ""
+            u0, c0, w0, other, part = worst.get(name, (-1.0, 0, "", {}, False))
+            part = part or measure == "part"
+            if measure in ("", "part"):
+                if ulp > u0:
+                    u0, w0 = ulp, where
+                c0 += count
+            else:
+                if ulp > other.get(measure, (-1.0, ""))[0]:
+                    other[measure] = (ulp, where)
+            worst[name] = (u0, c0, w0, other, part)
+    return {k: v for k, v in worst.items() if v[0] >= 0 or v[3]}
 
 
 def run_bench(build, out_json, quick, cpu):
@@ -163,7 +194,7 @@ def fmt_ulp(u):
 
 def short_input(where):
     # "x=0x3F475FEC (0.778807402) got=0x... want=0x... ulp=..." -> the input part
-    m = re.match(r"^(?:(first|second): )?(.*?) got=", where)
+    m = re.match(r"^(?:(first|second): )?(.*?) got[= ]", where)
     if not m:
         return where
     s = m.group(2)
@@ -185,9 +216,14 @@ def write_markdown(path, rows, acc, bench, mach, svgs, quick):
              "rounded result, that the ulp checker of the test suite measured for the export (in the floating-point modes the tests set, mostly round to nearest) over "
              "all the inputs the accuracy tests draw (the count of elements is beside it), with the "
              "input where it occurred. It is a measurement over samples, not a proof: an export can "
-             "be worse elsewhere. A dash means the suite measures that export with an accumulator "
-             "of its own (the complex functions, the error-function family, Powx and a few others), "
-             "which records nothing here yet; those tests print their figures in their output.")
+             "be worse elsewhere. For the complex exports the figure is the error of each part "
+             "in ulps of that part (\"per part\"); where the test also bounds a normwise error, "
+             "that follows it: in ulps of the larger exact part, in ulps of the exact modulus, "
+             "or relative to the modulus in units of 2^-p (p the precision of the part type). "
+             "The complex Div and Mul of the A11/A26 levels and a few other plain formulas are "
+             "bounded normwise only, so their per-part figure can be large where a part "
+             "cancels. A dash marks an export the accuracy tests do not measure (see the notes "
+             "at the end).")
     L.append("")
     L.append("**Speed** is millions of elements per second at 1 Ki elements (in cache), "
              "measured on one core by `bench/vyr_bench` on %s, beside glibc %s's scalar loop, "
@@ -225,6 +261,7 @@ def write_markdown(path, rows, acc, bench, mach, svgs, quick):
                 cell("libmvec AVX2"), cell("SLEEF"), "; ".join(ours)))
         L.append("")
     # Per family, one row per export.
+    dashed = []
     L.append("## Exports")
     L.append("")
     for fam, frows in fams.items():
@@ -245,16 +282,52 @@ def write_markdown(path, rows, acc, bench, mach, svgs, quick):
                     if q["impl"] == r["impl"] and q["name"] in acc:
                         a = acc[q["name"]]
                         break
+            same = None
+            if a is None and SAME_BITS.get(r["name"]) in acc:
+                same = SAME_BITS[r["name"]]
+                a = acc[same]
             exact = d.get("accuracy") == EXACT or (fam in ("Abs", "Mul") and not r["type"].endswith("c"))
             if a is None and exact:
                 L.append("| `%s` | 0 (exact operation) | | |" % r["name"])
             elif a is None:
                 L.append("| `%s` | – | | |" % r["name"])
+                dashed.append(r["name"])
             else:
-                L.append("| `%s` | %s | %d | %s |" % (r["name"], fmt_ulp(a[0]), a[1], short_input(a[2]) if a[0] > 0 else ""))
+                cell = fmt_ulp(a[0]) if a[0] >= 0 else "–"
+                if a[4]:
+                    # A complex checker: the figure is per part; the
+                    # normwise measures follow it.
+                    cell = "%s per part" % cell
+                    for m, (u, w) in sorted(a[3].items()):
+                        cell += "; %s %s" % (fmt_ulp(u), NORM_LABEL.get(m, m))
+                at = short_input(a[2]) if a[0] > 0 else ""
+                if same:
+                    at = "the same bits as `%s` on its samples%s" % (same, ": " + at if at else "")
+                L.append("| `%s` | %s | %d | %s |" % (r["name"], cell, a[1], at))
         L.append("")
+    L.append("## Notes")
+    L.append("")
+    if dashed:
+        L.append("Exports without a measured error (%d):" % len(dashed))
+        L.append("")
+        why = collections.OrderedDict()
+        for n in dashed:
+            why.setdefault(dash_reason(n), []).append(n)
+        for reason, names in why.items():
+            L.append("- %s: %s." % (reason, ", ".join("`%s`" % n for n in names)))
+    else:
+        L.append("Every export that is not an exact operation has a measured error.")
+    L.append("")
     with open(path, "w") as f:
         f.write("\n".join(L))
+
+
+def dash_reason(name):
+    """Why the suite measures no error for an export (the page's notes)."""
+    for pattern, reason in DASH_REASONS:
+        if re.search(pattern, name):
+            return reason
+    return "no accuracy test measures it against a correctly rounded reference"
 
 
 def svg_speed(path, rows, bench):

@@ -119,6 +119,7 @@ UlpReport measureCdfInv(UnaryFn<T> fn, const std::vector<T>& ps) {
     }
     mpfr_clear(e);
     mpfr_clear(d);
+    logAccuracy(reinterpret_cast<const void*>(fn), rep.maxUlp, rep.count, rep.worst);
     return rep;
 }
 

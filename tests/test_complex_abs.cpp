@@ -59,6 +59,7 @@ double worstUlp(VyrStatus (*fn)(const C*, typename PartOf<C>::T*, int32_t), cons
         }
     }
     mpfr_clears(x, y, h, (mpfr_ptr)0);
+    logAccuracy(reinterpret_cast<const void*>(fn), maxUlp, z.size(), *worst);
     return maxUlp;
 }
 

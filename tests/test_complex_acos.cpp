@@ -147,6 +147,7 @@ template <class C>
 ComplexUlpReport measureFn(VyrStatus (*fn)(const C*, C*, int32_t), int (*f)(mpc_ptr, mpc_srcptr, mpc_rnd_t),
                            const std::vector<C>& z) {
     std::vector<C> got(z.size());
+    noteEvaluated(reinterpret_cast<const void*>(fn));
     EXPECT_EQ(fn(z.data(), got.data(), int32_t(z.size())), vyrOk);
     MpcFunction ref(f, 320);
     return measureComplex<C>(

@@ -84,6 +84,7 @@ Errors measure(VyrStatus (*fn)(const C*, typename PartOf<C>::T*, int32_t), const
         }
     }
     mpfr_clears(x, y, d, (mpfr_ptr)0);
+    logAccuracy(reinterpret_cast<const void*>(fn), e.ulp, z.size(), e.worst);
     return e;
 }
 

@@ -104,6 +104,7 @@ TEST(CexpAccuracy, Doubles) {
     };
     for (const auto& r : ranges) {
         std::vector<Vyr64fc> out(r.second.size());
+        noteEvaluated(reinterpret_cast<const void*>(vyrsExp_64fc_A53));
         ASSERT_EQ(vyrsExp_64fc_A53(r.second.data(), out.data(), int32_t(out.size())), vyrOk);
         const ComplexUlpReport e = measureCexp(r.second, out);
         std::cout << "cexp64 " << r.first << ": " << e.normUlp << " ulp of |e^z|, parts " << e.partUlp

@@ -157,6 +157,7 @@ TEST(ClogSingles, Accuracy) {
     for (const Variant& v : kVariants)
         for (const auto& r : ranges) {
             std::vector<Vyr32fc> out(r.second.size());
+            noteEvaluated(reinterpret_cast<const void*>(v.fn));
             ASSERT_EQ(v.fn(r.second.data(), out.data(), int32_t(out.size())), vyrOk);
             const ComplexUlpReport e = measureClog(r.second, out);
             std::cout << "clog32 " << v.name << " " << r.first << ": " << e.normUlp << " ulp of |ln z| (2^-24), parts "
@@ -329,6 +330,7 @@ TEST(ClogDoubles, Accuracy26) {
     const std::vector<double> ang = sampleUniform(-3.14, 3.14, 40000, 65), rad = sampleUniform(0.97, 1.03, 40000, 66);
     for (size_t i = 0; i < ang.size(); ++i) z.push_back({rad[i] * cos(ang[i]), rad[i] * sin(ang[i])});
     std::vector<Vyr64fc> r(z.size());
+    noteEvaluated(reinterpret_cast<const void*>(vyrsLn_64fc_A26));
     ASSERT_EQ(vyrsLn_64fc_A26(z.data(), r.data(), int32_t(z.size())), vyrOk);
     const ComplexUlpReport e = measureClog(z, r);
     std::cout << "clog64 A26: " << e.normUlp << " ulp of |ln z|, parts " << e.partUlp << " ulp at " << e.worstPart

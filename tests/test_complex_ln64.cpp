@@ -52,6 +52,7 @@ void measure(Fn fn, const std::vector<Vyr64fc>& z, Worst& w) {
     }
     mpc_clear(a);
     mpc_clear(l);
+    logAccuracy(reinterpret_cast<const void*>(fn), fmax(w.re, w.im), z.size(), "(" + hex(w.re >= w.im ? w.atRe.re : w.atIm.re) + ", " + hex(w.re >= w.im ? w.atRe.im : w.atIm.im) + ")", "part");
 }
 
 std::vector<Vyr64fc> accuracySet() {

@@ -46,6 +46,7 @@ TEST(Clog10, KernelAgainstMpc) {
     }
     mpc_clear(x);
     mpc_clear(l);
+    logAccuracy(reinterpret_cast<const void*>(vyrsLog10_64fc_A53), fmax(wre, wim), z.size(), wre >= wim ? "(" + hex(at.re) + ", " + hex(at.im) + ")" : std::string(), "part");
     std::cout << "clog10 64fc: re " << wre << " ulp at (" << hex(at.re) << ", " << hex(at.im) << "), im " << wim << " ulp\n";
     // Each part is rounded once from extended precision (the scaling by
     // log10 e included): a little above half an ulp at worst.

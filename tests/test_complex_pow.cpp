@@ -55,6 +55,7 @@ ComplexUlpReport measurePow(const std::vector<C>& a, const std::vector<C>& b, co
 template <class C, class Fn>
 std::vector<C> runPow(Fn fn, const std::vector<C>& a, const std::vector<C>& b) {
     std::vector<C> r(a.size());
+    noteEvaluated(reinterpret_cast<const void*>(fn));
     EXPECT_EQ(fn(a.data(), b.data(), r.data(), int32_t(a.size())), vyrOk);
     return r;
 }
@@ -213,6 +214,7 @@ TEST(CpowxSpecial, SquaresOfSingles) {
     std::vector<Vyr32fc> a = sampleBox<Vyr32fc>(-100, 100, 20000, 15);
     a.push_back({0x1p70f, 0});
     std::vector<Vyr32fc> r(a.size());
+    noteEvaluated(reinterpret_cast<const void*>(vyrsPowx_32fc_A24));
     ASSERT_EQ(vyrsPowx_32fc_A24(a.data(), Vyr32fc{2, 0}, r.data(), int32_t(a.size())), vyrOk);
     const std::vector<Vyr32fc> two(a.size() - 1, Vyr32fc{2, 0});
     const ComplexUlpReport e = measurePow(std::vector<Vyr32fc>(a.begin(), a.end() - 1), two,

@@ -51,6 +51,7 @@ double measure(VyrStatus (*fn)(const C*, C*, int32_t), MpcFn ref, const std::vec
     }
     mpc_clear(a);
     mpc_clear(r);
+    logAccuracy(reinterpret_cast<const void*>(fn), worst, in.size(), "", "part");
     return worst;
 }
 

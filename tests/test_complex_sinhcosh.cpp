@@ -63,6 +63,7 @@ PartErr measure(VyrStatus (*fn)(const C*, C*, int32_t), MpcFn ref, const std::ve
     }
     mpc_clear(a);
     mpc_clear(r);
+    logAccuracy(reinterpret_cast<const void*>(fn), e.ulp, in.size(), "(" + hex(e.re) + ", " + hex(e.im) + ")", "part");
     return e;
 }
 

@@ -81,6 +81,7 @@ PartErr measure64(Fn64 fn, const std::vector<Vyr64fc>& in) {
     MpcSqrt ref;
     PartErr e;
     for (size_t i = 0; i < in.size(); ++i) ref.check(in[i].re, in[i].im, out[i].re, out[i].im, e);
+    logAccuracy(reinterpret_cast<const void*>(fn), e.ulp, in.size(), e.worst, "part");
     return e;
 }
 
@@ -463,6 +464,7 @@ TEST(ComplexSqrt32, AccuracyAgainstMpc) {
         MpcSqrt ref;
         PartErr e;
         for (size_t j = 0; j < in.size(); ++j) ref.check(in[j].re, in[j].im, out[j].re, out[j].im, e);
+        logAccuracy(reinterpret_cast<const void*>(kAll32[i]), e.ulp, in.size(), e.worst, "part");
         printf("Sqrt_32fc_%s worst %.3f ulp  %s\n", kNames32[i], e.ulp, e.worst.c_str());
         EXPECT_LE(e.ulp, bound[i]) << kNames32[i] << " " << e.worst;
     }

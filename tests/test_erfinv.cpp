@@ -136,6 +136,7 @@ UlpReport measureInverse(UnaryFn<T> fn, const std::vector<T>& xs, Inv which) {
     }
     mpfr_clear(e);
     mpfr_clear(d);
+    logAccuracy(reinterpret_cast<const void*>(fn), rep.maxUlp, rep.count, rep.worst);
     return rep;
 }
 

@@ -418,6 +418,7 @@ double worstFor(PowxFn<T> fn, const std::vector<double>& vals, double zlo, doubl
             mpfr_clear(y);
         };
         UlpReport rep = measureWith([&](const T* s, T* d, int32_t len) { fn(s, val, d, len); }, xs, ref);
+        logAccuracy(reinterpret_cast<const void*>(fn), rep.maxUlp, rep.count, "val=" + hex(val) + " " + rep.worst);
         if (rep.maxUlp > maxUlp) maxUlp = rep.maxUlp, worst = "val=" + hex(val) + " " + rep.worst;
     }
     return maxUlp;

@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <mutex>
 
@@ -33,7 +35,7 @@ const std::map<const void*, const char*>& exportNames() {
 
 }  // namespace
 
-void logAccuracy(const void* fn, double maxUlp, size_t count, const std::string& worst) {
+void logAccuracy(const void* fn, double maxUlp, size_t count, const std::string& worst, const char* measure) {
     const char* path = getenv("VYR_ULP_LOG");
     if (path == nullptr || *path == 0 || count == 0) return;
     auto it = exportNames().find(fn);
@@ -42,8 +44,29 @@ void logAccuracy(const void* fn, double maxUlp, size_t count, const std::string&
     std::lock_guard<std::mutex> hold(lock);
     FILE* f = fopen(path, "a");
     if (f == nullptr) return;
-    fprintf(f, "%s\t%.6g\t%zu\t%s\n", it->second, maxUlp, count, worst.c_str());
+    if (measure != nullptr)
+        fprintf(f, "%s\t%.6g\t%zu\t%s\t%s\n", it->second, maxUlp, count, worst.c_str(), measure);
+    else
+        fprintf(f, "%s\t%.6g\t%zu\t%s\n", it->second, maxUlp, count, worst.c_str());
     fclose(f);
+}
+
+namespace {
+struct Evaluated {
+    const void* fn = nullptr;
+    const ::testing::TestInfo* test = nullptr;
+};
+thread_local Evaluated evaluated;
+
+const ::testing::TestInfo* runningTest() { return ::testing::UnitTest::GetInstance()->current_test_info(); }
+}  // namespace
+
+void noteEvaluated(const void* fn) { evaluated = {fn, runningTest()}; }
+
+const void* takeEvaluated() {
+    const Evaluated e = evaluated;
+    evaluated = {};
+    return e.test == runningTest() ? e.fn : nullptr;
 }
 
 }  // namespace vyrtest

@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "support/docs_accuracy_log.h"
 #include "support/report_recorder.h"
 #include "vyrmtk4.h"
 
@@ -176,6 +177,7 @@ using TwoOutVariant = Variant<TwoOutFn<T>>;
 template <class T>
 std::vector<T> evaluate(UnaryFn<T> fn, const std::vector<T>& xs, VyrStatus* status = nullptr) {
     std::vector<T> r(xs.size());
+    noteEvaluated(reinterpret_cast<const void*>(fn));
     const VyrStatus s = fn(xs.data(), r.data(), int32_t(xs.size()));
     if (status) *status = s;
     return r;
@@ -184,6 +186,7 @@ template <class T>
 std::vector<T> evaluate(BinaryFn<T> fn, const std::vector<T>& xs, const std::vector<T>& ys,
                         VyrStatus* status = nullptr) {
     std::vector<T> r(xs.size());
+    noteEvaluated(reinterpret_cast<const void*>(fn));
     const VyrStatus s = fn(xs.data(), ys.data(), r.data(), int32_t(xs.size()));
     if (status) *status = s;
     return r;

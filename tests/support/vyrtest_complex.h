@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/docs_accuracy_log.h"
 #include "support/vyrtest.h"
 
 namespace vyrtest {
@@ -33,6 +34,7 @@ template <> struct PartOf<Vyr64fc> { using T = double; };
 template <class In, class Out>
 std::vector<Out> evaluateOk(VyrStatus (*fn)(const In*, Out*, int32_t), const std::vector<In>& xs) {
     std::vector<Out> r(xs.size());
+    noteEvaluated(reinterpret_cast<const void*>(fn));
     EXPECT_EQ(fn(xs.data(), r.data(), int32_t(xs.size())), vyrOk);
     return r;
 }
@@ -93,7 +95,9 @@ enum class ComplexNorm {
 // Accumulates the errors of complex results against exact values, one
 // element at a time.  `partBinades` > 0 leaves out of the per-part error the
 // parts that are that many binades or more below the scale (parts that
-// cancel); 0 counts every part.
+// cancel); 0 counts every part.  When it goes, it records its figures for
+// the reference page (see docs_accuracy_log.h) under the export named by
+// forExport(), or else the one a shared helper last evaluated in the test.
 class ComplexErrors {
 public:
     explicit ComplexErrors(ComplexNorm norm = ComplexNorm::kLargerPart, long partBinades = 0,
@@ -103,6 +107,12 @@ public:
         mpfr_init2(d_, 256);
     }
     ~ComplexErrors() {
+        const void* fn = fn_ != nullptr ? fn_ : takeEvaluated();
+        if (fn != nullptr && r_.count > 0) {
+            static const char* const kNorm[] = {"larger part", "modulus", "relative"};
+            logAccuracy(fn, r_.partUlp, r_.count, r_.worstPart, "part");
+            logAccuracy(fn, r_.normUlp, r_.count, r_.worstNorm, kNorm[int(norm_)]);
+        }
         mpfr_clear(s_);
         mpfr_clear(d_);
     }
@@ -152,8 +162,12 @@ public:
         }
     }
     const ComplexUlpReport& report() const { return r_; }
+    // The export whose results are being added.
+    template <class F>
+    void forExport(F* fn) { fn_ = reinterpret_cast<const void*>(fn); }
 
 private:
+    const void* fn_ = nullptr;
     ComplexNorm norm_;
     long partBinades_;
     double scaleLo_, scaleHi_;
