@@ -15,9 +15,4 @@ if(VYR_SANITIZE)
   # VYR_FP_FLAGS.
   list(APPEND VYR_FP_FLAGS ${VYR_SANITIZE_FLAGS})
   add_link_options(-fsanitize=address,undefined)
-  # Known and owned elsewhere: the extended exponential's scale shifts a
-  # negative exponent left (complex_func/ext_exp.cpp); until that is
-  # rewritten as an unsigned shift, this one check is off for that file.
-  set_source_files_properties(${CMAKE_SOURCE_DIR}/complex_func/ext_exp.cpp
-      PROPERTIES COMPILE_OPTIONS -fno-sanitize=shift-base)
 endif()

@@ -107,7 +107,7 @@ long double extExp(long double x) {
     }
     if (e < 0x4005) {
         const Table t = tablePath(x);
-        const float scale = __builtin_bit_cast(float, uint32_t(0x3F800000 + (t.M << 23)));
+        const float scale = __builtin_bit_cast(float, 0x3F800000u + (uint32_t(t.M) << 23));  // 2^M, M may be negative: wraps
         return (t.L + t.H) * (long double)scale;
     }
     const bool neg = (ext80::signExp(x) & 0x8000u) != 0;
