@@ -6,6 +6,7 @@
 
 #include <iostream>
 
+#include "support/pins_trig.h"
 #include "support/trig_modes.h"
 #include "support/vyrtest.h"
 
@@ -435,3 +436,40 @@ TEST(CosModes, PlainlyRightUnderEveryCallerMode) {
         EXPECT_LE(w.err, 2 * std::ldexp(1.0, -c.bits)) << c.name << " x=" << std::hex << c.x << " " << modeName(w.mode);
     }
 }
+
+namespace {
+
+// Every fast-path result carries the method's bits under round-to-nearest:
+// the screen bound 10000 and its neighbour below, the points where n
+// changes (odd multiples of pi/2 and one unit either side), zeros of both
+// signs, and a wide sample over the fast range. Blocks hold only fast-path
+// inputs, so no lane is sent the large-argument way.
+TEST(Cos_32, FastPathPinnedBitForBit) {
+    std::vector<float> xs = {0.0f, -0.0f, f32(0x00000001), f32(0x80800000), 1.0f, -1.0f, 10000.0f, -10000.0f,
+                             f32(0x461C3FFF), f32(0xC61C3FFF), 3.14159274f, -3.14159274f};
+    for (int k = -6367; k <= 6367; k += 97) {
+        const float c = float((k + 0.5) * 3.14159265358979323846);
+        if (!(fabsf(c) <= 10000.0f)) continue;
+        for (int d = -1; d <= 1; ++d) xs.push_back(f32(bits(c) + uint32_t(d)));
+    }
+    xs = xs + sampleUniform(-10000.0f, 10000.0f, 20000, 61) + sampleBits(f32(0x00000001), 10000.0f, 20000, 62) +
+         sampleBits(f32(0x80000001), -10000.0f, 8000, 63);
+    const decltype(&vyrsCos_32f_A11) fns[] = {vyrsCos_32f_A11, vyrsCos_32f_A21, vyrsCos_32f_A24};
+    const int acc[] = {11, 21, 24};
+    MxcsrScope mode(kDefaultMxcsr);
+    for (int v = 0; v < 3; ++v) {
+        std::vector<float> got(xs.size());
+        fns[v](xs.data(), got.data(), int32_t(xs.size()));
+        int bad = 0;
+        for (size_t i = 0; i < xs.size(); ++i) {
+            const float want = pins::cosFast32(acc[v], xs[i]);
+            if (bits(got[i]) == bits(want)) continue;
+            if (++bad <= 5)
+                ADD_FAILURE() << kCos32[v].name << " x = " << hex(xs[i]) << ": got " << hex(got[i])
+                              << ", the method gives " << hex(want);
+        }
+        EXPECT_EQ(bad, 0) << kCos32[v].name << ": results off the method among " << xs.size();
+    }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include "explog/log_tables.h"
 #include "support/explog_model.h"
+#include "support/pins_log.h"
 #include "support/vyrtest.h"
 
 using namespace vyrtest;
@@ -315,6 +316,33 @@ TEST(Log10_64, SubnormalsThroughTheSpecialRoutine) {
         UlpReport rep = measureUnary(f.fn, xs, kLog10);
         std::cout << "Log10_64f_" << f.name << " subnormals: " << rep << "\n";
         EXPECT_LE(rep.maxUlp, 1.0) << f.name << ": " << rep;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every vector-path result carries the method's bits in each rounding mode:
+// both sides of the 2/3 split and of each power of two, the ends of the
+// normal range, the slots of the A24 table where R changes (significands
+// 222/R +- half a step), and a wide sample.
+TEST(Log10_32, MethodPinnedBitForBit) {
+    std::vector<float> xs = {f32(0x00800000), f32(0x00800001), f32(0x7F7FFFFF), f32(0x7F7FFFFE), 1.0f,
+                             f32(0x3F2AAAAA), f32(0x3F2AAAAB), f32(0x3F2AAAAC), f32(0x3FAAAAAA), f32(0x3FAAAAAB),
+                             f32(0x3FAAAAAC), f32(0x3F7FFFFF), f32(0x3F800001), 2.0f, f32(0x3FFFFFFF), 10.0f,
+                             0.1f, 1000.0f, 1e-30f, 1e30f};
+    for (int R = 111; R <= 222; ++R)
+        for (float d : {-0.5f, 0.5f}) xs.push_back(222.0f / (float(R) + d));
+    xs = xs + sampleBits(f32(0x00800000), f32(0x7F7FFFFF), 20000, 41) + sampleUniform(1.0f, 2.0f, 20000, 42) +
+         sampleBits(f32(0x3F7F0000), f32(0x3F810000), 4000, 43);
+    const decltype(&vyrsLog10_32f_A11) fns[] = {vyrsLog10_32f_A11, vyrsLog10_32f_A21, vyrsLog10_32f_A24};
+    const int acc[] = {11, 21, 24};
+    for (uint32_t rc = 0; rc < 4; ++rc) {
+        MxcsrScope mode(kDefaultMxcsr | (rc << 13));
+        for (int v = 0; v < 3; ++v)
+            explog::expectModelBits<float>(fns[v], xs, [&](float x) { return pins::log10Vector32(acc[v], x); },
+                                           kLog10_32[v].name);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "explog/log_tables.h"
 #include "support/explog_model.h"
+#include "support/pins_log.h"
 #include "support/vyrtest.h"
 
 using namespace vyrtest;
@@ -301,6 +302,39 @@ TEST(Log1p64, HugeThroughTheSpecialRoutine) {
         UlpReport rep = measureUnary(f.fn, xs, kLog1p);
         std::cout << "Log1p_64f_" << f.name << " huge: " << rep << "\n";
         EXPECT_LE(rep.maxUlp, 2.0) << f.name << ": " << rep;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every vector-path result carries the method's bits in each rounding mode:
+// both sides of the 2^-12 cut, of the 2^-25 bound below which 1 + x is
+// taken as (1, x) in every rounding mode, of -1 and of each screen bound, the 2/3 split
+// of 1 + x, the A24 slots where R changes (1 + x = 256/R +- half a step),
+// and a wide sample.
+TEST(Log1p32, MethodPinnedBitForBit) {
+    std::vector<float> shared = {f32(0xBF7FFFFF), f32(0xBF7FFFFE), f32(0x397FFFFF), f32(0x39800000),
+                                 f32(0x39800001), f32(0xB97FFFFF), f32(0xB9800000), f32(0xB9800001),
+                                 f32(0xBEAAAAAA), f32(0xBEAAAAAB), f32(0xBEAAAAAC), f32(0x3EAAAAAA),
+                                 f32(0x3EAAAAAB), f32(0x3EAAAAAC), 0.0f, -0.0f, f32(0x00000001), f32(0x80000001),
+                                 f32(0x33800000), f32(0x33800001), f32(0xB3800000), f32(0x32FFFFFF), f32(0x33000000),
+                                 f32(0xB2FFFFFF), f32(0xB3000000), f32(0x33000001), 1.0f, -0.5f, f32(0x7A800000),
+                                 f32(0x7A7FFFFF), 1e20f, 3.0f};
+    for (int R = 128; R <= 256; ++R)
+        for (float d : {-0.5f, 0.5f}) shared.push_back(256.0f / (float(R) + d) - 1.0f);
+    shared = shared + sampleBits(f32(0x00000001), f32(0x7A800000), 16000, 51) +
+             sampleBits(f32(0x80000001), f32(0xBF7FFFFF), 16000, 52) + sampleUniform(-0.5f, 1.0f, 16000, 53);
+    const std::vector<float> wide = shared + std::vector<float>{f32(0x7EFFFFFF), f32(0x7EFFFFFE), 1e38f};
+    const decltype(&vyrsLog1p_32f_A11) fns[] = {vyrsLog1p_32f_A11, vyrsLog1p_32f_A21, vyrsLog1p_32f_A24};
+    const int acc[] = {11, 21, 24};
+    for (uint32_t rc = 0; rc < 4; ++rc) {
+        MxcsrScope mode(kDefaultMxcsr | (rc << 13));
+        for (int v = 0; v < 3; ++v)
+            explog::expectModelBits<float>(fns[v], v == 2 ? shared : wide,
+                                           [&](float x) { return pins::log1pVector32(acc[v], x); },
+                                           kLog1p32[v].name);
     }
 }
 

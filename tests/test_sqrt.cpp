@@ -10,6 +10,7 @@
 
 #include "arith/sqrt_table.h"
 #include "support/explog_arith.h"
+#include "support/pins_root.h"
 #include "support/vyrtest.h"
 
 using namespace vyrtest;
@@ -464,3 +465,42 @@ TEST(Sqrt, LargestDoublesUnderEveryRounding) {
                 }
             }
 }
+
+namespace {
+
+// The single reciprocal square root's vector formulas pin every bit under
+// round-to-nearest: both ends of the screened range (A11 and A21 stop at
+// 0x7F7FF001; A24 takes every positive normal), powers of two and their
+// neighbours where the estimate's table turns over, and a wide sample. A
+// block holds only unflagged inputs.
+TEST(InvSqrt_32, VectorFormulasPinnedBitForBit) {
+    std::vector<float> xs = {f32(0x00800000), f32(0x00800001), f32(0x7F7FF001), f32(0x7F7FF000), 1.0f, 4.0f,
+                             2.0f, 0.25f, f32(0x3F7FFFFF), f32(0x3F800001), f32(0x407FFFFF), f32(0x40800001)};
+    xs = xs + sampleBits(f32(0x00800000), f32(0x7F7FF001), 24000, 81) + sampleUniform(0.25f, 4.0f, 16000, 82);
+    std::vector<float> top = xs;
+    for (uint32_t b = 0x7F7FF002; b <= 0x7F7FFFFF; b += 13) top.push_back(f32(b));
+    top.push_back(f32(0x7F7FFFFF));
+    while (top.size() % 8) top.push_back(1.0f);
+    const decltype(&vyrsInvSqrt_32f_A11) fns[] = {vyrsInvSqrt_32f_A11, vyrsInvSqrt_32f_A21, vyrsInvSqrt_32f_A24};
+    const int acc[] = {11, 21, 24};
+    const char* names[] = {"InvSqrt_32f_A11", "InvSqrt_32f_A21", "InvSqrt_32f_A24"};
+    {
+        MxcsrScope mode(kDefaultMxcsr);
+        for (int v = 0; v < 3; ++v) {
+            const std::vector<float>& in = v == 2 ? top : xs;
+            std::vector<float> got(in.size());
+            fns[v](in.data(), got.data(), int32_t(in.size()));
+            int bad = 0;
+            for (size_t i = 0; i < in.size(); ++i) {
+                const float want = pins::invSqrtVector32(acc[v], in[i]);
+                if (bits(got[i]) == bits(want)) continue;
+                if (++bad <= 5)
+                    ADD_FAILURE() << names[v] << " x = " << hex(in[i]) << ": got " << hex(got[i])
+                                  << ", the method gives " << hex(want);
+            }
+            EXPECT_EQ(bad, 0) << names[v] << ": results off the method among " << in.size();
+        }
+    }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <random>
 
+#include "support/pins_trig.h"
 #include "support/trig_modes.h"
 #include "support/vyrtest.h"
 #include "trig/tan_elem.h"
@@ -589,3 +590,46 @@ TEST(TanModes, PlainlyRightUnderEveryCallerMode) {
         EXPECT_LE(w.err, 2 * std::ldexp(1.0, -c.bits)) << c.name << " x=" << std::hex << c.x << " " << modeName(w.mode);
     }
 }
+
+namespace {
+
+// The single A24 block formula pins every bit in each of the caller's 16
+// modes (the entry computes under its own): the range limit 10000 and the
+// single below it, the points where n changes (odd multiples of pi/4 and one
+// unit either side, where n is odd on one side), zeros, and a wide sample.
+TEST(Tan_32, A24BlockFormulaPinnedBitForBit) {
+    std::vector<float> xs = {0.0f, -0.0f, f32(0x00000001), f32(0x80800000), 1.0f, -1.0f, 10000.0f, -10000.0f,
+                             f32(0x461C3FFF), f32(0xC61C3FFF), 0.785398185f, 1.57079637f, -1.57079637f};
+    for (int k = -12731; k <= 12731; k += 2 * 97) {
+        const float c = float(k * 0.78539816339744830962);
+        if (!(fabsf(c) <= 10000.0f)) continue;
+        for (int d = -1; d <= 1; ++d) xs.push_back(f32(bits(c) + uint32_t(d)));
+    }
+    xs = xs + sampleUniform(-10000.0f, 10000.0f, 16000, 71) + sampleBits(f32(0x00000001), 10000.0f, 16000, 72) +
+         sampleBits(f32(0x80000001), -10000.0f, 8000, 73);
+    // Blocks that hold the limit itself with three others: were the limit
+    // flagged, the scalar routine would redo these blocks, and it differs
+    // from the formula in the last bit for some of them.
+    const std::vector<float> more = sampleUniform(-3.0f, 3.0f, 6000, 74);
+    for (size_t i = 0; i + 3 <= more.size(); i += 3) {
+        while (xs.size() % 4) xs.push_back(1.0f);
+        xs.push_back(i % 2 ? 10000.0f : -10000.0f);
+        xs.insert(xs.end(), more.begin() + long(i), more.begin() + long(i) + 3);
+    }
+    for (uint32_t m = 0; m < 16; ++m) {
+        MxcsrScope mode(kDefaultMxcsr | (m & 3) << 13 | (m & 4 ? 0x8000u : 0) | (m & 8 ? 0x40u : 0));
+        std::vector<float> got(xs.size());
+        vyrsTan_32f_A24(xs.data(), got.data(), int32_t(xs.size()));
+        int bad = 0;
+        for (size_t i = 0; i < xs.size(); ++i) {
+            const float want = pins::tanBlock32A24(xs[i]);
+            if (bits(got[i]) == bits(want)) continue;
+            if (++bad <= 5)
+                ADD_FAILURE() << "mode " << m << " x = " << hex(xs[i]) << ": got " << hex(got[i])
+                              << ", the method gives " << hex(want);
+        }
+        EXPECT_EQ(bad, 0) << "Tan_32f_A24 mode " << m << ": results off the method among " << xs.size();
+    }
+}
+
+}  // namespace
