@@ -60,7 +60,13 @@ VYR_INLINE uint32_t absVector(__m256 re, __m256 im, __m256* out, const AbsConsts
     const F32x8 ml = m - mh;
     const F32x8 Shi = Mh * Mh + mh * mh;  // exact: 5-bit heads
     const F32x8 Slo = Ml * (M + Mh) + ml * (m + mh);
-    const F32x8 S = Slo + Shi;
+    const F32x8 S0 = Slo + Shi;
+    const I32x8 e = bits(S0) & I32x8(int32_t(c.expMask));
+    const I32x8 bad = cmpEq(e, I32x8(0)) | cmpEq(e, I32x8(int32_t(c.expMask)));
+    // A lane whose sum is zero, subnormal, infinite or NaN is decided by the
+    // element routine; its root runs on 1.0, so that 0 * rsqrt(0) or
+    // Inf * rsqrt(Inf) raises no invalid for a result thrown away anyway.
+    const F32x8 S = select(fromBits(bad), bc32(c.one), S0);
 
     const F32x8 half = bc32(c.half);
     const F32x8 y0 = rsqrtEstimate(S);
@@ -73,9 +79,6 @@ VYR_INLINE uint32_t absVector(__m256 re, __m256 im, __m256* out, const AbsConsts
     const F32x8 gl = g1 - gh;
     const F32x8 d = (((gh * gh - Shi) + gh * gl) - Slo) + gl * g1;
     *out = g1 - d * h1;
-
-    const I32x8 e = bits(S) & I32x8(int32_t(c.expMask));
-    const I32x8 bad = cmpEq(e, I32x8(0)) | cmpEq(e, I32x8(int32_t(c.expMask)));
     return moveMask(bad);
 }
 

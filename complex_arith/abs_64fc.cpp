@@ -82,7 +82,16 @@ VYR_INLINE uint32_t absVector(__m256d re, __m256d im, __m256d* head, __m256d* ta
     const F64x4 ml = m - mh;
     const F64x4 Shi = Mh * Mh + mh * mh;  // exact: 7-bit heads
     const F64x4 Slo = (Ml * (M + Mh) + ml * m) + ml * mh;
-    const F64x4 S = Slo + Shi;
+    const F64x4 S0 = Slo + Shi;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i hw0 = highWords(S0);
+    const __m128i ex = _mm_and_si128(hw0, _mm_set1_epi32(int32_t(c.expMask >> 32)));
+    const __m128i bad = _mm_or_si128(_mm_cmpeq_epi32(ex, zero), _mm_cmpeq_epi32(ex, _mm_set1_epi32(int32_t(c.expMask >> 32))));
+    // A lane whose sum is zero, subnormal, infinite or NaN is decided by the
+    // element routine; its seed and refinement run on 1.0, so that a seed
+    // made from a NaN or zero pattern raises no underflow or invalid for a
+    // result thrown away anyway.
+    const F64x4 S = select(F64x4(join(_mm_unpacklo_epi32(bad, bad), _mm_unpackhi_epi32(bad, bad))), F64x4(c.one), S0);
 
     // Seed.  F = the single with the 23 leading fraction bits of S and the
     // biased exponent 127 (even exponent of S) or 128 (odd), so F in [1, 4);
@@ -102,7 +111,6 @@ VYR_INLINE uint32_t absVector(__m256d re, __m256d im, __m256d* head, __m256d* ta
         _mm_and_si128(_mm_sub_epi32(hw, _mm_set1_epi32(int32_t(c.expOne))), _mm_set1_epi32(int32_t(c.expEven))), 1);
     const __m128i rhi =
         _mm_sub_epi32(_mm_add_epi32(_mm_srli_epi32(yb, 3), _mm_set1_epi32(int32_t(c.expBias))), halfExp);
-    const __m128i zero = _mm_setzero_si128();
     const F64x4 R = join(_mm_unpacklo_epi32(zero, rhi), _mm_unpackhi_epi32(zero, rhi));
 
     // Refinement: e' = S R^2 - 1 from the two parts; q = (1 + e')^(-1/2) - 1.
@@ -111,9 +119,6 @@ VYR_INLINE uint32_t absVector(__m256d re, __m256d im, __m256d* head, __m256d* ta
     const F64x4 q = e * (F64x4(c.b1) + e * (F64x4(c.b2) + e * (F64x4(c.b3) + e * (F64x4(c.b4) + e * F64x4(c.b5)))));
     *head = (q * R) * S + Slo * R;
     *tail = Shi * R;
-
-    const __m128i ex = _mm_and_si128(hw, _mm_set1_epi32(int32_t(c.expMask >> 32)));
-    const __m128i bad = _mm_or_si128(_mm_cmpeq_epi32(ex, zero), _mm_cmpeq_epi32(ex, _mm_set1_epi32(int32_t(c.expMask >> 32))));
     return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(bad)));
 }
 

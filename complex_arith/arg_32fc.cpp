@@ -153,9 +153,16 @@ struct ArgA11 : FrameDefaults<ArgA11> {
         const ArgConsts32A11& c = *argConsts_32fc_A11();
         __m256 re, im;
         split8(v[0][0], v[0][1], &re, &im);
-        r[0][0] = argA11(re, im, c);
+        // A block that fails the screen goes whole to the element routine:
+        // the formulas are left out, so that a zero or infinite part does
+        // not raise invalid in 0 * rcp(0) for a result thrown away anyway.
         const F32x8 abs = fb(c.abs);
-        return blockScreen(abs & F32x8(re), abs & F32x8(im), c.lower, c.upper) ? 0xFFu : 0u;
+        if (blockScreen(abs & F32x8(re), abs & F32x8(im), c.lower, c.upper)) {
+            r[0][0] = re;
+            return 0xFFu;
+        }
+        r[0][0] = argA11(re, im, c);
+        return 0u;
     }
     VYR_INLINE static bool scalar(const TS* z, TD* r) {
         const ArgConsts32A11& c = *argConsts_32fc_A11();
@@ -204,14 +211,21 @@ struct ArgA21 : FrameDefaults<ArgA21> {
     VYR_INLINE static uint32_t compute(const VS* v, VD* r) {
         __m256 re, im;
         split8(v[0][0], v[0][1], &re, &im);
-        r[0][0] = argA21(re, im, *argConsts_32fc_A21());
         // Per half block: re0 re1 re2 re3 im0 im1 im2 im3 in the x87 unit.
+        // A block that fails goes whole to the element routine, without the
+        // formulas, so that 0 / 0 or Inf / Inf raises no invalid for a
+        // result thrown away anyway.
         alignas(32) float h[16];
         _mm_store_ps(h, _mm256_castps256_ps128(re));
         _mm_store_ps(h + 4, _mm256_castps256_ps128(im));
         _mm_store_ps(h + 8, _mm256_extractf128_ps(re, 1));
         _mm_store_ps(h + 12, _mm256_extractf128_ps(im, 1));
-        return productFails(x87Product8(h)) || productFails(x87Product8(h + 8)) ? 0xFFu : 0u;
+        if (productFails(x87Product8(h)) || productFails(x87Product8(h + 8))) {
+            r[0][0] = re;
+            return 0xFFu;
+        }
+        r[0][0] = argA21(re, im, *argConsts_32fc_A21());
+        return 0u;
     }
     VYR_INLINE static bool scalar(const TS* z, TD* r) {
         if (productFails(x87FourthPower(z->re, z->im))) return true;
@@ -320,12 +334,28 @@ struct ArgA24 {
         for (; i < n8; i += 8) {
             __m256 re, im;
             split8(_mm256_loadu_ps(&src[i].re), _mm256_loadu_ps(&src[i + 4].re), &re, &im);
+            // A block that fails the second pass's screen is done there by
+            // the x87 unit; its reduction is left out, so that a zero or
+            // infinite part raises no invalid or divide-by-zero in the
+            // quotient for values nobody reads.
+            const F32x8 abs = fb(c.abs);
+            if (blockScreen(abs & F32x8(re), abs & F32x8(im), c.lower, c.upper)) {
+                const __m256 z = _mm256_setzero_ps();
+                _mm256_store_ps(buf->redHi + i, z);
+                _mm256_store_ps(buf->redLo + i, z);
+                _mm256_store_ps(buf->baseHi + i, z);
+                continue;
+            }
             const Reduced r = reduceA24(re, im, c);
             _mm256_store_ps(buf->redHi + i, r.redHi);
             _mm256_store_ps(buf->redLo + i, r.redLo);
             _mm256_store_ps(buf->baseHi + i, r.baseHi);
         }
         for (; i < count; ++i) {
+            if (elementScreenA24(src[i], c)) {
+                buf->redHi[i] = buf->redLo[i] = buf->baseHi[i] = 0.0f;
+                continue;
+            }
             const Reduced r = reduceA24(F32x8(src[i].re), F32x8(src[i].im), c);
             buf->redHi[i] = _mm256_cvtss_f32(r.redHi);
             buf->redLo[i] = _mm256_cvtss_f32(r.redLo);

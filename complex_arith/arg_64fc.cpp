@@ -172,6 +172,15 @@ struct ArgBatched : FrameDefaults<ArgBatched<Consts>> {
         const F64x4 x0 = andNot(sign, re0), y0 = andNot(sign, im0);
         const F64x4 x1 = andNot(sign, re1), y1 = andNot(sign, im1);
         const uint32_t ok = moveMask(inBounds(x0, y0, c) & inBounds(x1, y1, c));
+        // A block with a part out of bounds goes whole to the element
+        // routine; the batched division is left out, so that a zero or
+        // infinite denominator raises no divide-by-zero, overflow or invalid
+        // for results thrown away anyway.
+        if (ok != 0xFu) {
+            r[0][0] = re0;
+            r[0][1] = re1;
+            return 0xFFu;
+        }
         const Folded f0 = fold(x0, y0, c), f1 = fold(x1, y1, c);
         // Per lane j of the two-element vectors (elements j, j+2, j+4, j+6):
         // A = d(j) d(j+2), B = d(j+4) d(j+6), one division r = 1/(A B).
@@ -186,7 +195,7 @@ struct ArgBatched : FrameDefaults<ArgBatched<Consts>> {
         const F64x4 inv1 = rAA * F64x4(_mm256_permute2f128_pd(f1.den, f1.den, 0x01));  // 1/d(j+4) = rA d(j+6)
         r[0][0] = finishBatched(f0.num * inv0, f0.offset, re0, im0, c);
         r[0][1] = finishBatched(f1.num * inv1, f1.offset, re1, im1, c);
-        return ok == 0xFu ? 0u : 0xFFu;
+        return 0u;
     }
     VYR_INLINE static bool scalar(const TS* z, TD* r) {
         const ArgConsts64Batched& c = *Consts();
@@ -298,8 +307,15 @@ struct ArgA53 : FrameDefaults<ArgA53> {
         for (int k = 0; k < 4; ++k) {
             __m256d re, im;
             split4(v[0][2 * k], v[0][2 * k + 1], &re, &im);
+            // A failing block of four is left to the element routine
+            // without the formulas (no flags from a quotient of zeros or
+            // infinities for results thrown away).
+            if (screenA53(re, im)) {
+                r[0][k] = re;
+                mask |= 0xFu << (4 * k);
+                continue;
+            }
             r[0][k] = argA53(re, im, c);
-            if (screenA53(re, im)) mask |= 0xFu << (4 * k);
         }
         return mask;
     }

@@ -39,11 +39,16 @@ VYR_INLINE __m128i ci(uint64_t v) { return _mm_set1_epi64x(int64_t(v)); }
 // Both elements of pair (x0, y0, x1, y1), results in the same layout; bit
 // i of the return value set when element i is rejected by the screen.
 VYR_INLINE uint32_t pair(const Vyr32fc* in, Vyr32fc* out) {
-    const __m128 v = _mm_loadu_ps(&in->re);
-    const __m128i a = _mm_and_si128(_mm_castps_si128(v), _mm_set1_epi32(int32_t(kAbs32)));
+    const __m128 v0 = _mm_loadu_ps(&in->re);
+    const __m128i a = _mm_and_si128(_mm_castps_si128(v0), _mm_set1_epi32(int32_t(kAbs32)));
     const __m128i ok = _mm_cmpgt_epi32(_mm_add_epi32(a, _mm_set1_epi32(kScreenAdd)), _mm_set1_epi32(kScreenBound));
     const uint32_t m = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(ok)));
     const uint32_t rej = ((m & 3u) != 3u ? 1u : 0u) | ((m & 12u) != 12u ? 2u : 0u);
+    // A rejected element is recomputed by the element routine; the formulas
+    // see 1 + i there, so that a zero, infinite or NaN part raises no flag
+    // for a result replaced anyway.
+    const __m128i okElem = _mm_and_si128(ok, _mm_shuffle_epi32(ok, _MM_SHUFFLE(2, 3, 0, 1)));
+    const __m128 v = _mm_blendv_ps(_mm_set1_ps(1.0f), v0, _mm_castsi128_ps(okElem));
 
     const __m128 xs = _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 0, 2, 0));
     const __m128 ys = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 3, 1));

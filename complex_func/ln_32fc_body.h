@@ -76,16 +76,21 @@ VYR_INLINE __m128 realHalf(__m128 x, __m128 y) {
 // `dazSmall`, under the caller's denormals-are-zero also elements whose
 // parts are both below 2^-96: there a difference in the arg reduction of
 // two parts close in size can be subnormal, and DAZ would read it as zero.
+// All-ones lanes where an element is screened out.
 template <bool dazSmall>
-VYR_INLINE uint32_t screen(F32x8 x, F32x8 y) {
+VYR_INLINE I32x8 screenLanes(F32x8 x, F32x8 y) {
     const I32x8 mag(0x7FFFFFFF), off(int32_t(0x81000000u)), lim(-0x04000001);
     const I32x8 dx = (bits(x) & mag) - off, dy = (bits(y) & mag) - off;
-    uint32_t m = moveMask(cmpGt(dx, lim) | cmpGt(dy, lim));
+    I32x8 m = cmpGt(dx, lim) | cmpGt(dy, lim);
     if (dazSmall && (_mm_getcsr() & 0x0040u)) {
         const I32x8 smallLim(0x0F800000);  // 2^-96
-        m |= moveMask(cmpGt(smallLim, bits(x) & mag) & cmpGt(smallLim, bits(y) & mag));
+        m = m | (cmpGt(smallLim, bits(x) & mag) & cmpGt(smallLim, bits(y) & mag));
     }
     return m;
+}
+template <bool dazSmall>
+VYR_INLINE uint32_t screen(F32x8 x, F32x8 y) {
+    return moveMask(screenLanes<dazSmall>(x, y));
 }
 
 // The eight results (re0, im0, ...) of x[8], y[8].
@@ -118,15 +123,21 @@ struct LnKernel32 : FrameDefaults<LnKernel32<Level>> {
         const __m256 a2 = _mm256_permute2f128_ps(a, b, 0x20), b2 = _mm256_permute2f128_ps(a, b, 0x31);
         const F32x8 x = _mm256_shuffle_ps(a2, b2, _MM_SHUFFLE(2, 0, 2, 0));
         const F32x8 y = _mm256_shuffle_ps(a2, b2, _MM_SHUFFLE(3, 1, 3, 1));
+        // A screened lane is computed by the element routine; the formulas
+        // see 1 + i there, so that a zero, huge or infinite part raises no
+        // flag for a lane whose result is replaced anyway.
+        const I32x8 marked = screenLanes<Level::kDazScreen>(x, y);  // x and y are in element order
+        const F32x8 one(1.0f);
         F32x8 r0, r1;
-        lanes<Level>(x, y, r0, r1);
+        lanes<Level>(select(fromBits(marked), one, x), select(fromBits(marked), one, y), r0, r1);
         out[0][0] = r0;
         out[0][1] = r1;
-        return screen<Level::kDazScreen>(x, y);  // x and y are in element order
+        return moveMask(marked);
     }
     static bool scalar(const TS* in, TD* out) {
         F32x8 r0, r1;
         const F32x8 x(in->re), y(in->im);
+        if (screen<Level::kDazScreen>(x, y) & 1u) return true;
         lanes<Level>(x, y, r0, r1);
         out->re = _mm256_cvtss_f32(r0);
         out->im = _mm_cvtss_f32(_mm_shuffle_ps(_mm256_castps256_ps128(r0), _mm256_castps256_ps128(r0), 1));

@@ -405,18 +405,26 @@ struct OpenFinding {
     int flags;
 };
 const OpenFinding kOpen[] = {
-    {"^vyrsAbs_", kInv | kUnd},          {"^vyrsAcos_", kInv | kOvf},
-    {"^vyrsAcosh_", kInv | kOvf},        {"^vyrsArg_", kInv | kDiv | kOvf},
+    {"^vyrsAbs_(?!32fc|64fc)", kInv | kUnd}, {"^vyrsAcos_", kInv | kOvf},
+    {"^vyrsAcosh_", kInv | kOvf},
+    // The complex magnitude and argument: what remains comes from the
+    // formulas themselves on elements they compute (the square of the root's
+    // seed for sums of squares near the top of the range; the polynomial in
+    // a tiny quotient; the reciprocal of the product of four large
+    // denominators; the single-precision x87 block screen product).
+    {"^vyrsAbs_64fc", kUnd},             {"^vyrsArg_32fc_A21", kUnd | kOvf},
+    {"^vyrsArg_", kUnd},
     {"^vyrsAsin_", kInv | kOvf},         {"^vyrsAsinh_", kOvf},
     {"^vyrsAtan_", kUnd | kInv},         {"^vyrsAtan2_", kInv | kOvf | kUnd},
     {"^vyrsAtanh_", kOvf},               {"^vyrsCosh_", kOvf},
     {"^vyrsDiv_", kInv | kDiv | kUnd},   {"^vyrsExp_", kOvf | kInv | kUnd},
     {"^vyrsExpm1_", kUnd},               {"^vyrsHypot_", kInv},
     {"^vyrsInv_", kInv | kUnd},          {"^vyrsInvSqrt_", kOvf | kInv | kUnd},
-    {"^vyrsLn_", kInv | kOvf},           {"^vyrsLog1p_", kUnd},
+    {"^vyrsLn_(?!32fc)", kInv | kOvf},
+    {"^vyrsLn_32fc", kOvf},           {"^vyrsLog1p_", kUnd},
     {"^vyrsPow_", kOvf | kUnd | kDiv | kInv}, {"^vyrsPow3o2_", kUnd | kInv | kOvf},
     {"^vyrsPowx_", kDiv | kOvf},         {"^vyrsSinCos_", kOvf},
-    {"^vyrsSinh_", kOvf},                {"^vyrsSqrt_", kInv | kUnd | kOvf},
+    {"^vyrsSinh_", kOvf},                {"^vyrsSqrt_(?!32fc_A24)", kInv | kUnd | kOvf},
     {"^vyrsTan_", kOvf},
 };
 int flagBit(const std::string& finding) {
