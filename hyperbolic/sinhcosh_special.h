@@ -39,10 +39,10 @@ constexpr double kDblMax = f64c(0x7FEFFFFFFFFFFFFF);   // 1.7976931348623157e308
 // forms it: their results are replaced, and what they compute on the way
 // (and so the flags they raise) stays as it was.
 VYR_INLINE F32x8 nearestPlusShifter(F32x8 p, F32x8 S, F32x8 flagged) {
-    return select(flagged, p + S, _mm256_round_ps(p, _MM_FROUND_TO_NEAREST_INT) + S);
+    return select(flagged, p + S, F32x8(_mm256_round_ps(p, _MM_FROUND_TO_NEAREST_INT)) + S);
 }
 VYR_INLINE F64x4 nearestPlusShifter(F64x4 p, F64x4 S, F64x4 flagged) {
-    return select(flagged, p + S, _mm256_round_pd(p, _MM_FROUND_TO_NEAREST_INT) + S);
+    return select(flagged, p + S, F64x4(_mm256_round_pd(p, _MM_FROUND_TO_NEAREST_INT)) + S);
 }
 
 // e^d / 2 for 87 < d < 710.476, from the variant's 2^(j/64) table.
