@@ -409,7 +409,7 @@ const OpenFinding kOpen[] = {
     {"^vyrsAcosh_", kInv | kOvf},        {"^vyrsArg_", kInv | kDiv | kOvf},
     {"^vyrsAsin_", kInv | kOvf},         {"^vyrsAsinh_", kOvf},
     {"^vyrsAtan_", kUnd | kInv},         {"^vyrsAtan2_", kInv | kOvf | kUnd},
-    {"^vyrsAtanh_", kOvf},               {"^vyrsCosh_", kOvf},
+    {"^vyrsCosh_", kOvf},
     {"^vyrsDiv_", kInv | kDiv | kUnd},   {"^vyrsExp_", kOvf | kInv | kUnd},
     {"^vyrsExpm1_", kUnd},               {"^vyrsHypot_", kInv},
     {"^vyrsInv_", kInv | kUnd},          {"^vyrsInvSqrt_", kOvf | kInv | kUnd},
