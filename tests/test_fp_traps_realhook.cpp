@@ -405,9 +405,9 @@ struct OpenFinding {
     int flags;
 };
 const OpenFinding kOpen[] = {
-    {"^vyrsAbs_", kInv | kUnd},          {"^vyrsAcos_", kInv | kOvf},
+    {"^vyrsAbs_", kInv | kUnd},
     {"^vyrsAcosh_", kInv | kOvf},        {"^vyrsArg_", kInv | kDiv | kOvf},
-    {"^vyrsAsin_", kInv | kOvf},         {"^vyrsAsinh_", kOvf},
+    {"^vyrsAsinh_", kOvf},
     {"^vyrsAtan_", kUnd | kInv},         {"^vyrsAtan2_", kInv | kOvf | kUnd},
     {"^vyrsCosh_", kOvf},
     {"^vyrsDiv_", kInv | kDiv | kUnd},   {"^vyrsExp_", kOvf | kInv | kUnd},
