@@ -178,8 +178,13 @@ struct Kernel {
     VYR_INLINE static uint32_t fast(const Table& T, F32x8 x, F32x8& r) {
         const F32x8 s = x & bc(T.k.sign);
         const F32x8 ax = x ^ s;
-        const uint32_t ordinary = moveMask(cmpLt(bits(ax), bci(T.k.one)));
-        r = s | magnitude(T, ax);
+        const F32x8 below = fromBits(cmpLt(bits(ax), bci(T.k.one)));
+        const uint32_t ordinary = moveMask(below);
+        // 1 <= |x| <= Inf lanes all take a special result in slow(); the
+        // formula sees +0 there so that its powers of |x| cannot overflow on
+        // them.  NaN lanes keep their bits.
+        const F32x8 nan = fromBits(cmpGt(bits(ax), bci(T.k.inf)));
+        r = s | magnitude(T, select(below | nan, ax, _mm256_setzero_ps()));
         return ordinary ^ 0xFFu;
     }
 

@@ -169,11 +169,16 @@ struct Atanh {
 
     VYR_INLINE static uint32_t fast(const Table& T, F64x4 x, F64x4& res) {
         const F64x4 s = x & bc(T.sign);
-        const F64x4 ax = x ^ s;
-        const uint32_t flagged = moveMask(cmpNltUQ(ax, bc(T.one)));  // not |x| < 1
+        const F64x4 ax0 = x ^ s;
+        const F64x4 notBelowOne = cmpNltUQ(ax0, bc(T.one));
+        const uint32_t flagged = moveMask(notBelowOne);  // not |x| < 1
         const F64x4 one = bc(T.one);
+        // 1 <= |x| <= Inf lanes all take a special result in slow(); the
+        // formula sees +0 there so that x^2 and its powers cannot overflow
+        // on them.  NaN lanes keep their bits.
+        const F64x4 ax = select(andNot(cmpNleUQ(ax0, bc(T.inf)), notBelowOne), _mm256_setzero_pd(), ax0);
         const F64x4 r = (one + ax) / (one - ax);
-        const F64x4 x2 = x * x;
+        const F64x4 x2 = ax * ax;
         const F64x4 small = cmpNleUQ(bc(T.smallBound), x2);  // not (0.25 <= x^2)
         const F64x4 x4 = x2 * x2;
         const F64x4 A = ((((bc(T.s25) * x4 + bc(T.s21)) * x4 + bc(T.s17)) * x4 + bc(T.s13)) * x4 + bc(T.s9)) * x4 + bc(T.s5);

@@ -155,15 +155,20 @@ struct Kernel : FrameDefaults<Kernel<A, IsAcos>> {
         if constexpr (IsAcos) return acosFormula<A>(x);
         else return asinFormula<A>(x);
     }
+    // The screened lanes (|x| >= 1) all take their result from the element
+    // step; the formula sees +0 there, so that the root and the polynomial
+    // of a w <= 0 raise nothing on them.
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
-        r[0][0] = formula(x[0][0]);
-        return moveMask(screen(x[0][0]));
+        const F32x8 m = screen(x[0][0]);
+        r[0][0] = formula(select(m, _mm256_setzero_ps(), x[0][0]));
+        return moveMask(m);
     }
     // The tail runs the block formula on the element in every lane.
     static VYR_INLINE bool scalar(const float* x, float* r) {
         const F32x8 v(x[0]);
-        r[0] = lane0(formula(v));
-        return (moveMask(screen(v)) & 1u) != 0;
+        const F32x8 m = screen(v);
+        r[0] = lane0(formula(select(m, _mm256_setzero_ps(), v)));
+        return (moveMask(m) & 1u) != 0;
     }
     static VYR_INLINE VyrStatus special(const float* x, float* r) {
         if constexpr (IsAcos) return acosElem_32f(x, r);

@@ -198,16 +198,23 @@ struct Kernel : FrameDefaults<Kernel<A, IsAcos>> {
         if constexpr (IsAcos) return acosFormula<A>(x);
         else return asinFormula<A>(x);
     }
+    // The screened lanes (|x| >= 1) all take their result from the element
+    // step; the formula sees +0 there, so that the root of a w <= 0 raises
+    // nothing on them.
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
-        r[0][0] = formula(x[0][0]);
-        r[0][1] = formula(x[0][1]);
-        return moveMask(screen(x[0][0])) | moveMask(screen(x[0][1])) << 4;
+        const F64x4 m0 = screen(x[0][0]), m1 = screen(x[0][1]);
+        const F64x4 zero = _mm256_setzero_pd();
+        r[0][0] = formula(select(m0, zero, x[0][0]));
+        r[0][1] = formula(select(m1, zero, x[0][1]));
+        return moveMask(m0) | moveMask(m1) << 4;
     }
     static VYR_INLINE bool scalar(const double* x, double* r) {
-        const F64x4 v(x[0]);
+        const F64x4 v0(x[0]);
+        const F64x4 m = screen(v0);
+        const F64x4 v = select(m, _mm256_setzero_pd(), v0);
         if constexpr (IsAcos) r[0] = lane0(acosFormula<A, true>(v));
         else r[0] = lane0(formula(v));
-        return (moveMask(screen(v)) & 1u) != 0;
+        return (moveMask(m) & 1u) != 0;
     }
     static VYR_INLINE VyrStatus special(const double* x, double* r) {
         if constexpr (IsAcos) return acosElem_64f(x, r);

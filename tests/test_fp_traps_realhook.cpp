@@ -405,7 +405,7 @@ struct OpenFinding {
     int flags;
 };
 const OpenFinding kOpen[] = {
-    {"^vyrsAbs_(?!32fc|64fc)", kInv | kUnd}, {"^vyrsAcos_", kInv | kOvf},
+    {"^vyrsAbs_(?!32fc|64fc)", kInv | kUnd},
     {"^vyrsAcosh_", kInv | kOvf},
     // The complex magnitude and argument: what remains comes from the
     // formulas themselves on elements they compute (the square of the root's
@@ -414,9 +414,9 @@ const OpenFinding kOpen[] = {
     // denominators; the single-precision x87 block screen product).
     {"^vyrsAbs_64fc", kUnd},             {"^vyrsArg_32fc_A21", kUnd | kOvf},
     {"^vyrsArg_", kUnd},
-    {"^vyrsAsin_", kInv | kOvf},         {"^vyrsAsinh_", kOvf},
+    {"^vyrsAsinh_", kOvf},
     {"^vyrsAtan_", kUnd | kInv},         {"^vyrsAtan2_", kInv | kOvf | kUnd},
-    {"^vyrsAtanh_", kOvf},               {"^vyrsCosh_", kOvf},
+    {"^vyrsCosh_", kOvf},
     {"^vyrsDiv_", kInv | kDiv | kUnd},   {"^vyrsExp_", kOvf | kInv | kUnd},
     {"^vyrsExpm1_", kUnd},               {"^vyrsHypot_", kInv},
     {"^vyrsInv_", kInv | kUnd},          {"^vyrsInvSqrt_", kOvf | kInv | kUnd},
