@@ -411,7 +411,7 @@ const OpenFinding kOpen[] = {
     {"^vyrsAtan_", kUnd | kInv},         {"^vyrsAtan2_", kInv | kOvf | kUnd},
     {"^vyrsAtanh_", kOvf},               {"^vyrsCosh_", kOvf},
     {"^vyrsDiv_", kInv | kDiv | kUnd},   {"^vyrsExp_", kOvf | kInv | kUnd},
-    {"^vyrsExpm1_", kUnd},               {"^vyrsHypot_", kInv},
+    {"^vyrsExpm1_", kUnd},               {"^vyrsHypot_64f", kUnd},
     {"^vyrsInv_", kInv | kUnd},          {"^vyrsInvSqrt_", kOvf | kInv | kUnd},
     {"^vyrsLn_", kInv | kOvf},           {"^vyrsLog1p_", kUnd},
     {"^vyrsPow_", kOvf | kUnd | kDiv | kInv}, {"^vyrsPow3o2_", kUnd | kInv | kOvf},
