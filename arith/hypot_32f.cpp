@@ -44,10 +44,19 @@ VYR_INLINE I32x8 ibc(uint32_t b) { return I32x8(int32_t(b)); }
 // integers.  S is a sum of squares, so it is +0, positive or a NaN, and for
 // those the float compares below flag exactly the same lanes (a NaN of
 // either sign is unordered); they run on all eight lanes at once.
-VYR_INLINE uint32_t screen(F32x8 S, const HypotBlock32& c) {
+VYR_INLINE F32x8 screen(F32x8 S, const HypotBlock32& c) {
     F32x8 below = _mm256_cmp_ps(S, bc(c.lowBound), _CMP_NGE_UQ);
     F32x8 above = _mm256_cmp_ps(S, bc(c.highBound), _CMP_NLE_UQ);
-    return moveMask(below | above);
+    return below | above;
+}
+
+// The lanes the element step recomputes go through the iteration with S
+// and the estimate both +0: every product and sum is then an exact zero, so
+// such a lane raises nothing there (S = 0 would otherwise give 0 inf, an
+// infinite S inf 0).  Their results are replaced anyway.
+VYR_INLINE F32x8 quietEstimate(F32x8 out, F32x8& S) {
+    S = andNot(out, S);
+    return andNot(out, rsqrtEstimate(S));
 }
 
 // A11, A21: S = x^2 + y^2; g1 ~ sqrt(S), h1 ~ 1/(2 sqrt(S)) after one
@@ -55,14 +64,15 @@ VYR_INLINE uint32_t screen(F32x8 S, const HypotBlock32& c) {
 VYR_INLINE uint32_t plain(F32x8 x, F32x8 y, F32x8* r, const HypotBlock32& c) {
     F32x8 half = bc(c.half);
     F32x8 S = x * x + y * y;
-    F32x8 y0 = rsqrtEstimate(S);
+    const F32x8 out = screen(S, c);
+    F32x8 y0 = quietEstimate(out, S);
     F32x8 g = S * y0;
     F32x8 h = half * y0;
     F32x8 rr = half - g * h;
     F32x8 h1 = rr * h + h;
     F32x8 g1 = g * rr + g;
     *r = g1 - h1 * (g1 * g1 - S);
-    return screen(S, c);
+    return moveMask(out);
 }
 
 // A24: S = Shi + Slo from the larger magnitude M and the smaller m, each
@@ -85,7 +95,10 @@ VYR_INLINE uint32_t split(F32x8 x, F32x8 y, F32x8* r, const HypotBlock32& c) {
     F32x8 Slo = ml * mh + (ml * m + (M + Mh) * Ml);
     F32x8 S = Shi + Slo;
     F32x8 half = bc(c.half);
-    F32x8 y0 = rsqrtEstimate(S);
+    const F32x8 out = screen(S, c);
+    Shi = andNot(out, Shi);
+    Slo = andNot(out, Slo);
+    F32x8 y0 = quietEstimate(out, S);
     F32x8 g = S * y0;
     F32x8 h = half * y0;
     F32x8 rr = half - g * h;
@@ -95,7 +108,7 @@ VYR_INLINE uint32_t split(F32x8 x, F32x8 y, F32x8* r, const HypotBlock32& c) {
     F32x8 gl = g1 - gh;
     F32x8 d = (g1 * gl + (gh * gl + (gh * gh - Shi))) - Slo;
     *r = g1 - h1 * d;
-    return screen(S, c);
+    return moveMask(out);
 }
 
 template <const HypotBlock32* (*Blk)(), bool Split>

@@ -56,21 +56,33 @@ VYR_INLINE F64x4 widenMask(__m128i m) {
 // sum of squares, so it is +0, positive or a NaN, and for those the double
 // compares below flag exactly the same lanes (a NaN of either sign is
 // unordered).
-VYR_INLINE uint32_t screen(F64x4 S, const HypotBlock64& c) {
+VYR_INLINE F64x4 screen(F64x4 S, const HypotBlock64& c) {
     F64x4 lo = bc(uint64_t(c.lowBound) << 32), hi = bc((uint64_t(c.highBound) + 1) << 32);
     F64x4 below = _mm256_cmp_pd(S, lo, _CMP_NGE_UQ);
     F64x4 above = _mm256_cmp_pd(S, hi, _CMP_NLT_UQ);
-    return moveMask(below | above);
+    return below | above;
 }
 
 // The estimate of S rounded to single, widened exactly.
 VYR_INLINE F64x4 estimate(F64x4 S) { return toF64(_mm_rsqrt_ps(toF32(S))); }
 
+// The lanes the element step recomputes go through the series with S = 1
+// and the estimate 1: the residual e is then an exact 0 and so is every
+// term, so such a lane raises nothing there (S = 0 would otherwise give
+// 0 inf, a huge S an overflow in its conversion to single).  Their results
+// are replaced anyway.
+VYR_INLINE F64x4 quietEstimate(F64x4 out, F64x4& S) {
+    const F64x4 one(1.0);
+    S = blend(out, one, S);
+    return blend(out, one, estimate(S));
+}
+
 // A26, A50: S = x^2 + y^2; result S r + (q r) S.
 template <int Deg>
 VYR_INLINE uint32_t plain(F64x4 x, F64x4 y, F64x4* res, const HypotBlock64& c) {
     F64x4 S = x * x + y * y;
-    F64x4 r = estimate(S);
+    const F64x4 out = screen(S, c);
+    F64x4 r = quietEstimate(out, S);
     F64x4 e = S * (r * r) - bc(c.one);
     F64x4 q;
     if constexpr (Deg == 2) {
@@ -82,7 +94,7 @@ VYR_INLINE uint32_t plain(F64x4 x, F64x4 y, F64x4* res, const HypotBlock64& c) {
         q = q * e;
     }
     *res = S * r + (q * r) * S;
-    return screen(S, c);
+    return moveMask(out);
 }
 
 // A53: S = Shi + Slo from the larger magnitude M and the smaller m cut after
@@ -103,7 +115,10 @@ VYR_INLINE uint32_t split(F64x4 x, F64x4 y, F64x4* res, const HypotBlock64& c) {
     F64x4 Shi = mh * mh + Mh * Mh;  // exact
     F64x4 Slo = ml * mh + (ml * m + (M + Mh) * Ml);
     F64x4 S = Shi + Slo;
-    F64x4 r = estimate(S);
+    const F64x4 out = screen(S, c);
+    Shi = blend(out, F64x4(1.0), Shi);
+    Slo = andNot(out, Slo);
+    F64x4 r = quietEstimate(out, S);
     F64x4 r2 = r * r;  // exact
     F64x4 e = r2 * Slo + (Shi * r2 - bc(c.one));
     F64x4 q = bc(c.c[0]);
@@ -113,7 +128,7 @@ VYR_INLINE uint32_t split(F64x4 x, F64x4 y, F64x4* res, const HypotBlock64& c) {
     q = bc(c.c[4]) + e * q;
     q = e * q;
     *res = Shi * r + (Slo * r + (q * r) * S);
-    return screen(S, c);
+    return moveMask(out);
 }
 
 template <const HypotBlock64* (*Blk)(), int Acc>

@@ -418,7 +418,7 @@ const OpenFinding kOpen[] = {
     {"^vyrsAtan_", kUnd | kInv},         {"^vyrsAtan2_", kInv | kOvf | kUnd},
     {"^vyrsCosh_", kOvf},
     {"^vyrsDiv_", kInv | kDiv | kUnd},   {"^vyrsExp_", kOvf | kInv | kUnd},
-    {"^vyrsExpm1_", kUnd},               {"^vyrsHypot_", kInv},
+    {"^vyrsExpm1_", kUnd},               {"^vyrsHypot_64f", kUnd},
     {"^vyrsInv_", kInv | kUnd},          {"^vyrsInvSqrt_", kOvf | kInv | kUnd},
     {"^vyrsLn_(?!32fc)", kInv | kOvf},
     {"^vyrsLn_32fc", kOvf},           {"^vyrsLog1p_", kUnd},
