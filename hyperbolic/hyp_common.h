@@ -90,12 +90,7 @@ VYR_INLINE void gatherRows4x8(const float (*table)[4], I32x8 idx, F32x8 f[4]) {
 VYR_INLINE void gatherQuad(const double* const row[4], int offset, F64x4 f[4]) {
     __m256d r0 = _mm256_loadu_pd(row[0] + offset), r1 = _mm256_loadu_pd(row[1] + offset);
     __m256d r2 = _mm256_loadu_pd(row[2] + offset), r3 = _mm256_loadu_pd(row[3] + offset);
-    __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
-    __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
-    f[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
-    f[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
-    f[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
-    f[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+    transpose4(r0, r1, r2, r3, f);
 }
 
 // Two consecutive doubles from each of four rows.

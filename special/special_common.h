@@ -69,14 +69,7 @@ VYR_INLINE void gather4x4(const double* base, int stride, int f0, const int32_t 
     __m256d r1 = _mm256_loadu_pd(base + idx[1] * stride + f0);
     __m256d r2 = _mm256_loadu_pd(base + idx[2] * stride + f0);
     __m256d r3 = _mm256_loadu_pd(base + idx[3] * stride + f0);
-    __m256d t0 = _mm256_unpacklo_pd(r0, r1);  // a0 b0 a2 b2
-    __m256d t1 = _mm256_unpackhi_pd(r0, r1);  // a1 b1 a3 b3
-    __m256d t2 = _mm256_unpacklo_pd(r2, r3);
-    __m256d t3 = _mm256_unpackhi_pd(r2, r3);
-    out[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
-    out[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
-    out[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
-    out[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+    transpose4(r0, r1, r2, r3, out);
 }
 // Fields f0 .. f0+n-1 (n <= 16) of four records, one vector per field.
 template <int N>

@@ -271,14 +271,7 @@ VYR_INLINE void fields4(const TanRecord* const* R, int f, F64x4* out) {
     const __m256d r1 = _mm256_loadu_pd(reinterpret_cast<const double*>(R[1]) + f);
     const __m256d r2 = _mm256_loadu_pd(reinterpret_cast<const double*>(R[2]) + f);
     const __m256d r3 = _mm256_loadu_pd(reinterpret_cast<const double*>(R[3]) + f);
-    const __m256d t0 = _mm256_unpacklo_pd(r0, r1);
-    const __m256d t1 = _mm256_unpackhi_pd(r0, r1);
-    const __m256d t2 = _mm256_unpacklo_pd(r2, r3);
-    const __m256d t3 = _mm256_unpackhi_pd(r2, r3);
-    out[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
-    out[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
-    out[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
-    out[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+    transpose4(r0, r1, r2, r3, out);
 }
 
 // The lanes' m + 1.5*2^56 as nearestPlus16 above; |m| > 2^13 or NaN here.

@@ -272,14 +272,7 @@ VYR_INLINE void rows4(const int32_t* j, F64x4* T) {
     const __m256d r1 = _mm256_load_pd(sinCosPiOver32Table_64f[j[1]]);
     const __m256d r2 = _mm256_load_pd(sinCosPiOver32Table_64f[j[2]]);
     const __m256d r3 = _mm256_load_pd(sinCosPiOver32Table_64f[j[3]]);
-    const __m256d t0 = _mm256_unpacklo_pd(r0, r1);
-    const __m256d t1 = _mm256_unpackhi_pd(r0, r1);
-    const __m256d t2 = _mm256_unpacklo_pd(r2, r3);
-    const __m256d t3 = _mm256_unpackhi_pd(r2, r3);
-    T[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
-    T[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
-    T[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
-    T[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+    transpose4(r0, r1, r2, r3, T);
 }
 
 // sin(B + s + ds) in the joint routines' order, lane by lane.

@@ -197,6 +197,17 @@ VYR_INLINE double select(bool m, double b, double a) { return m ? b : a; }
 VYR_INLINE int32_t toI32(double a) { return _mm_cvtsd_si32(_mm_set_sd(a)); }
 VYR_INLINE int32_t toI32(float a) { return _mm_cvtss_si32(_mm_set_ss(a)); }
 
+// Four rows of four doubles transposed: out[c] holds element c of each row,
+// row k in lane k.
+VYR_INLINE void transpose4(__m256d r0, __m256d r1, __m256d r2, __m256d r3, F64x4 out[4]) {
+    const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+    const __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+    out[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+    out[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+    out[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+    out[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
 }  // namespace vyr
 
 #endif
