@@ -8,6 +8,7 @@
 
 #include "kernel/fpflags.h"
 #include "kernel/frame.h"
+#include "kernel/table_index.h"
 #include "special/special_tables.h"
 
 namespace vyr {
@@ -17,35 +18,6 @@ constexpr float f32c(uint32_t b) { return __builtin_bit_cast(float, b); }
 constexpr double f64c(uint64_t b) { return __builtin_bit_cast(double, b); }
 
 // ------------------------------------------------------------ lanes
-// A read outside a table, even one whose result is then thrown away, is a
-// fault: it may touch memory beyond the library image.  Every record index
-// is therefore formed in range for every input bit pattern (clamped, or
-// screened before the lookup).  A build with VYR_CHECK_TABLES (the
-// sanitizer build) checks each stored index against its table's count of
-// records and stops at the first one outside.
-template <int Rows, int N>
-VYR_INLINE void checkIndices(const int32_t* k) {
-#if defined(VYR_CHECK_TABLES) && VYR_CHECK_TABLES
-    for (int i = 0; i < N; ++i)
-        if (uint32_t(k[i]) >= uint32_t(Rows)) __builtin_trap();
-#else
-    (void)k;
-#endif
-}
-// The record indices of eight or four lanes, stored for the per-lane reads
-// of a table of Rows records.
-template <int Rows>
-VYR_INLINE void storeIdx(I32x8 v, int32_t out[8]) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v.lo);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), v.hi);
-    checkIndices<Rows, 8>(out);
-}
-template <int Rows>
-VYR_INLINE void storeIdx(__m128i v, int32_t out[4]) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-    checkIndices<Rows, 4>(out);
-}
-
 // Mask bits of 32-bit integer lanes (all ones where true).
 VYR_INLINE uint32_t maskOf(__m128i v) { return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(v))); }
 
