@@ -26,6 +26,9 @@ if [ "$sanitize" = 1 ]; then
   # the life of the process.
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  # Every function still runs on every input; only one element in four is
+  # compared with the MPFR/MPC reference (the release run compares all).
+  export VYR_REFERENCE_STRIDE=${VYR_REFERENCE_STRIDE:-4}
 else
   build=${BUILD_DIR:-build}
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVYR_SANITIZE=OFF

@@ -4,6 +4,7 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <random>
 #include <sstream>
@@ -160,6 +161,19 @@ double relError(T got, const mpfr_t exact) {
     return fabs(mpfr_get_d(d.v, MPFR_RNDN));
 }
 
+}  // namespace
+
+size_t referenceStride() {
+    static const size_t stride = [] {
+        const char* v = getenv("VYR_REFERENCE_STRIDE");
+        const long n = v ? strtol(v, nullptr, 10) : 1;
+        return size_t(n > 1 ? n : 1);
+    }();
+    return stride;
+}
+
+namespace {
+
 template <class T>
 void account(UlpReport& rep, const std::string& what, T got, const mpfr_t exact) {
     double u = ulpErrorImpl(got, exact);
@@ -180,7 +194,9 @@ UlpReport measureOut(const std::vector<T>& xs, const std::vector<T>* ys, const s
                      const Ref1* ref1, const Ref2* ref2, const std::function<bool(T)>& skip) {
     UlpReport rep;
     Mp x, y, r;
+    const size_t stride = referenceStride();
     for (size_t i = 0; i < xs.size(); ++i) {
+        if (i % stride != 0) continue;
         if (skip && skip(xs[i])) continue;
         setFrom(x.v, xs[i]);
         if (ys) setFrom(y.v, (*ys)[i]);

@@ -118,6 +118,12 @@ std::vector<T> bothSigns(std::vector<T> v) {
 }
 
 // ------------------------------------------------------------ ulp checker
+// The accuracy sweeps compare every stride-th element with the reference
+// (VYR_REFERENCE_STRIDE, 1 unless set).  The sanitizer run sets it: it
+// still calls each function on every input, and leaves the full comparison
+// to the release run.
+size_t referenceStride();
+
 // A reference computes the exact value into r (r's precision is set by the
 // checker, 256 bits by default) with rounding to nearest.
 using Ref1 = std::function<void(mpfr_t r, const mpfr_t x)>;

@@ -186,7 +186,9 @@ ComplexUlpReport measureComplex(const std::vector<C>& got, const std::function<b
     ComplexErrors e(ComplexNorm::kLargerPart, 0, 0, INFINITY, prec);
     mpc_t q;
     mpc_init2(q, prec);
+    const size_t stride = referenceStride();
     for (size_t i = 0; i < got.size(); ++i) {
+        if (i % stride != 0) continue;
         if (!ref(i, q)) continue;
         e.add(q, got[i].re, got[i].im, [&] { return input(i); });
     }
