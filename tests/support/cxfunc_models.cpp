@@ -83,8 +83,8 @@ long double xAtan2(long double y, long double x) {
 long double xSqrt(long double x) { return std::sqrt(x); }
 
 // The kernels' primitives agree with correct rounding to a few units of the
-// extended last place; 2^-6 of a double's last place is 32 of them.
-constexpr double kTol = 1.0 / 64;
+// extended last place; 2^-8 of a double's last place is 8 of them.
+constexpr double kTol = 1.0 / 256;
 
 const double kPi2 = d64(0x3FF921FB54442D18ull);
 const double kPi = d64(0x400921FB54442D18ull);
@@ -563,6 +563,246 @@ Vyr64fc sqrt64Vector(Vyr64fc z) {
     const uint64_t sy = b64(y) & 0x8000000000000000ull;
     if (!signBit(x)) return Vyr64fc{root, d64(b64(quot) | sy)};
     return Vyr64fc{quot, d64(b64(root) | sy)};
+}
+
+// ================================================================ inverses
+
+namespace {
+
+Part ext(long double v) { return roundExt(v, kTol); }
+Part negPart(Part p) { p.v = negUnlessNan(p.v); return p; }
+Part signedPart(Part p, bool neg) { p.v = withSign(p.v, neg); return p; }
+double qnan(double d) { return quiet(d); }
+
+// The inverse-cosine core on X >= 0 (a double) and Y > 0.
+struct Core {
+    long double P, M, Y2, R, S, A, T, eta;
+};
+Core acosCore(double Xd, long double Y) {
+    Core c;
+    const long double X = Xd;
+    c.P = X + 1;
+    c.M = X - 1;
+    c.Y2 = Y * Y;
+    c.R = xSqrt(c.P * c.P + c.Y2);
+    c.S = xSqrt(c.M * c.M + c.Y2);
+    c.A = (c.R + c.S) * 0.5L;
+    c.T = c.S - c.M;
+    if (c.A > 1.5L || std::isnan(c.A)) {
+        c.eta = xLn(c.A + xSqrt(c.A * c.A - 1));
+    } else {
+        const long double U = c.Y2 / (c.R + c.P);
+        const long double Am1 = X < 1 ? 0.5L * (U + c.Y2 / c.T) : 0.5L * (U + (c.M + c.S));
+        c.eta = xLog1p(Am1 + xSqrt(Am1 * (c.A + 1)));
+    }
+    return c;
+}
+
+// The crossover 0.6417 as the extended value nearest to it.
+long double extBits(uint16_t se, uint64_t m) {
+    long double v = 0;
+    unsigned char b[16] = {};
+    memcpy(b, &m, 8);
+    memcpy(b + 8, &se, 2);
+    memcpy(&v, b, 10);
+    return v;
+}
+
+Expect64 cplxAcosM(double x, double y) {
+    const double inf = kDblInf;
+    const bool xf = finite(x), yf = finite(y);
+    if (isZero(x)) {
+        if (isNan(y)) return both(exact(kPi2), exact(qnan(y)));
+        if (isInf(y) || isZero(y)) return both(exact(kPi2), exact(negUnlessNan(y)));
+        return both(exact(kPi2), negPart(ext(xAsinh((long double)y))));
+    }
+    if (isZero(y) && !isNan(x)) {
+        if (expField(x) >= 0x3FF)
+            return both(exact(signBit(x) ? kPi : 0.0),
+                        signedPart(ext(xAcosh(std::fabs((long double)x))), !signBit(y)));
+        return both(ext(xAcos((long double)x)), exact(withSign(0.0, !signBit(y))));
+    }
+    if (xf && isInf(y)) return bothExact(kPi2, -y);
+    if (xf && isNan(y)) return bothExact(qnan(y), qnan(y));
+    if (isInf(x) && yf) return bothExact(signBit(x) ? kPi : 0.0, withSign(inf, !signBit(y)));
+    if (isInf(x) && isInf(y)) return bothExact(signBit(x) ? k3Pi4 : kPi4, withSign(inf, !signBit(y)));
+    if (isInf(x)) return bothExact(qnan(y), inf);
+    if (isNan(x) && yf) return bothExact(qnan(x), qnan(x));
+    if (isNan(x) && isInf(y)) return bothExact(qnan(x), -y);
+    if (isNan(x)) return bothExact(qnan(x), qnan(y));
+    // Main path.
+    const double X = std::fabs(x);
+    const long double Y = std::fabs((long double)y);
+    const Core c = acosCore(X, Y);
+    const long double k06417 = extBits(0x3FFE, 0xA4467381D7DBF488ull);
+    long double theta;
+    if (k06417 * c.A > X) {
+        theta = xAcos(X / c.A);
+    } else if (!(X > 1)) {
+        theta = xAtan2(xSqrt(0.5L * (X + c.A) * (c.Y2 / (c.P + c.R) + c.T)), X);
+    } else {
+        theta = xAtan2(Y * xSqrt(0.5L * ((X + c.A) / (c.P + c.R) + (X + c.A) / (c.M + c.S))), X);
+    }
+    if (x < 0) theta = extBits(0x4000, 0xC90FDAA22168C235ull) - theta;
+    return both(ext(theta), ext(y > 0 ? -c.eta : c.eta));
+}
+
+Expect64 cplxAcoshM(double x, double y) {
+    const double inf = kDblInf;
+    const bool xf = finite(x), yf = finite(y);
+    if (isZero(y) && !isNan(x)) {
+        if (expField(x) >= 0x3FF)
+            return both(ext(xAcosh(std::fabs((long double)x))), exact(withSign(signBit(x) ? kPi : 0.0, signBit(y))));
+        return both(exact(0.0), signedPart(ext(xAcos((long double)x)), signBit(y)));
+    }
+    if (isZero(x) && !isNan(y))
+        return both(ext(xAsinh(std::fabs((long double)y))), exact(withSign(kPi2, signBit(y))));
+    if (xf && isNan(y)) return bothExact(qnan(y), qnan(y));
+    if (xf && isInf(y)) return bothExact(inf, withSign(kPi2, signBit(y)));
+    if (isInf(x) && yf) return bothExact(inf, withSign(signBit(x) ? kPi : 0.0, signBit(y)));
+    if (isInf(x) && isInf(y)) return bothExact(inf, withSign(signBit(x) ? k3Pi4 : kPi4, signBit(y)));
+    if (isInf(x)) return bothExact(inf, qnan(y));
+    if (isNan(x) && yf) return bothExact(qnan(x), qnan(x));
+    if (isNan(x) && isInf(y)) return bothExact(inf, qnan(x));
+    if (isNan(x)) return bothExact(qnan(x), qnan(y));
+    const double X = std::fabs(x);
+    const long double Y = std::fabs((long double)y);
+    const Core c = acosCore(X, Y);
+    const long double k06417 = extBits(0x3FFE, 0xA4467381D7DBF488ull);
+    long double theta;
+    if (k06417 * c.A > X) {
+        theta = xAcos(X / c.A);
+    } else if (!(X > 1)) {
+        theta = xAtan2(xSqrt(0.5L * (X + c.A) * (c.Y2 / (c.P + c.R) + c.T)), X);
+    } else {
+        theta = xAtan2(Y * xSqrt(0.5L * ((X + c.A) / (c.P + c.R) + (X + c.A) / (c.M + c.S))), X);
+    }
+    if (x < 0) theta = extBits(0x4000, 0xC90FDAA22168C235ull) - theta;
+    return both(ext(c.eta), signedPart(ext(theta), signBit(y)));
+}
+
+Expect64 cplxAsinhM(double x, double y) {
+    const double inf = kDblInf;
+    const bool xf = finite(x), yf = finite(y);
+    if (isZero(y)) {
+        if (isNan(x)) return bothExact(qnan(x), y);
+        if (isInf(x) || isZero(x)) return bothExact(x, y);
+        return both(ext(xAsinh((long double)x)), exact(y));
+    }
+    if (isZero(x)) {
+        if (isNan(y)) return bothExact(qnan(y), qnan(y));
+        if (yf && expField(y) < 0x3FF) return both(exact(x), ext(xAsin((long double)y)));
+        Part re = isInf(y) ? exact(inf) : ext(xAcosh(std::fabs((long double)y)));
+        re.v = signBit(x) ? -re.v : re.v;
+        return both(re, exact(withSign(kPi2, signBit(y))));
+    }
+    if (xf && isInf(y)) return bothExact(withSign(inf, signBit(x)), withSign(kPi2, signBit(y)));
+    if (xf && isNan(y)) return bothExact(qnan(y), qnan(y));
+    if (isInf(x) && yf) return bothExact(x, withSign(0.0, signBit(y)));
+    if (isInf(x) && isInf(y)) return bothExact(x, withSign(kPi4, signBit(y)));
+    if (isInf(x)) return bothExact(x, qnan(y));
+    if (isNan(x) && yf) return bothExact(qnan(x), qnan(x));
+    if (isNan(x) && isInf(y)) return bothExact(inf, qnan(x));
+    if (isNan(x)) return bothExact(qnan(x), qnan(y));
+    const double X = std::fabs(y);
+    const long double Y = std::fabs((long double)x);
+    const Core c = acosCore(X, Y);
+    const long double k09 = extBits(0x3FFE, 0xE666666666666666ull);
+    long double theta;
+    if (k09 * c.A >= X) {
+        theta = xAsin(X / c.A);
+    } else if (!(X > 1)) {
+        theta = xAtan2(X, xSqrt(0.5L * (X + c.A) * (c.Y2 / (c.P + c.R) + c.T)));
+    } else {
+        theta = xAtan2(X, Y * xSqrt(0.5L * ((X + c.A) / (c.P + c.R) + (X + c.A) / (c.M + c.S))));
+    }
+    Part re = ext(c.eta), im = ext(theta);
+    if (y < 0) im.v = -im.v;
+    if (x < 0) re.v = -re.v;
+    return both(re, im);
+}
+
+// The real part of the inverse hyperbolic tangent from Num and Den.
+long double atanhReal(long double X, long double X2, long double Y2) {
+    const long double P = 1 + X, M = X - 1;
+    const long double Num = P * P + Y2, Den = M * M + Y2;
+    const long double k003 = (long double)d64(0x3F9EB851EB851EB8ull);
+    if (std::fabs(Num - Den) > k003 * Den) return 0.25L * xLn(Num / Den);
+    return 0.5L * xAtanh(2 * X / ((1 + X2) + Y2));
+}
+
+Expect64 cplxAtanhM(double x, double y) {
+    const bool xf = finite(x), yf = finite(y);
+    if (isZero(x)) {
+        if (isNan(y)) return bothExact(x, qnan(y));
+        if (isInf(y)) return bothExact(x, withSign(kPi2, signBit(y)));
+        if (isZero(y)) return bothExact(x, y);
+        return both(exact(x), ext(xAtan((long double)y)));
+    }
+    if (xf && isInf(y)) return bothExact(withSign(0.0, signBit(x)), withSign(kPi2, signBit(y)));
+    if (xf && isNan(y)) return bothExact(qnan(y), qnan(y));
+    if (isInf(x) && yf) return bothExact(withSign(0.0, signBit(x)), withSign(kPi2, signBit(y)));
+    if (isInf(x) && isInf(y)) return bothExact(withSign(0.0, signBit(x)), withSign(kPi2, signBit(y)));
+    if (isInf(x)) return bothExact(withSign(0.0, signBit(x)), qnan(y));
+    if (isNan(x) && yf) return bothExact(qnan(x), qnan(x));
+    if (isNan(x) && isInf(y)) return bothExact(0.0, withSign(kPi2, signBit(y)));
+    if (isNan(x)) return bothExact(qnan(x), qnan(y));
+    const long double X = x, Y = y;
+    const long double X2 = X * X;
+    if (isZero(y)) {
+        if (std::fabs(X) <= 1) return both(ext(xAtanh(X)), exact(y));
+        return both(ext(atanhReal(X, X2, 0)), exact(withSign(kPi2, signBit(y))));
+    }
+    const long double Y2 = Y * Y;
+    const long double t = (1 - X2) - Y2;
+    const long double k003 = (long double)d64(0x3F9EB851EB851EB8ull);
+    long double im;
+    if (std::fabs(t) < k003)
+        im = 0.5L * (xAtan2(Y, 1 + X) - xAtan2(-Y, 1 - X));
+    else
+        im = 0.5L * xAtan2(2 * Y, t);
+    return both(ext(atanhReal(X, X2, Y2)), ext(im));
+}
+
+// -i f(i z) for the circular forms.
+Expect64 rotated(Expect64 (*f)(double, double), double x, double y) {
+    const Expect64 r = f(negUnlessNan(y), x);
+    return both(r.im, negPart(r.re));
+}
+
+}  // namespace
+
+const char* invName(Inv f) {
+    switch (f) {
+        case Inv::Acos: return "Acos";
+        case Inv::Acosh: return "Acosh";
+        case Inv::Asin: return "Asin";
+        case Inv::Asinh: return "Asinh";
+        case Inv::Atan: return "Atan";
+        case Inv::Atanh: return "Atanh";
+    }
+    return "?";
+}
+
+Expect64 inverseModel(Inv f, Vyr64fc z) {
+    switch (f) {
+        case Inv::Acos: return cplxAcosM(z.re, z.im);
+        case Inv::Acosh: return cplxAcoshM(z.re, z.im);
+        case Inv::Asin: return rotated(cplxAsinhM, z.re, z.im);
+        case Inv::Asinh: return cplxAsinhM(z.re, z.im);
+        case Inv::Atan: return rotated(cplxAtanhM, z.re, z.im);
+        case Inv::Atanh: return cplxAtanhM(z.re, z.im);
+    }
+    return Expect64{};
+}
+
+Expect32 inverseModel32(Inv f, Vyr32fc z) {
+    const Expect64 e = inverseModel(f, Vyr64fc{z.re, z.im});
+    Expect32 r;
+    r.re = float(e.re.v);
+    r.im = float(e.im.v);
+    r.sure = e.re.sure && e.im.sure;
+    return r;
 }
 
 }  // namespace cxmodel
