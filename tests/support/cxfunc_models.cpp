@@ -805,5 +805,177 @@ Expect32 inverseModel32(Inv f, Vyr32fc z) {
     return r;
 }
 
+// ================================================================ Pow
+
+namespace {
+
+// f(x) (or f of x and y) at 160 bits, then to extended: the kernel's
+// product of extended factors is within a few extended units of it.
+using MpXY = void (*)(mpfr_t r, const mpfr_t x, const mpfr_t y);
+long double mpExact(MpXY f, double x, double y) {
+    mpfr_t a, b, r;
+    mpfr_init2(a, 64);
+    mpfr_init2(b, 64);
+    mpfr_init2(r, 160);
+    mpfr_set_d(a, x, MPFR_RNDN);
+    mpfr_set_d(b, y, MPFR_RNDN);
+    f(r, a, b);
+    const long double v = mpfr_get_ld(r, MPFR_RNDN);
+    mpfr_clear(a);
+    mpfr_clear(b);
+    mpfr_clear(r);
+    return v;
+}
+// ln|z| = log1p(x^2 + y^2 - 1) / 2 with the sum exact (4400 bits cover
+// every pair of doubles), so that |z| within 2^-1000 of 1 keeps its tiny
+// logarithm.
+void mpLnAbs(mpfr_t r, const mpfr_t x, const mpfr_t y) {
+    mpfr_t t, u;
+    mpfr_init2(t, 4400);
+    mpfr_init2(u, 4400);
+    mpfr_sqr(t, x, MPFR_RNDN);
+    mpfr_sqr(u, y, MPFR_RNDN);
+    mpfr_add(t, t, u, MPFR_RNDN);
+    mpfr_sub_ui(t, t, 1, MPFR_RNDN);
+    mpfr_log1p(r, t, MPFR_RNDN);
+    mpfr_div_2ui(r, r, 1, MPFR_RNDN);
+    mpfr_clear(t);
+    mpfr_clear(u);
+}
+void mpAtan2(mpfr_t r, const mpfr_t x, const mpfr_t y) { mpfr_atan2(r, y, x, MPFR_RNDN); }
+// e^x as the kernel's exponential reduces it: from |x| = 2^-5 on, x is
+// taken as N ln2/256 + r with N = round(x * 256/ln2) and r = N*NL + x
+// formed in extended precision, NL being -ln2/256 rounded to 64 bits; the
+// rounding of N*NL then moves the result by up to a quarter of a double's
+// unit near the overflow limit, so the reference follows that step and
+// computes 2^(N/256) e^r exactly.
+void mpKernelExp(mpfr_t e, double x) {
+    if (std::fabs(x) < 0x1p-5) {
+        mpfr_set_d(e, x, MPFR_RNDN);
+        mpfr_exp(e, e, MPFR_RNDN);
+        return;
+    }
+    const long double INVL = (long double)d64(0x40771547652B82FEull);
+    const long double NL = extBits(0xBFF6, 0xB17217F7D1CF79ACull);
+    const long double N = std::nearbyint(INVL * (long double)x);
+    const long double r = N * NL + (long double)x;
+    mpfr_t t;
+    mpfr_init2(t, 200);
+    mpfr_set_ld(e, r, MPFR_RNDN);
+    mpfr_exp(e, e, MPFR_RNDN);
+    mpfr_set_ld(t, N, MPFR_RNDN);
+    mpfr_div_ui(t, t, 256, MPFR_RNDN);
+    mpfr_exp2(t, t, MPFR_RNDN);
+    mpfr_mul(e, e, t, MPFR_RNDN);
+    mpfr_clear(t);
+}
+void mpExpCos(mpfr_t r, const mpfr_t x, const mpfr_t y) {
+    mpfr_t e, c;
+    mpfr_init2(e, 200);
+    mpfr_init2(c, 200);
+    mpKernelExp(e, mpfr_get_d(x, MPFR_RNDN));
+    mpfr_cos(c, y, MPFR_RNDN);
+    mpfr_mul(r, e, c, MPFR_RNDN);
+    mpfr_clear(e);
+    mpfr_clear(c);
+}
+void mpExpSin(mpfr_t r, const mpfr_t x, const mpfr_t y) {
+    mpfr_t e, c;
+    mpfr_init2(e, 200);
+    mpfr_init2(c, 200);
+    mpKernelExp(e, mpfr_get_d(x, MPFR_RNDN));
+    mpfr_sin(c, y, MPFR_RNDN);
+    mpfr_mul(r, e, c, MPFR_RNDN);
+    mpfr_clear(e);
+    mpfr_clear(c);
+}
+bool cosNegative(double y) { return mpExact(mpExpCos, 0.0, y) < 0; }
+bool sinNegative(double y) { return mpExact(mpExpSin, 0.0, y) < 0; }
+
+// SSE double operations give the first operand's NaN when both are NaNs;
+// the compiler may swap the operands of a product, so the order is kept
+// by hand here.
+double mulS(double a, double b) { return isNan(a) ? quiet(a) : isNan(b) ? quiet(b) : a * b; }
+double addS(double a, double b) { return isNan(a) ? quiet(a) : isNan(b) ? quiet(b) : a + b; }
+double subS(double a, double b) { return isNan(a) ? quiet(a) : isNan(b) ? quiet(b) : a - b; }
+
+// The extended sine of an infinity or a NaN.
+double sinOfSpecial(double y) { return isNan(y) ? quiet(y) : kNan64; }
+
+}  // namespace
+
+Expect64 cplxLnModel(double x, double y) {
+    const double inf = kDblInf;
+    if (isNan(x)) {
+        if (isInf(y)) return bothExact(y * y, x * x);
+        return bothExact(mulS(x, y), x * x);
+    }
+    if (isInf(x)) {
+        if (isNan(y)) return bothExact(x * x, y * y);
+        double a;
+        if (isInf(y)) a = signBit(x) ? double(extBits(0x4000, 0x96CBE3F9990E91A8ull)) : kPi4;
+        else a = signBit(x) ? kPi : 0.0;
+        return bothExact(inf, withSign(a, signBit(y)));
+    }
+    if (isNan(y)) return bothExact(y * y, y * y);
+    if (isInf(y)) return bothExact(inf, withSign(kPi2, signBit(y)));
+    if (isZero(x) && isZero(y)) return bothExact(-inf, withSign(signBit(x) ? kPi : 0.0, signBit(y)));
+    return both(ext(mpExact(mpLnAbs, x, y)), ext(mpExact(mpAtan2, x, y)));
+}
+
+Expect64 cplxExpModel(double x, double y) {
+    const double inf = kDblInf;
+    const bool yZero = isZero(y), ySub = expField(y) == 0 && !yZero;
+    if (finite(x) && !isZero(x)) {
+        if (!finite(y)) return bothExact(sinOfSpecial(y), sinOfSpecial(y));
+        if (yZero) return both(ext(mpExact(mpExpCos, x, 0.0)), exact(y));
+        if (expField(x) >= 0x40A) {
+            const double E = signBit(x) ? 0.0 : inf;
+            const double re = withSign(E, cosNegative(y));
+            const double im = ySub ? E * y : withSign(E, sinNegative(y));
+            return bothExact(re, im);
+        }
+        return both(ext(mpExact(mpExpCos, x, y)), ext(mpExact(mpExpSin, x, y)));
+    }
+    if (yZero) {
+        if (isNan(x)) return bothExact(quiet(x), y);
+        if (isInf(x)) return bothExact(signBit(x) ? 0.0 : inf, y);
+        return bothExact(1.0, y);
+    }
+    if (finite(y)) {
+        if (isZero(x)) return both(ext(mpExact(mpExpCos, 0.0, y)), ext(mpExact(mpExpSin, 0.0, y)));
+        if (isNan(x)) return bothExact(quiet(x), quiet(x));
+        const double E = signBit(x) ? 0.0 : inf;
+        return bothExact(withSign(E, cosNegative(y)), ySub ? E * y : withSign(E, sinNegative(y)));
+    }
+    if (isZero(x)) return bothExact(sinOfSpecial(y), sinOfSpecial(y));
+    if (isNan(x)) {
+        const double xx = x * x;
+        return bothExact(xx, mulS(xx, y));
+    }
+    if (signBit(x)) return bothExact(0.0, isInf(y) ? withSign(0.0, signBit(y)) : 0.0);
+    return bothExact(inf, sinOfSpecial(y));
+}
+
+Expect64 cplxPowModel(Vyr64fc a, Vyr64fc b) {
+    const Expect64 L = cplxLnModel(a.re, a.im);
+    const double Wr = subS(mulS(b.re, L.re.v), mulS(b.im, L.im.v));
+    const double Wi = addS(mulS(b.re, L.im.v), mulS(b.im, L.re.v));
+    Expect64 r = cplxExpModel(Wr, Wi);
+    const bool sure = L.re.sure && L.im.sure;
+    r.re.sure = r.re.sure && sure;
+    r.im.sure = r.im.sure && sure;
+    return r;
+}
+
+Expect32 cplxPowModel32(Vyr32fc a, Vyr32fc b) {
+    const Expect64 e = cplxPowModel(Vyr64fc{a.re, a.im}, Vyr64fc{b.re, b.im});
+    Expect32 r;
+    r.re = float(e.re.v);
+    r.im = float(e.im.v);
+    r.sure = e.re.sure && e.im.sure;
+    return r;
+}
+
 }  // namespace cxmodel
 }  // namespace vyrtest
