@@ -147,21 +147,36 @@ TEST(CxPinsSqrt, SingleEntriesFollowTheirScreenAndFormulas) {
     }
 }
 
-TEST(CxPinsSqrt, SingleScreenSendsItsBoundsToTheExactPath) {
-    // The exact path gives the correctly rounded root here, the vector
-    // formulas need not: so these elements show which path ran.
+TEST(CxPinsSqrt, SingleScreenBoundsShowWhichPathRan) {
+    // Elements on each side of a screen bound whose vector and exact-path
+    // results differ, so the stored bits tell which path ran.
     struct {
+        const char* name;
+        UnaryFn<Vyr32fc> fn;
+        int acc;
         Vyr32fc z;
-        bool a21, a24;  // accepted by the vector screen
+        bool vector;
     } cases[] = {
-        {c32(0x00800000, 0x3F800000), false, false}, {c32(0x00800001, 0x3F800000), true, true},
-        {c32(0x7F000000, 0x3F800000), false, true},  {c32(0x7EFFFFFF, 0x3F800000), true, true},
-        {c32(0x00000000, 0x40800000), true, false},  {c32(0x7F7FFFFF, 0x7F7FFFFF), false, true},
-        {c32(0x00000001, 0x3F800000), false, false}, {c32(0x7F800000, 0x3F800000), false, false},
+        {"A21", vyrsSqrt_32fc_A21, 21, c32(0x00800000, 0x40400000), false},
+        {"A21", vyrsSqrt_32fc_A21, 21, c32(0x00800001, 0x40400000), true},
+        {"A21", vyrsSqrt_32fc_A21, 21, c32(0x00000000, 0x40400000), true},
+        {"A21", vyrsSqrt_32fc_A21, 21, c32(0x80000000, 0x40400000), true},
+        {"A11", vyrsSqrt_32fc_A11, 21, c32(0x00800000, 0x00800000), false},
+        {"A11", vyrsSqrt_32fc_A11, 21, c32(0x7F000000, 0x7F000000), false},
+        {"A11", vyrsSqrt_32fc_A11, 21, c32(0x7E800000, 0x40400000), true},
+        {"A24", vyrsSqrt_32fc_A24, 24, c32(0x00800000, 0x3F814095), false},
+        {"A24", vyrsSqrt_32fc_A24, 24, c32(0x00000000, 0x3F817232), false},
+        {"A24", vyrsSqrt_32fc_A24, 24, c32(0x00800001, 0x3F814095), true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(sqrt32Accepted(21, c.z), c.a21) << hex(c.z);
-        EXPECT_EQ(sqrt32Accepted(24, c.z), c.a24) << hex(c.z);
+        std::vector<Vyr32fc> got = evaluateOk(c.fn, std::vector<Vyr32fc>(3, c.z));
+        ModelFpScope fp;
+        const Vyr32fc vec = sqrt32Vector(c.acc, c.z);
+        const Expect32 ex = sqrt32Exact(c.z);
+        ASSERT_TRUE(ex.sure);
+        ASSERT_FALSE(sameBits(vec, Vyr32fc{ex.re, ex.im})) << c.name << " " << hex(c.z);
+        const Vyr32fc want = c.vector ? vec : Vyr32fc{ex.re, ex.im};
+        for (const Vyr32fc& g : got) EXPECT_TRUE(sameBits(g, want)) << c.name << " " << hex(c.z) << " got " << hex(g) << " want " << hex(want);
     }
 }
 
