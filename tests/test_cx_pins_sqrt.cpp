@@ -209,6 +209,19 @@ std::vector<Vyr64fc> sqrt64Cases() {
         c64(kInf64, kInf64), c64(kInf64, 0), c64(0, kInf64), c64(f64(0x7FF8000000000456ull), kInf64),
         c64(kInf64, f64(0x7FF0000000000789ull)),
     };
+    // Elements next to a threshold whose two neighbouring paths round
+    // differently: high-word difference 0x3A00001 (x-dominant, not main)
+    // and -0x3A00000 (main, not y-dominant); |y| just above 2^-968 (the
+    // direct quotient); a scaled quotient just above the two-part bound;
+    // a vector quotient in [2^-1023, 2^-1022), corrected by its low part.
+    const Vyr64fc split[] = {
+        {0x1.1e0c44b007efdp+58, 0x1.1e0c382fa35afp+0}, {0x1.87718275e8a3ep+58, 0x1.877176a27a0e3p+0},
+        {0x1.bd1b478833635p+0, 0x1.bd1b41bf14b09p+58}, {0x1.a5aeaf4466fa3p+0, 0x1.a5aea8056c4eep+58},
+        {0x1.c8410ff99a94cp+101, 0x1.58c239e64c841p-968}, {0x1.4bf305485ad55p+100, 0x1.e204c7e634bf3p-968},
+        {0x1.07ad06736ef6ep+6, 0x0.04cc4620507aep-1022}, {0x1.2cf0031a75fep+6, 0x0.07d2ab3052cf1p-1022},
+        {0x1.c6a7ef9db22d1p+2, 0x1.6331b16e6678dp-1021}, {0x1.46e978d4fdf3cp+2, 0x1.45a63ca26a1a8p-1021},
+    };
+    v.insert(v.end(), std::begin(split), std::end(split));
     // The vector method: exponent gaps of 70 between the parts, results at
     // the normal and subnormal limits.
     for (int gap = 68; gap <= 73; ++gap) {
