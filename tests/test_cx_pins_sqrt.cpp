@@ -115,6 +115,10 @@ std::vector<Vyr32fc> sqrt32Cases() {
         v.push_back(c32(0x3F800000, 0x3F800000 + (gap << 23)));
         v.push_back(c32(0x3FC00000, 0x3F800000 + (gap << 23)));
     }
+    // A zero real part: the two formulas give different last bits here, so
+    // a -0 taken as non-negative shows.
+    v.push_back(c32(0x00000000, 0x008090AC));
+    v.push_back(c32(0x00000000, 0x008272E6));
     // (3, 4), (1.5e38, 1.5e38), (1e-30, 1e30), (1, 1e-38).
     v.push_back(Vyr32fc{3, 4});
     v.push_back(Vyr32fc{1.5e38f, 1.5e38f});
