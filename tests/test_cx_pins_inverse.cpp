@@ -81,6 +81,10 @@ std::vector<Vyr64fc> regionPoints() {
         const double r = std::sqrt(1 + 0.005 * i);
         for (double a : {0.3, 0.9, 1.4}) v.push_back({r * std::cos(a), r * std::sin(a)});
     }
+    // Close to +-1, where 1 - x^2 - y^2 cancels: only the near-circle form
+    // of the inverse tangent keeps the angle there.
+    for (int e : {-20, -30, -40})
+        for (double m : {1.37, 0.61}) v.push_back({1 - std::ldexp(m, e), std::ldexp(1.1, e)});
     // 4X against 0.03 ((X - 1)^2 + Y^2): X = 1, Y near sqrt(400/3).
     for (double y : {11.0, 11.5, 11.547, 11.548, 11.6, 12.0}) v.push_back({1, y});
     for (double x : {0.01, 0.1}) v.push_back({x, std::sqrt(4 * x / 0.03)});
