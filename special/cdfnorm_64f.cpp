@@ -28,6 +28,10 @@ constexpr double kE4 = f64c(0x3FA5555555555555);       // 1/24
 constexpr double kE5 = f64c(0x3F81111111111111);       // 1/120
 constexpr uint64_t kBias = 0x4990000000000000ull;      // the encoding of 2^154
 constexpr double kPrescale = f64c(0x3650000000000000); // 2^-154
+constexpr double kPrescaleUp = f64c(0x3A50000000000000); // 2^-90: the scale 2^64 higher
+constexpr double kDown64 = f64c(0x3BF0000000000000);     // 2^-64
+constexpr double kTinyFrom = -36.5;  // Phi(-36.5) is about 2^-970
+constexpr uint32_t kFlushModes = 0x8040;  // MXCSR flush-to-zero, denormals-are-zero
 constexpr double kL = f64c(0xC042C27B05BF1A0A);        // -37.519379347144493
 constexpr double kU = f64c(0x402095B059D67C4C);        // 8.2923610758135951
 constexpr uint64_t kExpField = 0xFFF0000000000000ull;
@@ -57,6 +61,7 @@ VYR_INLINE F64x4 nanResult(F64x4 x, F64x4 r, uint64_t keep) {
 // -x^2/2 as y_h + y_l and its reduction: r, n's index j, the scale g.
 struct Reduced {
     F64x4 r, g, a;
+    F64x4 gUp;  // g times 2^64
     alignas(16) int32_t j[4];
 };
 VYR_INLINE Reduced reduceExact(F64x4 x) {
@@ -76,7 +81,9 @@ VYR_INLINE Reduced reduceExact(F64x4 x) {
     F64x4 n = s - F64x4(kShift);
     storeIdx<129>(_mm_and_si128(lowWords(s), _mm_set1_epi32(0x7F)), e.j);
     e.r = ((yh - n * F64x4(kL2hi)) - n * F64x4(kL2lo)) + yl;
-    e.g = (scaleBits(s, kBias) | withBits(x, kSign)) * F64x4(kPrescale);
+    const F64x4 gb = scaleBits(s, kBias) | withBits(x, kSign);
+    e.g = gb * F64x4(kPrescale);
+    e.gUp = gb * F64x4(kPrescaleUp);
     e.a = a;
     return e;
 }
@@ -133,7 +140,8 @@ struct MethodA50 {
 
 struct MethodA53 {
     VYR_INLINE static F64x4 run(F64x4 x) {
-        Reduced e = reduceExact(formulaInput(x));
+        const F64x4 xs = formulaInput(x);
+        Reduced e = reduceExact(xs);
         F64x4 T[2];
         gatherFields<2>(&cdfNormExp2SplitTable_64f[0][0], 2, 0, e.j, T);
         F64x4 Ehi = T[0];
@@ -160,11 +168,31 @@ struct MethodA53 {
         F64x4 Ph = withBits(s2, kHigh);
         F64x4 Pl = (s2 - Ph) + (L2 + c[0]);
         F64x4 upper = cmpGtOQ(x, F64x4(kU));
-        F64x4 H = andNot(upper, (Ph * Ehi) * e.g);
-        F64x4 Lo = andNot(upper, (Pl * Ehi + (Ph * Elo + Pl * Elo)) * e.g);
+        F64x4 PE = Ph * Ehi;  // exact
+        F64x4 PEl = Pl * Ehi + (Ph * Elo + Pl * Elo);
+        F64x4 H = andNot(upper, PE * e.g);
+        F64x4 Lo = andNot(upper, PEl * e.g);
         F64x4 b0 = base(x);
         F64x4 d = b0 - H;
-        return nanResult(x, d + (((b0 - d) - H) - Lo), kHigh);
+        F64x4 res = d + (((b0 - d) - H) - Lo);
+        // Near the smallest normal the low part Lo, up to 2^-8 of H, is
+        // subnormal: flush-to-zero drops it (or H itself at L) and
+        // denormals-are-zero reads it as zero.  Under either mode the lanes
+        // from L up to where the loss stays below 2^-49 of the result are
+        // finished 2^64 higher, where every part is normal, and brought
+        // down by one exact multiplication at the end.
+        if (moveMask(cmpLtOQ(xs, F64x4(kTinyFrom))) && (_mm_getcsr() & kFlushModes)) res = tinyEnd(xs, res, PE, PEl, e);
+        return nanResult(x, res, kHigh);
+    }
+    // x < 0 here, so b0 = +0 and d = -H exactly.
+    __attribute__((noinline)) static F64x4 tinyEnd(F64x4 xs, F64x4 res, F64x4 PE, F64x4 PEl, const Reduced& e) {
+        F64x4 g = e.gUp;
+        F64x4 H = PE * g;
+        F64x4 Lo = PEl * g;
+        F64x4 b0(0.0);
+        F64x4 d = b0 - H;
+        F64x4 up = d + (((b0 - d) - H) - Lo);
+        return select(cmpLtOQ(xs, F64x4(kTinyFrom)), up * F64x4(kDown64), res);
     }
 };
 

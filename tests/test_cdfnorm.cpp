@@ -243,6 +243,37 @@ TEST(CdfNormDouble, SubnormalRange) {
     EXPECT_NEAR(r[3] / 1.074811249587044e-309, 1.0, 1e-14);
 }
 
+// From L up, the results are normal but the low part of A53's product is
+// not: flush-to-zero and denormals-are-zero must not take it (or, at L, the
+// whole result) away.  Each mode keeps 16 times the level's bound; from
+// -36.5 up the flush modes give the bits of plain rounding to nearest.
+TEST(CdfNormDouble, NearSmallestNormalUnderFlushModes) {
+    const double L = f64(0xC042C27B05BF1A0A);
+    std::vector<double> xs = {L, nextafter(L, 0.0), -37.5, -37.0, nextafter(-36.5, -40.0), -36.5};
+    xs = xs + sampleUniform(-37.519379, -36.5, 400, 21);
+    const std::vector<double> above = sampleUniform(-36.5, -30.0, 400, 22);
+    const Ref1 ref = mpfr1(mpfrPhi);
+    std::vector<double> want;
+    for (double x : xs) want.push_back(correctlyRounded(ref, x));
+    const std::vector<double> plain = evaluate(vyrsCdfNorm_64f_A53, above);
+    for (uint32_t round : {kRoundNearest, kRoundDown, kRoundUp, kRoundZero})
+        for (uint32_t flush : {uint32_t(kFtz), uint32_t(kDaz), uint32_t(kFtz | kDaz)}) {
+            const uint32_t csr = kDefaultMxcsr | round | flush;
+            std::vector<double> got, high;
+            {
+                MxcsrScope mode(csr);
+                got = evaluate(vyrsCdfNorm_64f_A53, xs);
+                high = evaluate(vyrsCdfNorm_64f_A53, above);
+            }
+            for (size_t i = 0; i < xs.size(); ++i)
+                EXPECT_LE(fabs(got[i] - want[i]) / want[i], 16 * 0x1p-53)
+                    << "x=" << xs[i] << " got " << got[i] << " want " << want[i] << " MXCSR 0x" << std::hex << csr;
+            if (round == kRoundNearest)
+                for (size_t i = 0; i < above.size(); ++i)
+                    EXPECT_EQ(bits(high[i]), bits(plain[i])) << "x=" << above[i] << " MXCSR 0x" << std::hex << csr;
+        }
+}
+
 TEST(CdfNormDouble, BlockOfUnderflows) {
     for (F64Fn fn : kCdf64) {
         std::vector<double> src(8, -40.0), dst(8, 1.0);
