@@ -42,9 +42,22 @@ VYR_INLINE double prod(double bPart, double lPart, bool bIsRe) {
 // b ln a, then e^(b ln a).  In SSE double precision under the caller's
 // MXCSR, each product rounded to double before the sum; the products with
 // b.re lead in the sums.
-template <int Order>
+//
+// NearestW (the double-complex entries): e^w magnifies an error of w by
+// |w| and, where a part of e^w is small against the modulus, by far more,
+// so the two roundings of w taken toward one side by a caller's directed
+// mode cost up to thousands of units of the last place where rounding to
+// nearest costs one.  Under a directed mode w is therefore rounded to
+// nearest (the x87 steps round to nearest anyway), and the caller's
+// rounding is back before the exponential; the flags raised on the way
+// stay raised.  Under rounding to nearest nothing changes.  The
+// single-complex entries narrow a double result, which hides the error of
+// w: they keep the caller's rounding throughout.
+template <int Order, bool NearestW>
 VYR_INLINE Vyr64fc powKernel(Vyr64fc a, Vyr64fc b) {
     const Vyr64fc L = cplxLn(a);
+    const uint32_t rc = NearestW ? _mm_getcsr() & 0x6000u : 0u;
+    if (rc != 0) _mm_setcsr(_mm_getcsr() & ~0x6000u);
     const double rr = prod<Order>(b.re, L.re, true), ri = prod<Order>(b.re, L.im, true);
     const double ii = prod<Order>(b.im, L.im, false), ir = prod<Order>(b.im, L.re, false);
     double wr = fp::sub(rr, ii), wi = fp::add(ri, ir);
@@ -66,15 +79,16 @@ VYR_INLINE Vyr64fc powKernel(Vyr64fc a, Vyr64fc b) {
             _mm_setcsr((_mm_getcsr() & ~0x8042u) | (csr & 0x8042u));
         }
     }
+    if (rc != 0) _mm_setcsr(_mm_getcsr() | rc);
     return cplxExp({wr, wi});
 }
 
-Vyr64fc powBLeads(Vyr64fc a, Vyr64fc b) { return powKernel<kPowBLeads>(a, b); }
-Vyr64fc powLnLeads(Vyr64fc a, Vyr64fc b) { return powKernel<kPowLnLeads>(a, b); }
+Vyr64fc powBLeads(Vyr64fc a, Vyr64fc b) { return powKernel<kPowBLeads, false>(a, b); }
+Vyr64fc powLnLeads(Vyr64fc a, Vyr64fc b) { return powKernel<kPowLnLeads, true>(a, b); }
 
 }  // namespace
 
-Vyr64fc cplxPow(Vyr64fc a, Vyr64fc b) { return powKernel<kPowMixed>(a, b); }
+Vyr64fc cplxPow(Vyr64fc a, Vyr64fc b) { return powKernel<kPowMixed, true>(a, b); }
 
 }  // namespace vyr
 

@@ -114,6 +114,18 @@ struct SqrtElem64 {
         }
     }
 
+    // The unscaled quotient adds correction terms some 2^-12 to 2^-40 below
+    // it, and y's tail some 2^-27 below y.  Near the bottom of the normal
+    // range those terms are subnormal, and a caller's flush-to-zero or
+    // denormals-are-zero would drop them (a 2^-12 relative error at 2^-1010).
+    // Under those modes a quotient below 2^-960, or a y below 2^-940, takes
+    // the scaled quotient instead, whose terms all stay normal; without them
+    // the unscaled quotient is exact enough and stays as it is.
+    static bool flushNearBottom(uint32_t hy, int32_t qExp) {
+        if (qExp >= -960 && hy >= 0x05300000u) return false;
+        return (_mm_getcsr() & 0x8040u) != 0;
+    }
+
     static void xDominant(double x, double y, uint32_t hx, uint32_t hy, double* out) {
         const double ax = fromU(toU(x) & k.absMask), ay = fromU(toU(y) & k.absMask);
         const double xh = headOf(ax), xl = ax - xh;
@@ -134,7 +146,8 @@ struct SqrtElem64 {
         const double Pr = P(e) * r0;
         const double t = ((xl * r0) + (ax * Pr)) + (xh * r0);
         double q;
-        if (hy >= 0x3700000u && (int32_t(hy >> 20) - 1023) - (int32_t(hx >> 21) - 511) >= -1020) {
+        const int32_t qExp = (int32_t(hy >> 20) - 1023) - (int32_t(hx >> 21) - 511);
+        if (hy >= 0x3700000u && qExp >= -1020 && !flushNearBottom(hy, qExp)) {
             const double rh = r0 * k.half, Ph = Pr * k.half;
             const double yh = headOf(ay), yl = ay - yh;
             q = (rh * yh) + ((yl * rh) + ((Ph * yl) + (yh * Ph)));

@@ -135,18 +135,52 @@ TEST(CpowSpecial, Values) {
     }
 }
 
-// The product b ln a rounds under the caller's MXCSR; the x87 steps round
-// to nearest whatever the caller's control word, which is restored.
+// The double entries form b ln a rounded to nearest whatever the caller's
+// rounding: e^W would turn a directed rounding of W into thousands of ulps
+// (4e6 units of 2^-53 at (-2e-303 - 18.27i)^(0.00043 - 0.506i) rounding
+// down) or a part of the wrong size next to a zero of cos W or sin W (a
+// relative error near 4 at (2.04e-306 - 0.99999999999999989i)^(3 - 2i)
+// rounding up).  So every directed mode gives the round-to-nearest bits; the
+// single entries still narrow under the caller's rounding.  The x87 steps
+// round to nearest whatever the caller's control word, which is restored.
 TEST(CpowModes, MxcsrRoundingAndX87) {
-    const std::vector<Vyr64fc> a = sampleBox<Vyr64fc>(-3, 3, 500, 9), b = sampleBox<Vyr64fc>(-3, 3, 500, 10);
-    const std::vector<Vyr64fc> nearest = runPow(vyrsPow_64fc_A53, a, b);
-    size_t changed = 0;
-    {
-        MxcsrScope m(0x1F80u | 0x4000u);  // round up
-        const std::vector<Vyr64fc> up = runPow(vyrsPow_64fc_A53, a, b);
-        for (size_t i = 0; i < a.size(); ++i) changed += !sameBits(up[i], nearest[i]);
+    std::vector<Vyr64fc> a = sampleBox<Vyr64fc>(-3, 3, 500, 9), b = sampleBox<Vyr64fc>(-3, 3, 500, 10);
+    const Vyr64fc hard[][2] = {
+        {{f64(0x8115FA81783ABBE0), f64(0xC03245F6EF5E5260)}, {f64(0x3F3C089136BB2F20), f64(0xBFE032FD9AFB8AD6)}},
+        {{f64(0x4059FE3680000002), f64(0xFEFE37346EB714A7)}, {f64(0xBFBFE1F2A6AA32EF), f64(0x40207FEA511F6BA8)}},
+        {{f64(0x01F3E926A32D4B59), f64(0x8115EA97BE27EC1A)}, {f64(0x3FDCE33EB11E08B4), f64(0xBF4B1BAB4339DB66)}},
+        {{f64(0x0076ED8BF9D79977), f64(0xBFEFFFFFFFFFFFFF)}, {3, -2}},
+        {{f64(0xC00FFE0F6B81592A), f64(0x0053407DA31F0824)}, {-1.5, 0.25}},
+        {{f64(0xB0917F3BEA86D841), f64(0x0494CCF7CCB23244)}, {3, -2}},
+    };
+    for (const auto& h : hard) {
+        a.push_back(h[0]);
+        b.push_back(h[1]);
     }
-    EXPECT_GT(changed, 0u);
+    const std::vector<Vyr64fc> nearest = runPow(vyrsPow_64fc_A53, a, b);
+    const ComplexUlpReport e = measurePow(std::vector<Vyr64fc>(a.end() - 6, a.end()),
+                                          std::vector<Vyr64fc>(b.end() - 6, b.end()),
+                                          std::vector<Vyr64fc>(nearest.end() - 6, nearest.end()));
+    EXPECT_LE(e.normUlp, 2048.0) << e.worstNorm;  // |W| up to 700: e^W carries |W| ulps
+    const std::vector<Vyr32fc> a32 = sampleBox<Vyr32fc>(-3, 3, 500, 9), b32 = sampleBox<Vyr32fc>(-3, 3, 500, 10);
+    const std::vector<Vyr32fc> nearest32 = runPow(vyrsPow_32fc_A24, a32, b32);
+    for (uint32_t m : {uint32_t(kRoundDown), uint32_t(kRoundUp), uint32_t(kRoundZero), uint32_t(kRoundUp | kFtz)}) {
+        std::vector<Vyr64fc> r(a.size()), rx(a.size());
+        std::vector<Vyr32fc> r32;
+        {
+            MxcsrScope ms(0x1F80u | m);
+            ASSERT_EQ(vyrsPow_64fc_A26(a.data(), b.data(), r.data(), int32_t(a.size())), vyrOk);
+            for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(vyrsPowx_64fc_A50(&a[i], b[i], &rx[i], 1), vyrOk);
+            r32 = runPow(vyrsPow_32fc_A24, a32, b32);
+        }
+        size_t changed32 = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_TRUE(sameBits(r[i], nearest[i])) << m << " " << hex(a[i]) << " ^ " << hex(b[i]) << " " << hex(r[i]);
+            EXPECT_TRUE(sameBits(rx[i], nearest[i])) << m << " " << hex(a[i]) << " ^ " << hex(b[i]) << " " << hex(rx[i]);
+        }
+        for (size_t i = 0; i < a32.size(); ++i) changed32 += !sameBits(r32[i], nearest32[i]);
+        EXPECT_GT(changed32, 0u) << m;
+    }
     for (uint16_t cw : {uint16_t(0x0C7F), uint16_t(0x027F), uint16_t(0x047F)}) {
         X87Scope x(cw);
         const std::vector<Vyr64fc> r = runPow(vyrsPow_64fc_A53, a, b);

@@ -221,19 +221,30 @@ TEST(ComplexSqrt64, SubnormalQuotientRaisesUnderflow) {
 // size: the A53 quotient whose correction cancels exactly (to -0 rounding
 // down) and the x-dominant root at the top of the range, whose r0 * r0 is
 // subnormal (flushed or read as zero), both once gave results hundreds of
-// binades off.
+// binades off.  An x-dominant quotient a few binades above the smallest
+// normal, or a y near the bottom of the range, has subnormal correction
+// terms (or a subnormal tail of y) that flush-to-zero drops: a relative
+// error of up to 2^-12 until such quotients took the scaled path.
 TEST(ComplexSqrt64, CallerModesKeepTheRoots) {
     const Vyr64fc cases[] = {{-5.13e107, 2.9e-165}, {5.13e107, -2.9e-165}, {f64(0x7FD0000000000000), 5e-324},
-                             {-f64(0x7FEFFFFFFFFFFFFF), 1e-300}, {f64(0x7FE0000000000000), -1e-20}};
+                             {-f64(0x7FEFFFFFFFFFFFFF), 1e-300}, {f64(0x7FE0000000000000), -1e-20},
+                             {f64(0x6D8F217F2A2CCC3E), f64(0x9712B22A7FEF83E5)},   // 5.49e219 - 1.56e-197 i
+                             {-f64(0x452FAA443DAADC52), f64(0x84164A8871BD2AC7)},  // -1.91e25 - 5.72e-289 i
+                             {1e-250, 0x1.23456789abcdep-1000},
+                             {0x1p1000, 0x1.fedcba9876543p-980}};
     for (Fn64 fn : kAll64)
         for (const Vyr64fc& z : cases) {
             Vyr64fc want;
             ASSERT_EQ(fn(&z, &want, 1), vyrOk);
             for (uint32_t m : {uint32_t(kRoundDown), uint32_t(kRoundUp), uint32_t(kRoundZero), uint32_t(kFtz), uint32_t(kDaz),
                                uint32_t(kRoundDown | kFtz | kDaz)}) {
-                MxcsrScope scope(0x1F80u | m);
                 Vyr64fc got;
-                ASSERT_EQ(fn(&z, &got, 1), vyrOk);
+                {
+                    MxcsrScope scope(0x1F80u | m);
+                    ASSERT_EQ(fn(&z, &got, 1), vyrOk);
+                }
+                // Compared under the default modes: a flush-to-zero would
+                // take a difference near the smallest normal as zero.
                 const double lim[2] = {std::max(std::abs(want.re) * 1e-14, 1e-323), std::max(std::abs(want.im) * 1e-14, 1e-323)};
                 const bool subRe = std::abs(want.re) < 0x1p-1022 && (m & kFtz);
                 EXPECT_TRUE(std::abs(got.re - want.re) <= lim[0] || subRe) << hex(z.re) << " mode " << m << " re " << hex(got.re);

@@ -75,10 +75,6 @@ struct Known {
     const char* reason;
 };
 const Known kKnown[] = {
-    // complex elementary functions (issue list and what this test found)
-    {"Sqrt_64fc", "under DAZ, a result part near the smallest normal loses bits (relative 1e-8 at A26)"},
-    {"Pow_64fc", "under directed rounding, 4e6 units of 2^-53 where round-to-nearest gives less (one implementation serves A26 to A53)"},
-    {"Powx_64fc", "just above the negative real axis, a part of the wrong size under directed rounding (relative error about 4)"},
     // real exports that run under the caller's MXCSR
 };
 const char* knownReason(const std::string& group) {
