@@ -20,6 +20,7 @@
 
 #include "arith/cbrt_tables.h"
 #include "kernel/frame.h"
+#include "kernel/table_index.h"
 
 namespace vyr::cbrt {
 
@@ -193,6 +194,8 @@ VYR_INLINE double lane0(F64x4 v) { return _mm256_cvtsd_f64(v); }
 // are given as 16 rho (0, 16 or 32): the four pair rows rho_{2i} + 4 rho_{2i+1}
 // (16-byte rows) and the two lane rows rho_{4g} + 4 rho_{4g+1} + 16 rho_{4g+2}
 // + 64 rho_{4g+3} (16-byte rows), without a per-lane gather.
+constexpr int kPairRows = int(sizeof(rootsTables::PairFactors32) / 16);
+constexpr int kLaneRows = int(sizeof(rootsTables::LaneFactors32) / 16);
 struct FactorRows {
     int32_t pair[4];
     int32_t lane[2];
@@ -207,6 +210,10 @@ VYR_INLINE FactorRows factorRows(I32x8 rho16) {
     f.pair[3] = _mm_extract_epi32(pr, 3);
     f.lane[0] = f.pair[0] + 16 * f.pair[1];
     f.lane[1] = f.pair[2] + 16 * f.pair[3];
+    // rho is 0, 1 or 2 for every exponent field, so the rows stay inside
+    // the 11 pair rows and the 171 lane rows.
+    for (int i = 0; i < 4; ++i) checkedIndex<kPairRows>(f.pair[i] >> 4);
+    for (int i = 0; i < 2; ++i) checkedIndex<kLaneRows>(f.lane[i] >> 4);
     return f;
 }
 
@@ -386,14 +393,14 @@ VYR_INLINE void reduce64(double x, const CbrtBlock64& c, double* t, double* H, d
     double C = f64bits((X & c.centreMask) | c.centreOffset);  // -c_j
     double M = f64bits((X & c.fracMask) | c.minusOne);       // -m
     double d = M - C;                                         // c_j - m, exact
-    *t = f64bits(c.recip.v[j]) * d;                           // (m - c_j)/c_j
+    *t = f64bits(c.recip.v[checkedIndex<32>(j)]) * d;                           // (m - c_j)/c_j
     uint64_t E = (X >> 52) & c.expMask;
     uint64_t q = (E * c.thirdMul) >> 14;  // floor(E/3)
     uint64_t r = E - 3 * q;
     uint64_t sb = ((X >> 52) & c.signBit) | c.scaleBias;
     sb = Dir > 0 ? sb + q : sb - q;
     double s = f64bits(sb << 52);
-    *H = f64bits(c.value.v[r][j]) * s;  // exact
+    *H = f64bits(c.value.v[checkedIndex<3>(r)][j]) * s;  // exact
     if constexpr (WantLo) *L = f64bits(c.valueLo.v[r][j]) * s;  // exact
 }
 
@@ -423,8 +430,8 @@ VYR_INLINE void reduce64(F64x4 x, const CbrtBlock64& c, F64x4* t, F64x4* H, F64x
         _mm256_castsi128_si256(_mm_unpacklo_epi32(zero, sb)), _mm_unpackhi_epi32(zero, sb), 1));
 
     alignas(16) int32_t jj[4], ii[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(jj), j);
-    _mm_store_si128(reinterpret_cast<__m128i*>(ii), idx);
+    storeIdx<32>(j, jj);       // five fraction bits
+    storeIdx<3 * 32>(idx, ii);  // E mod 3 is 0, 1 or 2 for every E below 2048
     const double* rt = reinterpret_cast<const double*>(c.recip.v);
     const double* vt = reinterpret_cast<const double*>(c.value.v);
     F64x4 R = _mm256_set_pd(rt[jj[3]], rt[jj[2]], rt[jj[1]], rt[jj[0]]);

@@ -19,11 +19,12 @@ const int32_t kExpStep = 0x00800000;
 const int32_t kMagMask = 0x7FFFFFFF;
 const int32_t kBound = 0x7DFFE800;
 const float kOne = 0x1p0f;
+const uint32_t kQuietNaN = 0x7FC00000u;  // the stand-in of a flagged divisor
 }  // namespace est32
 
-VYR_INLINE uint32_t estScreen(F32x8 y) {
+VYR_INLINE I32x8 estScreen(F32x8 y) {
     const I32x8 m = (bits(y) - I32x8(est32::kExpStep)) & I32x8(est32::kMagMask);
-    return moveMask(cmpGt(m, I32x8(est32::kBound)));
+    return cmpGt(m, I32x8(est32::kBound));
 }
 VYR_INLINE bool estScreen(float y) {
     const uint32_t m = (bitsOf(y) - uint32_t(est32::kExpStep)) & uint32_t(est32::kMagMask);
@@ -56,9 +57,14 @@ struct Div32 : FrameDefaults<Div32<Acc, IsInv>> {
             r[0][0] = IsInv ? F32x8(est32::kOne) / y : x[0][0] / y;
             return moveMask(cmpEqOQ(y, F32x8(0.0f)));
         } else {
-            const F32x8 q = estReciprocal<Acc>(y);
+            // A flagged divisor's quotient is recomputed; a quiet NaN in its
+            // place carries the method through without a flag (the estimate
+            // of a zero or a subnormal is infinite, and x * Inf or y * Inf
+            // with a zero signals invalid).
+            const I32x8 m = estScreen(y);
+            const F32x8 q = estReciprocal<Acc>(select(fromBits(m), F32x8::fromBits(est32::kQuietNaN), y));
             r[0][0] = IsInv ? q : x[0][0] * q;
-            return estScreen(y);
+            return moveMask(m);
         }
     }
     VYR_INLINE static bool scalar(const TS* x, TD* r) {
@@ -67,9 +73,10 @@ struct Div32 : FrameDefaults<Div32<Acc, IsInv>> {
             r[0] = IsInv ? est32::kOne / y : x[0] / y;
             return y == 0.0f;
         } else {
-            const float q = estReciprocal<Acc>(y);
+            const bool flagged = estScreen(y);
+            const float q = estReciprocal<Acc>(select(flagged, f32bits(est32::kQuietNaN), y));
             r[0] = IsInv ? q : x[0] * q;
-            return estScreen(y);
+            return flagged;
         }
     }
     // A flagged divisor: the correctly rounded quotient; a zero is a pole.

@@ -12,6 +12,7 @@
 
 #include "arith/hypot_tables.h"
 #include "kernel/frame.h"
+#include "kernel/table_index.h"
 
 namespace vyr::hypot {
 
@@ -97,7 +98,7 @@ __attribute__((noinline)) double hypotElem(double x, double y, const HypotElemBl
     const double M = f64bits((Sb & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
     const double M2 = M * f64bits(p ? c.two : c.one);
     const uint32_t j = uint32_t(Sb >> 44) & 0xFF;
-    const double T = f64bits(c.seeds.v[256 * p + j]);
+    const double T = f64bits(c.seeds.v[checkedIndex<512>(256 * p + j)]);  // the parity and 8 fraction bits
 
     // Goldschmidt: g -> sqrt(M2), u -> 1/(2 sqrt(M2)).
     const double half = f64bits(c.half);

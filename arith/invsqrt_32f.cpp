@@ -4,6 +4,8 @@
 // Newton step, A24 cuts the estimate to 9 bits (so y*y is exact) and
 // corrects it by the cubic Taylor polynomial of (1 + t)^(-1/2) in
 // t = x*y*y - 1.  All run in round to nearest with flush-to-zero off.
+#include <type_traits>
+
 #include "arith/elementwise_common.h"
 #include "kernel/frame_groups.h"
 
@@ -24,6 +26,7 @@ const float kTwo63 = 0x1p63f;
 const float kOne = 0x1p0f;
 const uint32_t kInf = 0x7F800000u;
 const uint32_t kSign = 0x80000000u;
+const uint32_t kQuietNaN = 0x7FC00000u;  // the stand-in of a flagged lane
 }  // namespace lanes32
 
 VYR_INLINE __m128 formula(__m128 x, A11) { return _mm_rsqrt_ps(x); }
@@ -43,7 +46,15 @@ struct InvSqrtLanes32 {
     static constexpr bool readBack = false;
     static constexpr float kFiller = lanes32::kThree;
 
-    VYR_INLINE static __m128 vector(__m128 x) { return formula(x, Acc{}); }
+    // A flagged group is recomputed by the group routine; a quiet NaN in a
+    // flagged lane's place carries the formula through without a flag (the
+    // Newton step of a zero would meet 0 * Inf and signal invalid).
+    VYR_INLINE static __m128 vector(__m128 x) {
+        if constexpr (std::is_same<Acc, A11>::value) return formula(x, Acc{});  // the estimate raises nothing
+        const __m128 m = _mm_castsi128_ps(_mm_cmpgt_epi32(_mm_add_epi32(_mm_castps_si128(x), _mm_set1_epi32(lanes32::kScreenBias)),
+                                                          _mm_set1_epi32(lanes32::kScreenBound)));
+        return formula(_mm_blendv_ps(x, _mm_castsi128_ps(_mm_set1_epi32(int32_t(lanes32::kQuietNaN))), m), Acc{});
+    }
     // Flags every pattern outside [0x00800000, 0x7F7FF001]: the estimate
     // is not taken for the 4094 largest normals either (the group routine
     // gives them the same value).
@@ -60,10 +71,14 @@ struct InvSqrtLanes32 {
         const __m128 s1 = _mm_blendv_ps(_mm_set1_ps(lanes32::kTwo126), one, m);
         const __m128 s2 = _mm_blendv_ps(_mm_set1_ps(lanes32::kTwo63), one, m);
         const __m128 xs = _mm_mul_ps(x, s1);
-        __m128 res = _mm_mul_ps(formula(xs, Acc{}), s2);
         const __m128 inf = _mm_castsi128_ps(_mm_set1_epi32(int32_t(lanes32::kInf)));
         const __m128 isZero = _mm_cmpeq_ps(xs, _mm_setzero_ps());
         const __m128 isInf = _mm_cmpeq_ps(xs, inf);
+        // The zero and +Inf lanes take fixed results: a quiet NaN in their
+        // place keeps the Newton step from signalling invalid on 0 * Inf.
+        const __m128 fixed = _mm_or_ps(isZero, isInf);
+        const __m128 xf = _mm_blendv_ps(xs, _mm_castsi128_ps(_mm_set1_epi32(int32_t(lanes32::kQuietNaN))), fixed);
+        __m128 res = _mm_mul_ps(formula(xf, Acc{}), s2);
         const __m128 signedInf = _mm_or_ps(inf, _mm_and_ps(x, _mm_castsi128_ps(_mm_set1_epi32(int32_t(lanes32::kSign)))));
         res = _mm_blendv_ps(res, signedInf, isZero);
         res = _mm_blendv_ps(res, _mm_setzero_ps(), isInf);
@@ -89,6 +104,7 @@ const float kC2 = 0x1.8p-2f;   // 0.375
 const float kC1 = -0x1p-1f;    // -0.5
 const uint32_t kInf = 0x7F800000u;
 const uint32_t kSign = 0x80000000u;
+const uint32_t kQuietNaN = 0x7FC00000u;  // the stand-in of a flagged lane
 }  // namespace a24
 
 template <class V>
@@ -132,13 +148,18 @@ struct InvSqrt32A24 : FrameDefaults<InvSqrt32A24<Daz>> {
     static constexpr bool readBack = true;
     static constexpr int32_t kBound = Daz ? a24::kScreenBoundDaz : a24::kScreenBound;
 
+    // A flagged block is recomputed whole; a quiet NaN in a flagged lane's
+    // place carries the formula through without a flag (for a zero or a
+    // subnormal the estimate is infinite and t * Inf - Inf signals invalid).
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        r[0][0] = formulaA24(x[0][0]);
-        return moveMask(cmpGt(bits(x[0][0]) - I32x8(a24::kScreenBias), I32x8(kBound)));
+        const I32x8 m = cmpGt(bits(x[0][0]) - I32x8(a24::kScreenBias), I32x8(kBound));
+        r[0][0] = formulaA24(select(fromBits(m), F32x8::fromBits(a24::kQuietNaN), x[0][0]));
+        return moveMask(m);
     }
     VYR_INLINE static bool scalar(const TS* x, TD* r) {
-        r[0] = formulaA24(x[0]);
-        return int32_t(bitsOf(x[0]) - uint32_t(a24::kScreenBias)) > kBound;
+        const bool flagged = int32_t(bitsOf(x[0]) - uint32_t(a24::kScreenBias)) > kBound;
+        r[0] = formulaA24(select(flagged, f32bits(a24::kQuietNaN), x[0]));
+        return flagged;
     }
     // A flagged leftover element.
     static VyrStatus special(const TS* x, TD* r) {

@@ -40,6 +40,7 @@ namespace special64 {
 const uint64_t kSign = 0x8000000000000000ull;
 const uint64_t kInf = 0x7FF0000000000000ull;
 const uint64_t kDefaultNaN = 0xFFF8000000000000ull;
+const uint64_t kQuietNaN = 0x7FF8000000000000ull;  // the stand-in of a flagged lane
 const double kTwo54 = 0x1p54;
 const double kTwo27 = 0x1p27;
 const int32_t kScreenBias = int32_t(0x80100000u);
@@ -93,19 +94,19 @@ template <>
 VYR_INLINE double highPart(double x) { return f64bits(bitsOf(x) & seed64::kHighHalf); }
 
 template <class V>
-VYR_INLINE V formula(V x, A26) {
-    const V y = seed(x);
+VYR_INLINE V formula(V x, V xs, A26) {
+    const V y = seed(xs);
     const V t = x * (y * y) - V(seed64::kOne);
     const V p = (((V(taylor::c4) * t + V(taylor::c3)) * t + V(taylor::c2)) * t + V(taylor::c1)) * t;
     return p * y + y;
 }
 template <class V>
-VYR_INLINE V formula(V x, A50) { return formula(x, A26{}); }
+VYR_INLINE V formula(V x, V xs, A50) { return formula(x, xs, A26{}); }
 // x = xh + xl with xh of 21 significant bits, so xh*w is exact (w = y*y has
 // at most 42) and t is formed from exact pieces.
 template <class V>
-VYR_INLINE V formula(V x, A53) {
-    const V y = seed(x);
+VYR_INLINE V formula(V x, V xs, A53) {
+    const V y = seed(xs);
     const V xh = highPart(x);
     const V xl = x - xh;
     const V w = y * y;
@@ -122,6 +123,9 @@ VYR_INLINE bool flagged(double x) {
 // invSqrtSpecialElem_64f: the formula for a positive normal, else the
 // special results in this order: NaN, -Inf, +Inf, zeros, negatives,
 // positive subnormals (lifted by 2^54, result scaled by 2^27).
+template <class V, class Acc>
+VYR_INLINE V formula(V x, Acc) { return formula(x, x, Acc{}); }
+
 template <class Acc, bool Daz>
 VyrStatus invSqrtSpecialElem_64f(const double* px, double* pr) {
     constexpr bool kA53 = std::is_same<Acc, A53>::value;
@@ -176,17 +180,26 @@ struct InvSqrt64 : FrameDefaults<InvSqrt64<Acc, Daz>> {
     static constexpr int32_t kBound = Daz ? special64::kScreenBoundDaz : special64::kScreenBound;
     static constexpr bool kLowToo = Daz && std::is_same<Acc, A53>::value;
 
+    // A flagged lane's vector result is dropped.  In its place the seed is
+    // taken from 1.0 and the formula runs on a quiet NaN, so nothing on that
+    // lane raises a flag of its own (the seed of a zero, an infinity, a NaN
+    // or a negative number squares to an underflow or an overflow).
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        r[0][0] = formula(x[0][0], Acc{});
         const __m128i t = _mm_sub_epi32(highWords(x[0][0]), _mm_set1_epi32(special64::kScreenBias));
         __m128i m = _mm_cmpgt_epi32(t, _mm_set1_epi32(kBound));
         if constexpr (kLowToo) m = _mm_or_si128(m, _mm_cmplt_epi32(t, _mm_set1_epi32(special64::kScreenLowDaz)));
+        const F64x4 lanes = _mm256_castsi256_pd(
+            _mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(m, m)), _mm_unpackhi_epi32(m, m), 1));
+        r[0][0] = formula(select(lanes, F64x4::fromBits(special64::kQuietNaN), x[0][0]),
+                          select(lanes, F64x4(seed64::kOne), x[0][0]), Acc{});
         return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(m)));
     }
     VYR_INLINE static bool scalar(const TS* x, TD* r) {
-        r[0] = formula(x[0], Acc{});
         const int32_t t = int32_t(highWord(x[0]) - uint32_t(special64::kScreenBias));
-        return t > kBound || (kLowToo && t < special64::kScreenLowDaz);
+        const bool flagged = t > kBound || (kLowToo && t < special64::kScreenLowDaz);
+        r[0] = formula(select(flagged, f64bits(special64::kQuietNaN), x[0]), select(flagged, seed64::kOne, x[0]),
+                       Acc{});
+        return flagged;
     }
     static VyrStatus special(const TS* x, TD* r) { return invSqrtSpecialElem_64f<Acc, Daz>(x, r); }
 

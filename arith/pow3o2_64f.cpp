@@ -100,14 +100,25 @@ VYR_INLINE F64x4 seed(F64x4 x, const Pow3o2Block64& c) {
 
 // Neither a zero nor a positive normal: negative numbers, +Inf, NaNs and
 // positive subnormals.
-VYR_INLINE uint32_t screen(F64x4 x, const Pow3o2Block64&) {
+VYR_INLINE __m128i screenWords(F64x4 x) {
     __m128i h = highWords(x);
     __m128i l = lowWords(x);
     __m128i zero = _mm_cmpeq_epi32(_mm_or_si128(_mm_and_si128(h, w32(0x7FFFFFFFu)), l), _mm_setzero_si128());
     __m128i notPosNormal = _mm_cmpgt_epi32(_mm_sub_epi32(h, w32(0x80100000u)), w32(0xFFDFFFFFu));
-    return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(zero, notPosNormal))));
+    return _mm_andnot_si128(zero, notPosNormal);
 }
-
+// A block with a flagged lane is done again by the element routine, so the
+// formula's value on that lane is never used.  In its place the seed is
+// taken from 1.0 and the formula runs on a quiet NaN: nothing on that lane
+// raises a flag of its own (the seed of an infinity, a NaN or a negative
+// number squares to an underflow or an overflow).  `x` becomes the value
+// operand, and the returned vector is the seed's operand.
+VYR_INLINE F64x4 standIn(F64x4& x, __m128i flagged, const Pow3o2Block64& c) {
+    const F64x4 lanes = widenMask(flagged);
+    const F64x4 xs = select(lanes, bc(c.one), x);
+    x = select(lanes, F64x4::fromBits(0x7FF8000000000000ull), x);
+    return xs;
+}
 VYR_INLINE bool positiveNormal64(double x) { return int32_t(highWord(x) - 0x80100000u) <= -2097153; }
 
 // pow3o2SpecialElem_64f for an element that is not a positive normal.
@@ -130,13 +141,13 @@ struct ImplA26 {
     static constexpr int N = 2;
     VYR_INLINE static uint32_t block(F64x4 x, F64x4* r) {
         const Pow3o2Block64& c = *Blk();
-        uint32_t mask = screen(x, c);
-        F64x4 y0 = seed<false>(x, c);
+        const __m128i flagged = screenWords(x);
+        F64x4 y0 = seed<false>(standIn(x, flagged, c), c);
         F64x4 eps = x * (y0 * y0) - bc(c.one);
         F64x4 p = (((bc(c.c[1]) * eps + bc(c.c[2])) * eps + bc(c.c[3])) * eps + bc(c.c[4])) * eps;
         F64x4 s = (p * y0 + y0) * x;  // sqrt(x)
         *r = (s * s) * s;
-        return mask;
+        return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(flagged)));
     }
     static bool positiveNormal(double x) { return positiveNormal64(x); }
     static double one(double x) {
@@ -162,7 +173,8 @@ struct ImplA50 {
     static constexpr int N = 1;
     VYR_INLINE static uint32_t block(F64x4 x, F64x4* r) {
         const Pow3o2Block64& c = *Blk();
-        F64x4 y0 = seed<true>(x, c);
+        const __m128i flagged = screenWords(x);
+        F64x4 y0 = seed<true>(standIn(x, flagged, c), c);
         F64x4 xh = x & bc(c.highMask);
         F64x4 xl = (x - xh) | (x & bc(c.signMask));  // x - xh exact
         F64x4 w = y0 * y0;  // exact
@@ -170,7 +182,7 @@ struct ImplA50 {
         F64x4 t = series5(eps, c) * y0;
         F64x4 s = ((t * x) + xl * y0) + xh * y0;
         *r = s * x;
-        return screen(x, c);
+        return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(flagged)));
     }
     static bool positiveNormal(double x) { return positiveNormal64(x); }
     static double one(double x) {
@@ -188,7 +200,8 @@ struct ImplA53 {
     static constexpr int N = 1;
     VYR_INLINE static uint32_t block(F64x4 x, F64x4* r) {
         const Pow3o2Block64& c = *Blk();
-        F64x4 y = seed<true>(x, c) & bc(c.splitY);  // 11 significant bits
+        const __m128i flagged = screenWords(x);
+        F64x4 y = seed<true>(standIn(x, flagged, c), c) & bc(c.splitY);  // 11 significant bits
         F64x4 xh = x & bc(c.highMask);
         F64x4 xl = (x - xh) | (x & bc(c.signMask));
         F64x4 w = y * y;  // exact
@@ -203,7 +216,7 @@ struct ImplA53 {
         a = a + (ml * mh) * y;
         a = a + y * (mh * mh);
         *r = (a * P) * P;
-        return screen(x, c);
+        return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(flagged)));
     }
     static bool positiveNormal(double x) { return positiveNormal64(x); }
     static double one(double x) {

@@ -15,6 +15,7 @@ struct A24 {};
 
 namespace sqrt32 {
 const float kHalf = 0x1p-1f;  // 0.5
+const uint32_t kQuietNaN = 0x7FC00000u;  // the stand-in of a flagged lane
 }
 
 // d = x - g1^2.  From 2^64 on it is formed a quarter at a time,
@@ -74,18 +75,21 @@ struct Sqrt32 : FrameDefaults<Sqrt32<Acc, NoSubnormals>> {
     using Guard = NoGuard;
     static constexpr Tail tail = Tail::ElementLoop;
 
+    // A flagged lane's result comes from the element routine; a quiet NaN
+    // in its place carries the formula through without a flag (a zero or a
+    // subnormal would meet 0 * Inf there and signal invalid).
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        r[0][0] = rootFormula(x[0][0], Acc{});
         const I32x8 t = bits(x[0][0]) - I32x8(screen::kBias32);
-        if constexpr (NoSubnormals)
-            return moveMask(cmpGt(t, I32x8(screen::kBound32)) | cmpLt(t, I32x8(screen::kLow32NoSubnormals)));
-        else
-            return moveMask(cmpGt(t, I32x8(screen::kBound32)));
+        I32x8 m = cmpGt(t, I32x8(screen::kBound32));
+        if constexpr (NoSubnormals) m = m | cmpLt(t, I32x8(screen::kLow32NoSubnormals));
+        r[0][0] = rootFormula(select(fromBits(m), F32x8::fromBits(sqrt32::kQuietNaN), x[0][0]), Acc{});
+        return moveMask(m);
     }
     VYR_INLINE static bool scalar(const TS* x, TD* r) {
-        r[0] = rootFormula(x[0], Acc{});
         const int32_t t = int32_t(bitsOf(x[0]) - uint32_t(screen::kBias32));
-        return t > screen::kBound32 || (NoSubnormals && t < screen::kLow32NoSubnormals);
+        const bool flagged = t > screen::kBound32 || (NoSubnormals && t < screen::kLow32NoSubnormals);
+        r[0] = rootFormula(select(flagged, f32bits(sqrt32::kQuietNaN), x[0]), Acc{});
+        return flagged;
     }
     static VyrStatus special(const TS* x, TD* r) { return sqrtSpecialElem_32f(x, r); }
 };

@@ -24,6 +24,7 @@ const uint64_t kSingleExp = 0x07F0000000000000ull;   // >> 29: exponent field 12
 const uint64_t kScaleBase = 0xBFD0000000000000ull;
 const uint64_t kHead27 = 0xFFFFFFFFF8000000ull;      // x with 27 fraction bits cleared
 const double kOne = 0x1p0;
+const uint64_t kQuietNaN = 0x7FF8000000000000ull;  // the stand-in of a flagged lane
 }  // namespace seed64
 
 // Near the Taylor coefficients 1, 1/2, 3/8 (A26) and 1/2, 3/8, 5/16,
@@ -97,15 +98,15 @@ VYR_INLINE double scaledRoot(double x, double p, double y) {
 }
 
 template <bool Scaled, class V>
-VYR_INLINE V rootFormula(V x, A26) {
-    const V y = seed(x);
+VYR_INLINE V rootFormula(V x, V xs, A26) {
+    const V y = seed(xs);
     const V t = V(seed64::kOne) - (y * y) * x;
     const V p = V(poly26::c0) + t * (V(poly26::c1) + t * V(poly26::c2));
     return scaledRoot<Scaled>(x, p, y);
 }
 template <bool Scaled, class V>
-VYR_INLINE V rootFormula(V x, A50) {
-    const V y = seed(x);
+VYR_INLINE V rootFormula(V x, V xs, A50) {
+    const V y = seed(xs);
     const V t = V(seed64::kOne) - (y * y) * x;
     const V p = V(seed64::kOne) +
                 t * (V(poly50::c1) + t * (V(poly50::c2) + t * (V(poly50::c3) + t * V(poly50::c4))));
@@ -114,8 +115,8 @@ VYR_INLINE V rootFormula(V x, A50) {
 // x = xh + xl with xh of at most 26 significant bits: y*xh and w = y*y
 // (y has at most 24 bits) are exact, so the roundings fall on small terms.
 template <bool Scaled, class V>
-VYR_INLINE V rootFormula(V x, A53) {
-    const V y = seed(x);
+VYR_INLINE V rootFormula(V x, V xs, A53) {
+    const V y = seed(xs);
     const V xh = head27(x);
     const V xl = x - xh;
     const V w = y * y;
@@ -124,14 +125,17 @@ VYR_INLINE V rootFormula(V x, A53) {
     return y * xh + (y * xl + x * (q * y));
 }
 
+// All ones on the flagged lanes.
 template <class Acc, bool NoSubnormals>
-VYR_INLINE uint32_t screenMask(F64x4 x) {
+VYR_INLINE F64x4 screenLanes(F64x4 x) {
     const int32_t bound = NoSubnormals ? screen::kBound64NoSubnormals : screen::kBound64;
     const __m128i t = _mm_sub_epi32(highWords(x), _mm_set1_epi32(screen::kBias64));
     __m128i m = _mm_cmpgt_epi32(t, _mm_set1_epi32(bound));
     if constexpr (NoSubnormals && std::is_same<Acc, A53>::value)
         m = _mm_or_si128(m, _mm_cmplt_epi32(t, _mm_set1_epi32(screen::kLow64NoSubnormals)));
-    return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(m)));
+    // one 32-bit flag per double, widened to both halves of its lane
+    return _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(m, m)),
+                                                       _mm_unpackhi_epi32(m, m), 1));
 }
 template <class Acc, bool NoSubnormals>
 VYR_INLINE bool screenOne(double x) {
@@ -150,14 +154,26 @@ struct Sqrt64 : FrameDefaults<Sqrt64<Acc, NoSubnormals>> {
     using Guard = NoGuard;
     static constexpr Tail tail = Tail::ElementLoop;
 
+    // A flagged lane's result comes from the element routine.  In its place
+    // the seed is taken from 1.0 and the formula runs on a quiet NaN, so
+    // nothing on that lane raises a flag of its own (the seed of a zero, an
+    // infinity or a negative number would square to an underflow or an
+    // overflow, and under flush-to-zero the top binades' products overflow).
+    VYR_INLINE static F64x4 lane(F64x4 x, F64x4 m, Acc) {
+        const F64x4 xs = select(m, F64x4(seed64::kOne), x);
+        return rootFormula<!NoSubnormals>(select(m, F64x4::fromBits(seed64::kQuietNaN), x), xs, Acc{});
+    }
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        r[0][0] = rootFormula<!NoSubnormals>(x[0][0], Acc{});
-        r[0][1] = rootFormula<!NoSubnormals>(x[0][1], Acc{});
-        return screenMask<Acc, NoSubnormals>(x[0][0]) | screenMask<Acc, NoSubnormals>(x[0][1]) << 4;
+        const F64x4 m0 = screenLanes<Acc, NoSubnormals>(x[0][0]), m1 = screenLanes<Acc, NoSubnormals>(x[0][1]);
+        r[0][0] = lane(x[0][0], m0, Acc{});
+        r[0][1] = lane(x[0][1], m1, Acc{});
+        return moveMask(m0) | moveMask(m1) << 4;
     }
     VYR_INLINE static bool scalar(const TS* x, TD* r) {
-        r[0] = rootFormula<!NoSubnormals>(x[0], Acc{});
-        return screenOne<Acc, NoSubnormals>(x[0]);
+        const bool flagged = screenOne<Acc, NoSubnormals>(x[0]);
+        r[0] = rootFormula<!NoSubnormals>(select(flagged, f64bits(seed64::kQuietNaN), x[0]),
+                                          select(flagged, seed64::kOne, x[0]), Acc{});
+        return flagged;
     }
     static VyrStatus special(const TS* x, TD* r) { return sqrtSpecialElem_64f(x, r); }
 };

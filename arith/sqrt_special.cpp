@@ -4,6 +4,7 @@
 // double precision.
 #include "arith/sqrt_common.h"
 #include "arith/sqrt_table.h"
+#include "kernel/table_index.h"
 
 namespace vyr::arith_sqrt {
 namespace {
@@ -33,7 +34,7 @@ VYR_INLINE double rootCore(double x, int k0) {
     const double m = f64bits((X & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
     const double v = m * elem::kParity[p];
     const int j = int((X >> 44) & 0xFF) + 256 * p;
-    const double y0 = sqrtSeedTable[j];
+    const double y0 = sqrtSeedTable[checkedIndex<512>(j)];  // 8 fraction bits and the parity
     double h = elem::kHalf * y0;
     double g = v * y0;
     for (int k = 0; k < 3; ++k) {

@@ -405,7 +405,6 @@ struct OpenFinding {
     int flags;
 };
 const OpenFinding kOpen[] = {
-    {"^vyrsAbs_(?!32fc|64fc)", kInv | kUnd},
     {"^vyrsAcosh_", kInv | kOvf},
     // The complex magnitude and argument: what remains comes from the
     // formulas themselves on elements they compute (the square of the root's
@@ -417,14 +416,42 @@ const OpenFinding kOpen[] = {
     {"^vyrsAsinh_", kOvf},
     {"^vyrsAtan_", kUnd | kInv},         {"^vyrsAtan2_", kInv | kOvf | kUnd},
     {"^vyrsCosh_", kOvf},
-    {"^vyrsDiv_", kInv | kDiv | kUnd},   {"^vyrsExp_", kOvf | kInv | kUnd},
-    {"^vyrsExpm1_", kUnd},               {"^vyrsHypot_64f", kUnd},
-    {"^vyrsInv_", kInv | kUnd},          {"^vyrsInvSqrt_", kOvf | kInv | kUnd},
+    {"^vyrsDiv_(32fc|64fc)", kInv | kDiv | kUnd},
+    // recip4Batch: for a divisor in [2^1022, 2^1023) the scale is 2^-1022 and
+    // the scaled reciprocal S * inv is subnormal before the dividend lifts it.
+    {"^vyrsDiv_64f_A(26|50)", kUnd},
+    {"^vyrsExp_", kOvf | kInv | kUnd},
+    {"^vyrsExpm1_", kUnd},
+    // The element step's d * u is subnormal (and exact) when the smaller
+    // argument's square, scaled, is all the residual d holds: (2^511, 1).
+    {"^vyrsHypot_64f", kUnd},
+    // The batch of four in range: R = 1 / P is subnormal for a product of
+    // four elements at or above 2^1022.
+    {"^vyrsInv_64f_A50", kUnd},
+    // The group routine's lift x * 2^126 overflows for a negative element
+    // of magnitude 4 or more (its result is the domain error's NaN).
+    {"^vyrsInvSqrt_32f_A(11|21)", kOvf},
+    // A flagged block's sqrt(z) / z is 0 / 0 on a zero lane (a pole); the
+    // 9-bit estimate's square y * y is exact but subnormal near the top of the range.
+    {"^vyrsInvSqrt_32f_A24", kInv | kUnd},
+    // The seed's square y * y is exact but subnormal near the top of the range.
+    {"^vyrsInvSqrt_64f", kUnd},
     {"^vyrsLn_(?!32fc)", kInv | kOvf},
     {"^vyrsLn_32fc", kOvf},           {"^vyrsLog1p_", kUnd},
-    {"^vyrsPow_", kOvf | kUnd | kDiv | kInv}, {"^vyrsPow3o2_", kUnd | kInv | kOvf},
+    {"^vyrsPow_", kOvf | kUnd | kDiv | kInv},
+    // The screen's own products run on every lane: for a positive subnormal
+    // the estimate is +Inf and w * xl (or xh * y, eps) meets Inf * 0; the cut
+    // estimate's square w = y * y is exact but subnormal near the top of the range.
+    {"^vyrsPow3o2_32f_A(21|24)", kInv | kUnd},
+    // The seed's square y0 * y0 is exact but subnormal near the top of the range; A50
+    // and A53 test for a zero by comparing the high word with 0.0 as a
+    // single, a signalling NaN for high words 0x7F800001 to 0x7FBFFFFF.
+    {"^vyrsPow3o2_64f_A26", kUnd},       {"^vyrsPow3o2_64f_A(50|53)", kUnd | kInv},
     {"^vyrsPowx_", kDiv | kOvf},         {"^vyrsSinCos_", kOvf},
-    {"^vyrsSinh_", kOvf},                {"^vyrsSqrt_(?!32fc_A24)", kInv | kUnd | kOvf},
+    {"^vyrsSinh_", kOvf},
+    {"^vyrsSqrt_(32fc_A(11|21)|64fc)", kInv | kUnd | kOvf},
+    // The seed's square y * y is exact but subnormal near the top of the range.
+    {"^vyrsSqrt_64f", kUnd},
     {"^vyrsTan_", kOvf},
 };
 int flagBit(const std::string& finding) {

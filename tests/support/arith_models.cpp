@@ -1,0 +1,337 @@
+#include "support/arith_models.h"
+
+#include <immintrin.h>
+#include <mpfr.h>
+#include <string.h>
+
+#include <cmath>
+
+namespace vyrtest {
+namespace arith_models {
+namespace {
+
+float f32(uint32_t b) { float f; memcpy(&f, &b, 4); return f; }
+double f64(uint64_t b) { double d; memcpy(&d, &b, 8); return d; }
+uint32_t bits(float f) { uint32_t b; memcpy(&b, &f, 4); return b; }
+uint64_t bits(double d) { uint64_t b; memcpy(&b, &d, 8); return b; }
+float est(float v) { return _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(v))); }
+float rcp(float v) { return _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(v))); }
+uint32_t hi(double d) { return uint32_t(bits(d) >> 32); }
+double pow2(int k) { return f64(uint64_t(1023 + k) << 52); }
+
+bool positiveNormal32(float x) { return int32_t(bits(x) - 0x80800000u) <= int32_t(0xFEFFFFFFu); }
+bool positiveNormal64(double x) { return int32_t(hi(x) - 0x80100000u) <= int32_t(0xFFDFFFFFu); }
+
+// Dekker's split with 2^27 + 1.
+void split(double v, double& h, double& l) {
+    const double c = 134217729.0 * v;
+    h = c - (c - v);
+    l = v - h;
+}
+
+// The element routine's root of a positive finite double x (already lifted
+// by 2^200 when it was subnormal, k0 = 100).
+template <bool Single>
+double rootCore(double x, int k0) {
+    const uint64_t X = bits(x);
+    const int E = int((X >> 52) & 0x7FF) - 1023;
+    const int p = E & 1;
+    const int q = (E - p) / 2;
+    const double m = f64((X & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+    const double v = m * (p ? 2.0 : 1.0);
+    const double y0 = sqrtSeed(int((X >> 44) & 0xFF) + 256 * p);
+    double h = 0.5 * y0, g = v * y0;
+    for (int k = 0; k < 3; ++k) {
+        const double r = 0.5 - g * h;
+        h = h + h * r;
+        g = g + g * r;
+    }
+    double gh, gl;
+    split(g, gh, gl);
+    const double d = Single ? (v - gl * gl) + ((0.0 - gh) - 2.0 * gl) * gh
+                            : ((v - gh * gh) - (gh * gl) * 2.0) - gl * gl;
+    return (g + d * h) * pow2(q - k0);
+}
+
+// The square root's double seed y = est(v) 2^(-q).
+double sqrtSeed64(double x) {
+    const uint64_t X = bits(x), notLow = ~X & 0x0010000000000000ull;
+    const uint32_t v = uint32_t(((X & 0x001FFFFFFFFFFFFFull) >> 29) | ((notLow + 0x07F0000000000000ull) >> 29));
+    const uint64_t s = ((0xBFD0000000000000ull + notLow) - (X & 0x7FF0000000000000ull)) >> 1;
+    return double(est(f32(v))) * f64(s);
+}
+
+// The reciprocal square root's (and the power three-halves') seed: est(v)
+// to 21 bits, rebiased by -q in the high word, low word zero.
+double rsqrtSeed64(double x) {
+    const uint64_t X = bits(x);
+    const uint32_t h = uint32_t(X >> 32);
+    const uint32_t w = ((uint32_t(X >> 29) & 0x00FFFFFFu) ^ 0x00800000u) + 0x3F800000u;
+    const uint32_t y0 = bits(est(f32(w)));
+    const uint32_t yh = (y0 >> 3) + 0x57F00000u - (((h - 0x00100000u) & 0xFFE00000u) >> 1);
+    return f64(uint64_t(yh) << 32);
+}
+
+double invSqrtFormula(int acc, double x) {
+    const double y = rsqrtSeed64(x);
+    if (acc != 53) {
+        const double t = x * (y * y) - 1.0;
+        const double P = (((0.2734375 * t + -0.3125) * t + 0.375) * t + -0.5) * t;
+        return P * y + y;
+    }
+    const double xh = f64(bits(x) & 0xFFFFFFFF00000000ull), xl = x - xh;
+    const double w = y * y;
+    const double t = (xh * w - 1.0) + xl * w;
+    const double P = ((((-0.24609375 * t + 0.2734375) * t + -0.3125) * t + 0.375) * t + -0.5) * t;
+    return P * y + y;
+}
+
+// recip4Batch's scale 2^(1023 - e) from the high word.
+double recipScale(double y) {
+    const uint32_t E = 0x7FE00000u - (hi(y) & 0x7FF00000u);
+    return f64(uint64_t(E & 0x7FF00000u) << 32);
+}
+double mantissa(double y) { return f64((bits(y) & 0x800FFFFFFFFFFFFFull) | 0x3FF0000000000000ull); }
+bool recipFlagged(double y) { return ((hi(y) - 0x00200000u) & 0x7FF00000u) > 0x7FB00000u; }
+
+bool inRange8(double y) {
+    const uint32_t h = hi(y) & 0x7FFFFFFFu;
+    return h >= 0x2FF6A09Fu && h < 0x4FEFFFFFu;
+}
+double invElem(double x) {
+    if (!inRange8(x)) return 1.0 / x;
+    const double x2 = x * x, x4 = x2 * x2;
+    return ((1.0 / x4) * x2) * x;
+}
+
+}  // namespace
+
+double sqrtSeed(int j) {
+    mpfr_t t;
+    mpfr_init2(t, 200);
+    mpfr_set_d(t, 1.0 + (j & 255) / 256.0, MPFR_RNDN);
+    if (j >= 256) mpfr_mul_2ui(t, t, 1, MPFR_RNDN);
+    mpfr_rec_sqrt(t, t, MPFR_RNDN);
+    mpfr_prec_round(t, 11, MPFR_RNDN);
+    const double r = mpfr_get_d(t, MPFR_RNDN);
+    mpfr_clear(t);
+    return r;
+}
+
+float sqrt32(int acc, float x) {
+    if (!positiveNormal32(x)) {
+        // Only the positive subnormals are left to a root here; the tests
+        // give the other classes their IEEE results directly.
+        double xd = double(x);
+        int k0 = 0;
+        if ((bits(x) & 0x7F800000u) == 0) {
+            xd = xd * 0x1p200;
+            k0 = 100;
+        }
+        return float(rootCore<true>(xd, k0));
+    }
+    const float y = est(x);
+    if (acc == 11) return x * y;
+    const float g = x * y, h = 0.5f * y;
+    const float e = 0.5f - g * h;
+    if (acc == 21) return g * e + g;
+    const float g1 = g * e + g, h1 = h * e + h;
+    const float d = x - g1 * g1;
+    return h1 * d + g1;
+}
+
+double sqrt64(int acc, double x) {
+    if (!positiveNormal64(x)) {
+        double xs = x;
+        int k0 = 0;
+        if ((bits(x) & 0x7FF0000000000000ull) == 0) {
+            xs = x * 0x1p200;
+            k0 = 100;
+        }
+        return rootCore<false>(xs, k0);
+    }
+    const double y = sqrtSeed64(x);
+    if (acc == 26) {
+        const double t = 1.0 - (y * y) * x;
+        const double P = f64(0x3FEFFFFFFFFFFF4Full) + t * (f64(0x3FE000004379ADB7ull) + t * f64(0x3FD80000C4CD9197ull));
+        return (x * P) * y;
+    }
+    const double c1 = f64(0x3FDFFFFFFFFFFE71ull), c2 = f64(0x3FD80000000000F6ull);
+    const double c3 = f64(0x3FD40000B13001D9ull), c4 = f64(0x3FD1800032338CBBull);
+    if (acc == 50) {
+        const double t = 1.0 - (y * y) * x;
+        const double P = 1.0 + t * (c1 + t * (c2 + t * (c3 + t * c4)));
+        return (x * P) * y;
+    }
+    const double xh = f64(bits(x) & 0xFFFFFFFFF8000000ull), xl = x - xh;
+    const double w = y * y;
+    const double t = (1.0 - w * xh) - w * xl;
+    const double Q = (c1 + t * (c2 + t * (c3 + t * c4))) * t;
+    return y * xh + (y * xl + x * (Q * y));
+}
+
+double invSqrt64(int acc, double x) {
+    if (positiveNormal64(x)) return invSqrtFormula(acc, x);
+    return invSqrtFormula(acc, x * 0x1p54) * 0x1p27;  // a positive subnormal
+}
+
+float div32(int acc, float x, float y) {
+    if (((bits(y) - 0x00800000u) & 0x7FFFFFFFu) > 0x7DFFE800u) return x / y;
+    float r = rcp(y);
+    if (acc == 21) r = (r + r) - ((y * r) * r);
+    return x * r;
+}
+
+void recip4Batch(const double* x, const double* y, double* r, int len) {
+    auto finish = [&](int i, double inv) {
+        const double q = recipScale(y[i]) * inv;
+        r[i] = recipFlagged(y[i]) ? (x ? x[i] : 1.0) / y[i] : (x ? q * x[i] : q);
+    };
+    int i = 0;
+    for (; i + 16 <= len; i += 16)
+        for (int j = 0; j < 4; ++j) {
+            const int e0 = i + j, e1 = e0 + 4, e2 = e0 + 8, e3 = e0 + 12;
+            const double m0 = mantissa(y[e0]), m1 = mantissa(y[e1]), m2 = mantissa(y[e2]), m3 = mantissa(y[e3]);
+            const double a = m0 * m1, b = m2 * m3, P = a * b, R = 1.0 / P;
+            finish(e0, R * (b * m1));
+            finish(e1, R * (b * m0));
+            finish(e2, R * (a * m3));
+            finish(e3, R * (a * m2));
+        }
+    for (; i < len; ++i) {
+        const double m = mantissa(y[i]), sq = m * m, cube = sq * m, four = sq * sq;
+        finish(i, (1.0 / four) * cube);
+    }
+}
+
+void invBatch8(const double* y, double* r, int len) {
+    int i = 0;
+    for (; i + 8 <= len; i += 8) {
+        bool all = true;
+        for (int k = 0; k < 8; ++k) all = all && inRange8(y[i + k]);
+        if (!all) {
+            for (int k = 0; k < 8; ++k) r[i + k] = invElem(y[i + k]);
+            continue;
+        }
+        for (int j = 0; j < 2; ++j) {
+            const double a = y[i + j], b = y[i + j + 2], c = y[i + j + 4], d = y[i + j + 6];
+            const double ab = a * b, cd = c * d, P = ab * cd, R = 1.0 / P;
+            const double iab = cd * R, icd = ab * R;
+            r[i + j] = b * iab;
+            r[i + j + 2] = a * iab;
+            r[i + j + 4] = d * icd;
+            r[i + j + 6] = c * icd;
+        }
+    }
+    for (; i < len; ++i) r[i] = invElem(y[i]);
+}
+
+double hypotElem64(double x, double y) {
+    const uint64_t absMask = 0x7FFFFFFFFFFFFFFFull, inf = 0x7FF0000000000000ull;
+    const bool xs = (bits(x) & inf) == inf, ys = (bits(y) & inf) == inf;
+    if (xs) {
+        if (ys) {
+            if ((bits(x) & absMask) == inf) return x * x;
+            if ((bits(y) & absMask) == inf) return y * y;
+            return x * y;
+        }
+        return x * x;
+    }
+    if (ys) return y * y;
+    if ((bits(x) & absMask) == 0 && (bits(y) & absMask) == 0) return 0.0;
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    const double big = ax >= ay ? ax : ay, small = ax >= ay ? ay : ax;
+    const int E = int(bits(big) >> 52);
+    const int k = E >= 25 ? 1025 - E : 1002 - E;
+    const double B = big * pow2(k), b = small * pow2(k);
+    double Bh, Bl, bh, bl;
+    split(B, Bh, Bl);
+    if (int(bits(B) >> 52) - int(bits(b) >> 52) > 6) {
+        bh = 0.0;
+        bl = b;
+    } else {
+        split(b, bh, bl);
+    }
+    const double Shi = Bh * Bh + bh * bh;
+    const double Slo = (Bl * (Bh + B) + bl * b) + bh * bl;
+    const double S = Shi + Slo;
+    const int e = int((bits(S) >> 52) & 0x7FF) - 1023;
+    const int p = e & 1, h = (e - p) / 2;
+    const double M = f64((bits(S) & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+    const double M2 = M * (p ? 2.0 : 1.0);
+    const double T = sqrtSeed(256 * p + int((bits(S) >> 44) & 0xFF));
+    double u = 0.5 * T, g = M2 * T;
+    for (int n = 0; n < 3; ++n) {
+        const double r = 0.5 - g * u;
+        u = u + u * r;
+        g = g + g * r;
+    }
+    double gh, gl;
+    split(g, gh, gl);
+    const double Shis = Shi * pow2(-2 * h), Slos = Slo * pow2(-2 * h);
+    const double d = ((Slos + (Shis - gh * gh)) - (2.0 * gh) * gl) - gl * gl;
+    return ((g + d * u) * pow2(h)) * pow2(-k);
+}
+
+double hypot64(int acc, double x, double y) {
+    double S, Shi = 0, Slo = 0;
+    if (acc != 53) {
+        S = x * x + y * y;
+    } else {
+        const double ax = std::fabs(x), ay = std::fabs(y);
+        const double M = ax > ay || std::isnan(ax) ? ax : ay, m = ax > ay || std::isnan(ax) ? ay : ax;
+        const double Mh = f64(bits(M) & 0xFFFFC00000000000ull), Ml = M - Mh;
+        const bool apart = int32_t(hi(M) - hi(m)) > 0x00600000;
+        const double mh = apart ? 0.0 : f64(bits(m) & 0xFFFFC00000000000ull), ml = m - mh;
+        Shi = mh * mh + Mh * Mh;
+        Slo = ml * mh + (ml * m + (M + Mh) * Ml);
+        S = Shi + Slo;
+    }
+    const int32_t h = int32_t(hi(S));
+    if (h < 0x3BC00000 || h > 0x44100000) return hypotElem64(x, y);
+    const double r = double(est(float(S)));
+    if (acc == 53) {
+        const double r2 = r * r;
+        const double e = r2 * Slo + (Shi * r2 - 1.0);
+        const double q = e * (-0.5 + e * (0.375 + e * (-0.3125 + e * (0.2734375 + e * -0.24609375))));
+        return Shi * r + (Slo * r + (q * r) * S);
+    }
+    const double e = S * (r * r) - 1.0;
+    const double q = acc == 26 ? (0.375 * e - 0.5) * e
+                               : (((0.2734375 * e - 0.3125) * e + 0.375) * e - 0.5) * e;
+    return S * r + (q * r) * S;
+}
+
+double pow3o2_64(int acc, double x) {
+    double y0 = rsqrtSeed64(x);
+    if (x == 0.0) y0 = 0.0;
+    const double c5 = -0.24609375, c4 = 0.2734375, c3 = -0.3125, c2 = 0.375, c1 = -0.5;
+    if (acc == 26) {
+        const double eps = x * (y0 * y0) - 1.0;
+        const double p = (((c4 * eps + c3) * eps + c2) * eps + c1) * eps;
+        const double s = (p * y0 + y0) * x;
+        return (s * s) * s;
+    }
+    const double y = acc == 53 ? f64(bits(y0) & 0xFFFFFC0000000000ull) : y0;
+    const double xh = f64(bits(x) & 0xFFFFFFFF00000000ull);
+    const double xl = f64(bits(x - xh) | (bits(x) & 0x8000000000000000ull));
+    const double w = y * y;
+    const double eps = (xh * w - 1.0) + xl * w;
+    const double p = ((((c5 * eps + c4) * eps + c3) * eps + c2) * eps + c1) * eps;
+    const double t = p * y;
+    if (acc == 50) {
+        const double s = ((t * x) + xl * y) + xh * y;
+        return s * x;
+    }
+    const double m = f64((bits(x) & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+    const double P = f64(bits(x) & 0xFFF0000000000000ull);
+    const double mh = f64(bits(m) & 0xFFFFFFFF00000000ull), ml = m - mh;
+    double a = (t * m) * m;
+    a = a + (y * m) * ml;
+    a = a + (ml * mh) * y;
+    a = a + y * (mh * mh);
+    return (a * P) * P;
+}
+
+}  // namespace arith_models
+}  // namespace vyrtest

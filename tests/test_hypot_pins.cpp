@@ -1,0 +1,105 @@
+// The double hypotenuse and power three-halves against scalar models of
+// their methods, bit for bit: the hypotenuse's screen on both sides of its
+// bounds on the sum of squares (2^-67 and 2^66 (1 + 2^-20)), A53's split
+// of the smaller part when the two are 6 binades apart or more, the element
+// step's two scalings and its seed intervals; the power's three refinements
+// over the binades and around the seed's cuts.
+#include <cmath>
+#include <vector>
+
+#include "support/arith_models.h"
+#include "support/vyrtest.h"
+
+using namespace vyrtest;
+namespace am = vyrtest::arith_models;
+
+namespace {
+
+// x^(3/2) = sqrt(x) x at the working precision (256 bits).
+void refPow3o2(mpfr_t r, const mpfr_t x) {
+    mpfr_t s;
+    mpfr_init2(s, mpfr_get_prec(r));
+    mpfr_sqrt(s, x, MPFR_RNDN);
+    mpfr_mul(r, s, x, MPFR_RNDN);
+    mpfr_clear(s);
+}
+
+double step(double x, int k) { return f64(uint64_t(bits(x) + uint64_t(int64_t(k)))); }
+
+TEST(HypotPins, DoubleMethodsBitForBit) {
+    std::vector<double> x, y;
+    auto add = [&](double a, double b) {
+        x.push_back(a);
+        y.push_back(b);
+    };
+    // S = x^2 at the screen's ends: 2^-67 (x = 2^-33.5) and 2^66 (1 + 2^-20).
+    const double lowEdge = std::sqrt(0x1p-67), highEdge = std::sqrt(0x1p66 * (1 + 0x1p-20));
+    for (int k = -3; k <= 3; ++k) {
+        add(step(lowEdge, k), 0.0);
+        add(step(highEdge, k), 0.0);
+        add(step(highEdge, k), 1e-3);
+    }
+    // Binade gaps of 5, 6 and 7 around A53's split rule, both orders.
+    for (int gap : {5, 6, 7, 30})
+        for (double m : {1.0, 1.7, 1.9999999999999998}) {
+            add(m, std::ldexp(1.3, -gap));
+            add(-std::ldexp(1.3, -gap), m);
+        }
+    // The element step: huge, tiny and subnormal arguments, one much larger.
+    for (double a : {3e200, 0x1p511, 1e300, 1e-300, 0x1p-1000, f64(3), 0x1p-1022})
+        for (double b : {4e200, 1.0, 1e-300, f64(1), 0.0, a}) add(a, b);
+    const auto xs = sampleBits(0x1p-600, 0x1p600, 3000, 61), ys = sampleBits(0x1p-600, 0x1p600, 3000, 62);
+    const auto us = sampleUniform(-4.0, 4.0, 3000, 63), vs = sampleUniform(-4.0, 4.0, 3000, 64);
+    for (size_t i = 0; i < xs.size(); ++i) add(xs[i], ys[i]);
+    for (size_t i = 0; i < us.size(); ++i) add(us[i], vs[i]);
+
+    struct Row { const char* name; BinaryFn<double> fn; int acc; };
+    const Row rows[] = {{"Hypot_64f_A26", vyrsHypot_64f_A26, 26},
+                        {"Hypot_64f_A50", vyrsHypot_64f_A50, 50},
+                        {"Hypot_64f_A53", vyrsHypot_64f_A53, 53}};
+    MxcsrScope mode(kDefaultMxcsr);
+    for (const Row& r : rows) {
+        std::vector<double> got(x.size()), one(1);
+        r.fn(x.data(), y.data(), got.data(), int32_t(x.size()));
+        int bad = 0;
+        for (size_t i = 0; i < x.size(); ++i) {
+            const double want = am::hypot64(r.acc, x[i], y[i]);
+            r.fn(&x[i], &y[i], one.data(), 1);
+            if ((bits(got[i]) != bits(want) || bits(one[0]) != bits(want)) && ++bad <= 5)
+                ADD_FAILURE() << r.name << " (" << hex(x[i]) << ", " << hex(y[i]) << "): block " << hex(got[i])
+                              << ", alone " << hex(one[0]) << ", the method gives " << hex(want);
+        }
+        EXPECT_EQ(bad, 0) << r.name << ": results off the method among " << x.size();
+    }
+}
+
+TEST(Pow3o2Pins, DoubleMethodsBitForBit) {
+    std::vector<double> xs;
+    for (double a : {0x1p-1022, 0x1p-1021, 1.0, 2.0, 4.0, 0x1.8p0, 0x1p100, 0x1p681, 3.185e205, 0x1p1000})
+        for (int k = a == 0x1p-1022 ? 0 : -3; k <= 3; ++k) xs.push_back(step(a, k));  // positive normals
+    // Either side of the seed's 23-bit cut and of the 32-bit split of x.
+    for (uint64_t b : {0x3FF0000020000000ull, 0x3FF0000100000000ull, 0x4000000020000000ull})
+        for (int k = -2; k <= 2; ++k) xs.push_back(f64(b + uint64_t(int64_t(k))));
+    xs = xs + sampleBits(0x1p-1022, 0x1p680, 6000, 65) + sampleUniform(1.0, 4.0, 3000, 66);
+    struct Row { const char* name; UnaryFn<double> fn; int acc; };
+    const Row rows[] = {{"Pow3o2_64f_A26", vyrsPow3o2_64f_A26, 26},
+                        {"Pow3o2_64f_A50", vyrsPow3o2_64f_A50, 50},
+                        {"Pow3o2_64f_A53", vyrsPow3o2_64f_A53, 53}};
+    MxcsrScope mode(kDefaultMxcsr);
+    for (const Row& r : rows) {
+        std::vector<double> got(xs.size());
+        r.fn(xs.data(), got.data(), int32_t(xs.size()));
+        int bad = 0, offRounded = 0;
+        for (size_t i = 0; i < xs.size(); ++i) {
+            const double want = am::pow3o2_64(r.acc, xs[i]);
+            if (bits(got[i]) != bits(want) && ++bad <= 5)
+                ADD_FAILURE() << r.name << " x = " << hex(xs[i]) << ": got " << hex(got[i]) << ", the method gives "
+                              << hex(want);
+            offRounded += bits(want) != bits(correctlyRounded(Ref1(refPow3o2), xs[i]));
+        }
+        EXPECT_EQ(bad, 0) << r.name << ": results off the method among " << xs.size();
+        EXPECT_GT(offRounded, 0) << r.name << ": no input tells the method from the rounded power";
+    }
+}
+
+}  // namespace
