@@ -406,7 +406,6 @@ struct OpenFinding {
 };
 const OpenFinding kOpen[] = {
     {"^vyrsAbs_(?!32fc|64fc)", kInv | kUnd},
-    {"^vyrsAcosh_", kInv | kOvf},
     // The complex magnitude and argument: what remains comes from the
     // formulas themselves on elements they compute (the square of the root's
     // seed for sums of squares near the top of the range; the polynomial in
@@ -414,9 +413,7 @@ const OpenFinding kOpen[] = {
     // denominators; the single-precision x87 block screen product).
     {"^vyrsAbs_64fc", kUnd},             {"^vyrsArg_32fc_A21", kUnd | kOvf},
     {"^vyrsArg_", kUnd},
-    {"^vyrsAsinh_", kOvf},
     {"^vyrsAtan_", kUnd | kInv},         {"^vyrsAtan2_", kInv | kOvf | kUnd},
-    {"^vyrsCosh_", kOvf},
     {"^vyrsDiv_", kInv | kDiv | kUnd},   {"^vyrsExp_", kOvf | kInv | kUnd},
     {"^vyrsExpm1_", kUnd},               {"^vyrsHypot_64f", kUnd},
     {"^vyrsInv_", kInv | kUnd},          {"^vyrsInvSqrt_", kOvf | kInv | kUnd},
@@ -424,7 +421,7 @@ const OpenFinding kOpen[] = {
     {"^vyrsLn_32fc", kOvf},           {"^vyrsLog1p_", kUnd},
     {"^vyrsPow_", kOvf | kUnd | kDiv | kInv}, {"^vyrsPow3o2_", kUnd | kInv | kOvf},
     {"^vyrsPowx_", kDiv | kOvf},         {"^vyrsSinCos_", kOvf},
-    {"^vyrsSinh_", kOvf},                {"^vyrsSqrt_(?!32fc_A24)", kInv | kUnd | kOvf},
+    {"^vyrsSqrt_(?!32fc_A24)", kInv | kUnd | kOvf},
     {"^vyrsTan_", kOvf},
 };
 int flagBit(const std::string& finding) {
