@@ -109,21 +109,35 @@ struct Kernel {
         }
     }
 
-    VYR_INLINE static uint32_t fast(const Table& T, F32x8 x, F32x8& r) {
+    VYR_INLINE static uint32_t fast(const Table& T, F32x8 x0, F32x8& r) {
+        const I32x8 b0 = bits(x0);
+        const uint32_t flagged = moveMask(cmpGt(b0 - bci(T.screenOffset), bci(T.screenBound)));
+        // The lanes slow() gives a result of its own (x >= 2^64, +Inf and
+        // positive NaN; in A11 also x = 1) compute on 1 instead, where every
+        // step is exact (in A11 with the estimate of 1/sqrt 0 taken as 0,
+        // not +Inf, whose product with 0 is invalid): x^2 of a huge x would
+        // raise flags their results do not earn.  Below 1 the fast result
+        // is kept, so those lanes keep their x.
+        I32x8 replacedBits = cmpGt(b0, bci(T.large));
+        if constexpr (!A21) replacedBits = replacedBits | cmpEq(b0, bci(T.one));
+        const F32x8 replaced = fromBits(replacedBits);
+        const F32x8 x = select(replaced, bc(T.one), x0);
         const I32x8 b = bits(x);
-        const uint32_t flagged = moveMask(cmpGt(b - bci(T.screenOffset), bci(T.screenBound)));
         const F32x8 near = fromBits(cmpLt(b, bci(T.branch)));  // x < 1.5 or the sign bit set
         const F32x8 u = select(near, x, x * x);
         const F32x8 t = u - bc(T.one);
+        // The polynomial near 1 sees t only where its result is taken (+0
+        // elsewhere, where t^2 times sqrt t can pass the largest float).
+        const F32x8 tn = near & t;
         F32x8 s, n1;
         if constexpr (A21) {
             s = sqrt(t);
-            n1 = (t * (((bc(T.c4) * t + bc(T.c3)) * t + bc(T.c2)) * t + bc(T.c1)) + bc(T.c0)) * s;
+            n1 = (tn * (((bc(T.c4) * tn + bc(T.c3)) * tn + bc(T.c2)) * tn + bc(T.c1)) + bc(T.c0)) * s;
         } else {
-            const F32x8 rr = rsqrtEstimate(t);
+            const F32x8 rr = andNot(replaced, rsqrtEstimate(t));
             const F32x8 a = t * rr;
             s = (((rr * a) - bc(T.three)) * a) * bc(T.minusHalf);  // sqrt t after one Newton step
-            n1 = (t * (bc(T.c2) * t + bc(T.c1)) + bc(T.c0)) * s;
+            n1 = (tn * (bc(T.c2) * tn + bc(T.c1)) + bc(T.c0)) * s;
         }
         const F32x8 w = s + x;
         const I32x8 wb = bits(w);

@@ -83,14 +83,21 @@ struct AsinhA11 {
 
     VYR_INLINE static uint32_t fast(const Table& T, F32x8 x, F32x8& r) {
         const F32x8 s = x & bc(T.sign);
-        const F32x8 a = x ^ s;
-        const uint32_t ok = moveMask(cmpLt(bits(a), bci(T.bound)));
+        const F32x8 a0 = x ^ s;
+        const uint32_t ok = moveMask(cmpLt(bits(a0), bci(T.bound)));
+        // Lanes above the bound take slow()'s result in and out of the
+        // tail; they compute on +0, where a^2 cannot overflow.
+        const F32x8 a = andNot(fromBits(cmpGt(bits(a0), bci(T.bound))), a0);
         const F32x8 w = a * a;
-        const F32x8 small = (((bc(T.c3) * w + bc(T.c2)) * w + bc(T.c1)) * w) * a + a;
+        const F32x8 useLog = cmpLtOQ(bc(T.branch), a);
+        // The series sees a only where its result is taken (+0 elsewhere,
+        // where its powers of a can pass the largest float).
+        const F32x8 as = andNot(useLog, a), ws = andNot(useLog, w);
+        const F32x8 small = (((bc(T.c3) * ws + bc(T.c2)) * ws + bc(T.c1)) * ws) * as + as;
         const F32x8 t = w + bc(T.one);
         const F32x8 y = t * rsqrtEstimate(t) + a;  // sqrt(a^2 + 1) + a
         const F32x8 lg = logPoly(T, significandOf(T, bits(y))) + exponentOf(T, bits(y)) * bc(T.ln2);
-        r = select(cmpLtOQ(bc(T.branch), a), lg, small) | s;
+        r = select(useLog, lg, small) | s;
         return ok ^ 0xFFu;
     }
 
@@ -141,22 +148,30 @@ struct AsinhA21 {
         return p * f;
     }
 
-    VYR_INLINE static uint32_t fast(const Table& T, F32x8 x, F32x8& r) {
-        const F32x8 s = x & bc(T.sign);
-        const F32x8 a = x ^ s;
-        const uint32_t ok = moveMask(cmpLt(bits(a), bci(T.bound)));
+    VYR_INLINE static uint32_t fast(const Table& T, F32x8 x0, F32x8& r) {
+        const F32x8 s = x0 & bc(T.sign);
+        const F32x8 a0 = x0 ^ s;
+        const uint32_t ok = moveMask(cmpLt(bits(a0), bci(T.bound)));
+        // Lanes above the bound take slow()'s result; they compute on +0,
+        // where x^2 cannot overflow.
+        const F32x8 above = fromBits(cmpGt(bits(a0), bci(T.bound)));
+        const F32x8 x = andNot(above, x0), a = andNot(above, a0);
         const F32x8 w = x * x;
-        F32x8 sp = bc(T.b6) * w + bc(T.b5);
-        sp = sp * w + bc(T.b4);
-        sp = sp * w + bc(T.b3);
-        sp = sp * w + bc(T.b2);
-        sp = sp * w + bc(T.b1);
-        const F32x8 small = (sp * w) * a + a;
+        const F32x8 useLog = fromBits(cmpGt(bits(w), bci(T.one)));
+        // The series sees x only where its result is taken (+0 elsewhere,
+        // where its powers of x^2 can pass the largest float).
+        const F32x8 as = andNot(useLog, a), ws = andNot(useLog, w);
+        F32x8 sp = bc(T.b6) * ws + bc(T.b5);
+        sp = sp * ws + bc(T.b4);
+        sp = sp * ws + bc(T.b3);
+        sp = sp * ws + bc(T.b2);
+        sp = sp * ws + bc(T.b1);
+        const F32x8 small = (sp * ws) * as + as;
         const F32x8 y = sqrt(w + bc(T.one)) + a;
         const I32x8 yb = bits(y);
         const F32x8 f = significandOf(T, yb) - bc(T.one);
         const F32x8 lg = log1pPoly(T, f) + exponentOf(T, yb) * bc(T.ln2);
-        r = select(fromBits(cmpGt(bits(w), bci(T.one))), lg, small) | s;
+        r = select(useLog, lg, small) | s;
         return ok ^ 0xFFu;
     }
 

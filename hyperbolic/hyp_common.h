@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "kernel/simd.h"
+#include "kernel/table_index.h"
 
 namespace vyr {
 namespace hyp {
@@ -61,17 +62,12 @@ struct F32x4 {
 VYR_INLINE float lane0(F32x8 v) { return _mm256_cvtss_f32(v); }
 VYR_INLINE double lane0(F64x4 v) { return _mm256_cvtsd_f64(v); }
 
-VYR_INLINE void storeIdx(int32_t (&i)[8], I32x8 idx) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(i), idx.lo);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(i + 4), idx.hi);
-}
-VYR_INLINE void storeIdx(int32_t (&i)[4], __m128i idx) { _mm_storeu_si128(reinterpret_cast<__m128i*>(i), idx); }
-
 // Rows of four floats, fields 0..3 of eight lanes (one 16-byte load per
-// lane, then a transpose).
-VYR_INLINE void gatherRows4x8(const float (*table)[4], I32x8 idx, F32x8 f[4]) {
+// lane, then a transpose), from a table of Rows records.
+template <int Rows>
+VYR_INLINE void gatherRows4x8(const float (&table)[Rows][4], I32x8 idx, F32x8 f[4]) {
     alignas(16) int32_t i[8];
-    storeIdx(i, idx);
+    vyr::storeIdx<Rows>(idx, i);
     __m256 r[8];
     for (int k = 0; k < 4; ++k) {
         __m128 lo = _mm_load_ps(table[i[k]]), hi = _mm_load_ps(table[i[k + 4]]);
@@ -83,6 +79,15 @@ VYR_INLINE void gatherRows4x8(const float (*table)[4], I32x8 idx, F32x8 f[4]) {
     f[1] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
     f[2] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
     f[3] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+}
+
+// The rows of four lanes' record indices in a table of Rows records of N
+// doubles.
+template <int Rows, int N>
+VYR_INLINE void rowsOf(const double (*table)[N], __m128i idx, const double* row[4]) {
+    alignas(16) int32_t i[4];
+    vyr::storeIdx<Rows>(idx, i);
+    for (int k = 0; k < 4; ++k) row[k] = table[i[k]];
 }
 
 // Four consecutive doubles from each of four rows (at `row[k] + offset`),

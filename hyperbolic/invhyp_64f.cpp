@@ -31,14 +31,6 @@ using hyp::f64c;
 using hyp::Row64;
 using hyp::row64;
 
-// Rows of four lanes from 32-bit indices.
-template <int N>
-VYR_INLINE void rowsOf(const double (*table)[N], __m128i idx, const double* row[4]) {
-    alignas(16) int32_t i[4];
-    hyp::storeIdx(i, idx);
-    for (int k = 0; k < 4; ++k) row[k] = table[i[k]];
-}
-
 // The exponent field of b minus `bias`, exactly, as a double: the field is
 // put into the significand of 2^52 and 2^52 + bias subtracted.
 VYR_INLINE F64x4 exponentMinus(I64x4 field, F64x4 twoPow52PlusBias) {
@@ -90,7 +82,7 @@ struct Acosh {
         const F64x4 e = exponentMinus(shiftRightLogical<52>(zb), bias);
         const F64x4 m = fromBits((zb & bci(T.fracMask)) | bci(T.one));
         const double* row[4];
-        rowsOf<3>(T.rec, j, row);
+        hyp::rowsOf<256>(T.rec, j, row);
         F64x4 hi, lo;
         hyp::gatherPair(row, 0, hi, lo);
         const F64x4 rho = hyp::gatherOne(row, 2);
@@ -272,7 +264,7 @@ struct Asinh {
         // j = rint(64 (m - 1)): bits 5..11 of the low word of C + m.
         const __m128i j = _mm_srli_epi32(_mm_and_si128(lowWords(bc(T.indexC) + m), _mm_set1_epi32(0xFE0)), 5);
         const double* row[4];
-        rowsOf<4>(T.rec, j, row);
+        hyp::rowsOf<65>(T.rec, j, row);
         F64x4 rj, dummy, hi, lo;
         hyp::gatherPair(row, 0, rj, dummy);
         hyp::gatherPair(row, 2, hi, lo);

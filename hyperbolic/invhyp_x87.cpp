@@ -61,7 +61,7 @@ VYR_INLINE ext extLogAt(const Table& T, ext ln2, const ext* pw) {
     memcpy(&sig, pw, 8);
     memcpy(&se, reinterpret_cast<const char*>(pw) + 8, 2);
     const int32_t e = int32_t(se & 0x7FFFu) - 16383;
-    const uint32_t j = uint32_t(sig >> 55) & 0xFFu;  // the 8 significand bits after the integer bit
+    const uint32_t j = checkedIndex<256>(uint32_t(sig >> 55) & 0xFFu);  // the 8 significand bits after the integer bit
     const ext f = ext(int64_t(sig & 0x007FFFFFFFFFFFFFull)) * 0x1p-63L;
     const ext r = f * ext(T.rec[j][2]);
     const ext B = (ext(e) * ln2 + ext(T.rec[j][0])) + ext(T.rec[j][1]);
@@ -81,7 +81,8 @@ VYR_INLINE void extLog2(const Table& T, ext ln2, const ext* pw0, const ext* pw1,
     memcpy(&x0, reinterpret_cast<const char*>(pw0) + 8, 2);
     memcpy(&x1, reinterpret_cast<const char*>(pw1) + 8, 2);
     const int32_t e0 = int32_t(x0 & 0x7FFFu) - 16383, e1 = int32_t(x1 & 0x7FFFu) - 16383;
-    const uint32_t j0 = uint32_t(s0 >> 55) & 0xFFu, j1 = uint32_t(s1 >> 55) & 0xFFu;
+    const uint32_t j0 = checkedIndex<256>(uint32_t(s0 >> 55) & 0xFFu);
+    const uint32_t j1 = checkedIndex<256>(uint32_t(s1 >> 55) & 0xFFu);
     const ext r0 = (ext(int64_t(s0 & 0x007FFFFFFFFFFFFFull)) * 0x1p-63L) * ext(T.rec[j0][2]);
     const ext r1 = (ext(int64_t(s1 & 0x007FFFFFFFFFFFFFull)) * 0x1p-63L) * ext(T.rec[j1][2]);
     ext P0 = ext(T.c[5]), P1 = ext(T.c[5]);

@@ -70,7 +70,7 @@ VYR_INLINE F32x8 floatPath(const Table& T, F32x8 a, F32x8 w) {
 // ln W in double, rounded once to single.
 VYR_INLINE float doublePath(const Table& T, double W) {
     const uint64_t wb = bitsOf(W);
-    const uint32_t j = uint32_t(wb >> 44) & 0xFFu;                 // the first 8 fraction bits
+    const uint32_t j = checkedIndex<256>(uint32_t(wb >> 44) & 0xFFu);  // the first 8 fraction bits
     const int32_t e = int32_t(wb >> 52) - 1023;
     const double m = f64bits((wb & T.fracMask) | bitsOf(T.dOne));  // 1 <= m < 2
     const double* d = T.cubic[j];

@@ -47,13 +47,19 @@ struct Kernel : FrameDefaults<Kernel<F, A, E>> {
 
     VYR_INLINE static F32x8 method(F32x8 x, uint32_t* marked) {
         const F32x8 signMask = F32x8::fromBits(0x80000000);
-        const F32x8 a = andNot(signMask, x);
-        const F32x8 flagged = fromBits(cmpGt(bits(a), I32x8(kBound)));
+        const F32x8 ax = andNot(signMask, x);
+        const F32x8 flagged = fromBits(cmpGt(bits(ax), I32x8(kBound)));
         *marked = moveMask(flagged);
+        // Flagged lanes take their result from the special routine.  The
+        // formula sees a value there on which it raises no flag at all
+        // (where |x| itself would take 2^k past the range, sums beyond the
+        // largest float, or Inf - Inf): +0 in A11 and A21, whose steps are
+        // exact at 0, and a quiet NaN in A24, whose row at 0 is not.
+        const F32x8 a = A == Acc::A24 ? select(flagged, F32x8::fromBits(0x7FC00000), ax) : andNot(flagged, ax);
         const F32x8 SH(kShift);
         F32x8 y;
         if constexpr (A != Acc::A24) {
-            const F32x8 t = nearestPlusShifter(a * F32x8::fromBits(0x3FB8AA3B), SH, flagged);  // log2 e 1.44269502
+            const F32x8 t = nearestPlusShifter(a * F32x8::fromBits(0x3FB8AA3B), SH);  // log2 e 1.44269502
             const F32x8 kf = t - SH;                                // k = rint(|x| log2 e)
             const F32x8 r = (a - kf * F32x8::fromBits(0x3F317200))  // ln2 head 0.693145752, 15 bits
                             - kf * F32x8::fromBits(0x35BFBE8E);     // ln2 tail 1.42860677e-06
@@ -88,7 +94,7 @@ struct Kernel : FrameDefaults<Kernel<F, A, E>> {
                 else y = (D * S + Q * C) + Q;
             }
         } else {
-            const F32x8 t = nearestPlusShifter(a * F32x8::fromBits(0x41B8AA3B), SH, flagged);  // 16 log2 e 23.0831203
+            const F32x8 t = nearestPlusShifter(a * F32x8::fromBits(0x41B8AA3B), SH);  // 16 log2 e 23.0831203
             const I32x8 n = bits(t) ^ I32x8(0x4B400000);            // rint(16 |x| / ln2)
             const F32x8 nf = t - SH;
             const F32x8 r = (a - nf * F32x8::fromBits(0x3D317000))  // ln2/16 head 0.0433197021, 12 bits

@@ -29,13 +29,6 @@ enum class Method { SinhA26, CoshA26, SinhA53, CoshA53 };
 constexpr uint64_t kSign = 0x8000000000000000ull;
 constexpr uint64_t kExpField = 0x7FF0000000000000ull;
 
-template <int N>
-VYR_INLINE void rowsOf(const double (*table)[N], __m128i idx, const double* row[4]) {
-    alignas(16) int32_t i[4];
-    hyp::storeIdx(i, idx);
-    for (int k = 0; k < 4; ++k) row[k] = table[i[k]];
-}
-
 template <Fn F, Method M, const double (&E)[65][2], auto Tab>
 struct Kernel : FrameDefaults<Kernel<F, M, E, Tab>> {
     using TS = double;
@@ -53,15 +46,18 @@ struct Kernel : FrameDefaults<Kernel<F, M, E, Tab>> {
 
     VYR_INLINE static F64x4 method(F64x4 x, uint32_t* marked) {
         const F64x4 signMask = F64x4::fromBits(kSign);
-        const F64x4 a = andNot(signMask, x);
-        const __m128i flagged4 = _mm_cmpgt_epi32(highWords(a), _mm_set1_epi32(kBound));
+        const F64x4 ax = andNot(signMask, x);
+        const __m128i flagged4 = _mm_cmpgt_epi32(highWords(ax), _mm_set1_epi32(kBound));
         *marked = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(flagged4)));
-        const F64x4 flagged = hyp::widenMask(flagged4);
+        // Flagged lanes take their result from the special routine; the
+        // formula sees +0 there, where every step is exact, so that nothing
+        // it computes on the way raises a flag the element does not earn.
+        const F64x4 a = andNot(hyp::widenMask(flagged4), ax);
         const F64x4 SH(kShift);
         F64x4 y;
         if constexpr (M == Method::SinhA26) {
             const auto T = Tab;  // {A_j, B_j}
-            const F64x4 t = nearestPlusShifter(a * F64x4::fromBits(0x40671547652B82FE), SH, flagged);  // 128/ln2 184.66496523378731
+            const F64x4 t = nearestPlusShifter(a * F64x4::fromBits(0x40671547652B82FE), SH);  // 128/ln2 184.66496523378731
             const I64x4 tb = bits(t);
             const I64x4 j = tb & I64x4(127);
             const I64x4 Ev = shiftLeft<45>(hyp::xor64(tb, j));  // m 2^52, m = n / 128
@@ -69,7 +65,7 @@ struct Kernel : FrameDefaults<Kernel<F, M, E, Tab>> {
             const F64x4 r = (a - nd * F64x4::fromBits(0x3F762E42FEFA0000))  // ln2/128 head, 36 bits
                             - nd * F64x4::fromBits(0x3D0CF79ABC9E3B3A);     // tail 1.2864023111638346e-14
             const double* row[4];
-            rowsOf<2>(T, hyp::lowWords(j), row);
+            hyp::rowsOf<128>(T, hyp::lowWords(j), row);
             F64x4 A, Bv;
             hyp::gatherPair(row, 0, A, Bv);
             const F64x4 Ap = fromBits(bits(A) + Ev);   // A_j 2^m
@@ -86,7 +82,7 @@ struct Kernel : FrameDefaults<Kernel<F, M, E, Tab>> {
             y = (S * CHn + C * SHn) + SHn;
         } else if constexpr (M == Method::CoshA26) {
             const auto T = Tab;  // T_i
-            const F64x4 t = nearestPlusShifter(a * F64x4::fromBits(0x40771547652B82FE), SH, flagged);  // 256/ln2 369.32993046757463
+            const F64x4 t = nearestPlusShifter(a * F64x4::fromBits(0x40771547652B82FE), SH);  // 256/ln2 369.32993046757463
             const I64x4 tb = bits(t);
             const __m128i j = _mm_and_si128(hyp::lowWords(tb), _mm_set1_epi32(255));
             const I64x4 Ev = shiftLeft<44>(tb) & I64x4(int64_t(kExpField));  // m 2^52, m = n / 256
@@ -94,7 +90,7 @@ struct Kernel : FrameDefaults<Kernel<F, M, E, Tab>> {
             const F64x4 r = (a - nd * F64x4::fromBits(0x3F662E42FEFC0000))  // ln2/256 head, 35 bits
                             - nd * F64x4::fromBits(0xBD2C610CA86C3899);     // tail -5.0411407304988844e-14
             alignas(16) int32_t i[4];
-            hyp::storeIdx(i, j);
+            vyr::storeIdx<257>(j, i);  // j and 256 - j
             const F64x4 Tj = _mm256_setr_pd(T[i[0]], T[i[1]], T[i[2]], T[i[3]]);
             const F64x4 Tr = _mm256_setr_pd(T[256 - i[0]], T[256 - i[1]], T[256 - i[2]], T[256 - i[3]]);
             const F64x4 Tp = fromBits(bits(Tj) + Ev);                                     // 2^(n/256) / 2
@@ -107,7 +103,7 @@ struct Kernel : FrameDefaults<Kernel<F, M, E, Tab>> {
             y = (C * CHn + S * SHn) + CHn;
         } else if constexpr (M == Method::CoshA53) {
             const auto T = Tab;  // {R0_j, R1_j, R2_j}
-            const F64x4 t = nearestPlusShifter(a * F64x4::fromBits(0x40671547652B82FE), SH, flagged);  // 128/ln2
+            const F64x4 t = nearestPlusShifter(a * F64x4::fromBits(0x40671547652B82FE), SH);  // 128/ln2
             const I64x4 tb = bits(t);
             const __m128i j = _mm_and_si128(hyp::lowWords(tb), _mm_set1_epi32(127));
             const I64x4 Ev = shiftLeft<45>(tb) & I64x4(int64_t(kExpField));
@@ -115,7 +111,7 @@ struct Kernel : FrameDefaults<Kernel<F, M, E, Tab>> {
             const F64x4 r = (a - nd * F64x4::fromBits(0x3F762E42FEFA0000))  // ln2/128 head
                             - nd * F64x4::fromBits(0x3D0CF79ABC9E3B3A);     // tail
             const double* row[4];
-            rowsOf<3>(T, j, row);
+            hyp::rowsOf<128>(T, j, row);
             F64x4 R0, R1;
             hyp::gatherPair(row, 0, R0, R1);
             const F64x4 R2 = hyp::gatherOne(row, 2);
@@ -131,7 +127,7 @@ struct Kernel : FrameDefaults<Kernel<F, M, E, Tab>> {
             y = ((S * (P0 - M2) + (C * (P0 + M2) + P1)) + M2) + P0;
         } else {
             const auto T = Tab;  // {f0 .. f7}
-            const F64x4 t = nearestPlusShifter(a * F64x4::fromBits(0x40271547652B82FE), SH, flagged);  // 8/ln2 11.541560327111707
+            const F64x4 t = nearestPlusShifter(a * F64x4::fromBits(0x40271547652B82FE), SH);  // 8/ln2 11.541560327111707
             const __m128i n = hyp::lowWords(bits(t));                       // rint(8 |x| / ln2)
             // Row n up to 255, else 248 + n mod 8, without a branch.
             const __m128i hiRows =
@@ -144,7 +140,7 @@ struct Kernel : FrameDefaults<Kernel<F, M, E, Tab>> {
                             - nd * F64x4::fromBits(0xBD18432A1B0E2634);     // tail -2.1549305657018543e-14
             const F64x4 z = select(small, a * a, r);
             const double* row[4];
-            rowsOf<8>(T, j, row);
+            hyp::rowsOf<256>(T, j, row);
             F64x4 f[8];
             hyp::gatherQuad(row, 0, f);
             hyp::gatherQuad(row, 4, f + 4);

@@ -13,6 +13,7 @@
 
 #include "hyperbolic/hyp_common.h"
 #include "hyperbolic/hyp_tables.h"
+#include "kernel/fpflags.h"
 #include "kernel/frame.h"
 
 namespace vyr {
@@ -35,14 +36,12 @@ constexpr double kDblMax = f64c(0x7FEFFFFFFFFFFFFF);   // 1.7976931348623157e308
 // on the far side of p, and the reduced argument then lies outside the
 // interval the polynomials and table rows are fitted on (sinh of a tiny x
 // came out as -8.3e-4 rounding up, sinh 0.762 with 557 times the bound
-// rounding down).  Lanes the screen flags keep p + S as the caller's mode
-// forms it: their results are replaced, and what they compute on the way
-// (and so the flags they raise) stays as it was.
-VYR_INLINE F32x8 nearestPlusShifter(F32x8 p, F32x8 S, F32x8 flagged) {
-    return select(flagged, p + S, F32x8(_mm256_round_ps(p, _MM_FROUND_TO_NEAREST_INT)) + S);
+// rounding down).
+VYR_INLINE F32x8 nearestPlusShifter(F32x8 p, F32x8 S) {
+    return F32x8(_mm256_round_ps(p, _MM_FROUND_TO_NEAREST_INT)) + S;
 }
-VYR_INLINE F64x4 nearestPlusShifter(F64x4 p, F64x4 S, F64x4 flagged) {
-    return select(flagged, p + S, F64x4(_mm256_round_pd(p, _MM_FROUND_TO_NEAREST_INT)) + S);
+VYR_INLINE F64x4 nearestPlusShifter(F64x4 p, F64x4 S) {
+    return F64x4(_mm256_round_pd(p, _MM_FROUND_TO_NEAREST_INT)) + S;
 }
 
 // e^d / 2 for 87 < d < 710.476, from the variant's 2^(j/64) table.
@@ -57,7 +56,7 @@ VYR_INLINE double halfExp(double d, const double (&T)[65][2]) {
                          + f64c(0x3FA5555555558FCC)) * r         // c4 0.041666666666770519
                         + f64c(0x3FC55555555548F8)) * r          // c3 0.16666666666657881
                        + 0.5) * r) * r + r;
-    const uint32_t j = N & 63u, m = N >> 6;
+    const uint32_t j = checkedIndex<65>(N & 63u), m = N >> 6;
     const double s = (p * T[j][0] + T[j][1]) + T[j][0];
     const uint32_t b = (m + 1022u) & 0x7FFu;
     if (b > 2046u) {
@@ -81,8 +80,8 @@ VyrStatus specialElem32(const float* px, float* pr) {
     const double d = f64bits(bitsOf(xd) & 0x7FFFFFFFFFFFFFFFull);
     if (d >= f64c(0x40565A9FA0000000)) {  // 89.415992736816406: sinh and cosh exceed FLT_MAX
         // The overflowing products raise overflow and inexact themselves.
-        if constexpr (F == Fn::Sinh) *pr = float(xd * opaque(kDblMax));
-        else *pr = float(opaque(kDblMax) * opaque(kDblMax));
+        if constexpr (F == Fn::Sinh) *pr = float(fp::mul(xd, kDblMax));
+        else *pr = float(fp::mul(kDblMax, kDblMax));
         return vyrWarnOverflow;
     }
     double y = halfExp(d, T);
@@ -102,8 +101,8 @@ VyrStatus specialElem64(const double* px, double* pr) {
     }
     const double d = f64bits(b & 0x7FFFFFFFFFFFFFFFull);
     if (d >= f64c(0x408633CE8FB9F87E)) {  // 710.47586007394398: sinh and cosh exceed DBL_MAX
-        if constexpr (F == Fn::Sinh) *pr = x * opaque(kDblMax);
-        else *pr = opaque(kDblMax) * opaque(kDblMax);
+        if constexpr (F == Fn::Sinh) *pr = fp::mul(x, kDblMax);
+        else *pr = fp::mul(kDblMax, kDblMax);
         return vyrWarnOverflow;
     }
     double y = halfExp(d, T);

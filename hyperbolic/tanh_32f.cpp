@@ -26,14 +26,6 @@ namespace tanh32 {
 using hyp::f32c;
 using hyp::f64c;
 
-// Rows of 4 doubles of four lanes, from 32-bit indices.
-template <int N>
-VYR_INLINE void rowsOf(const double (*table)[N], __m128i idx, const double* row[4]) {
-    alignas(16) int32_t i[4];
-    hyp::storeIdx(i, idx);
-    for (int k = 0; k < 4; ++k) row[k] = table[i[k]];
-}
-
 // ------------------------------------------------------------ A11, A21
 template <const double (&T)[134][4]>
 struct CubicKernel : FrameDefaults<CubicKernel<T>> {
@@ -48,7 +40,7 @@ struct CubicKernel : FrameDefaults<CubicKernel<T>> {
     // Four lanes in double: the cubic of record k at a.
     VYR_INLINE static __m128 half(__m128 a, __m128i k) {
         const double* row[4];
-        rowsOf<4>(T, k, row);
+        hyp::rowsOf<134>(T, k, row);
         F64x4 c[4];
         hyp::gatherQuad(row, 0, c);
         const F64x4 ad = toF64(a);
@@ -146,7 +138,7 @@ struct TanhA24 {
         d = _mm_min_epu32(d, hyp::bci128(T.upperClamp));  // above 0x03400000 (unsigned) to it
         const __m128i k = _mm_srli_epi32(d, 21);
         const double* row[4];
-        rowsOf<7>(T.rec, k, row);
+        hyp::rowsOf<27>(T.rec, k, row);
         F64x4 c[8];
         hyp::gatherQuad(row, 0, c);
         hyp::gatherPair(row, 4, c[4], c[5]);

@@ -405,7 +405,6 @@ struct OpenFinding {
     int flags;
 };
 const OpenFinding kOpen[] = {
-    {"^vyrsAcosh_", kInv | kOvf},
     // The complex magnitude and argument: what remains comes from the
     // formulas themselves on elements they compute (the square of the root's
     // seed for sums of squares near the top of the range; the polynomial in
@@ -413,9 +412,7 @@ const OpenFinding kOpen[] = {
     // denominators; the single-precision x87 block screen product).
     {"^vyrsAbs_64fc", kUnd},             {"^vyrsArg_32fc_A21", kUnd | kOvf},
     {"^vyrsArg_", kUnd},
-    {"^vyrsAsinh_", kOvf},
     {"^vyrsAtan_", kUnd | kInv},         {"^vyrsAtan2_", kInv | kOvf | kUnd},
-    {"^vyrsCosh_", kOvf},
     {"^vyrsDiv_(32fc|64fc)", kInv | kDiv | kUnd},
     // recip4Batch: for a divisor in [2^1022, 2^1023) the scale is 2^-1022 and
     // the scaled reciprocal S * inv is subnormal before the dividend lifts it.
@@ -448,7 +445,6 @@ const OpenFinding kOpen[] = {
     // single, a signalling NaN for high words 0x7F800001 to 0x7FBFFFFF.
     {"^vyrsPow3o2_64f_A26", kUnd},       {"^vyrsPow3o2_64f_A(50|53)", kUnd | kInv},
     {"^vyrsPowx_", kDiv | kOvf},         {"^vyrsSinCos_", kOvf},
-    {"^vyrsSinh_", kOvf},
     {"^vyrsSqrt_(32fc_A(11|21)|64fc)", kInv | kUnd | kOvf},
     // The seed's square y * y is exact but subnormal near the top of the range.
     {"^vyrsSqrt_64f", kUnd},
