@@ -415,7 +415,12 @@ const OpenFinding kOpen[] = {
     {"^vyrsAbs_64fc", kUnd},             {"^vyrsArg_32fc_A21", kUnd | kOvf},
     {"^vyrsArg_", kUnd},
     {"^vyrsAsinh_", kOvf},
-    {"^vyrsAtan_", kUnd | kInv},         {"^vyrsAtan2_", kInv | kOvf | kUnd},
+    // The arc tangents: the powers of the reduced argument t in the
+    // polynomial underflow on the element itself once t is tiny (t = -1/|x|
+    // from |x| above about 2^30 in single A11/A21, 2^41 in A24, 2^250 in
+    // double; t = |y|/|x| below about 2^-32 or 2^-255 in the two-argument
+    // forms), and the A53 quotient -1/|x| is itself subnormal near the top.
+    {"^vyrsAtan_", kUnd},                {"^vyrsAtan2_", kUnd},
     {"^vyrsCosh_", kOvf},
     {"^vyrsDiv_", kInv | kDiv | kUnd},   {"^vyrsExp_", kOvf | kInv | kUnd},
     {"^vyrsExpm1_", kUnd},               {"^vyrsHypot_64f", kUnd},
@@ -423,9 +428,8 @@ const OpenFinding kOpen[] = {
     {"^vyrsLn_(?!32fc)", kInv | kOvf},
     {"^vyrsLn_32fc", kOvf},           {"^vyrsLog1p_", kUnd},
     {"^vyrsPow_", kOvf | kUnd | kDiv | kInv}, {"^vyrsPow3o2_", kUnd | kInv | kOvf},
-    {"^vyrsPowx_", kDiv | kOvf},         {"^vyrsSinCos_", kOvf},
+    {"^vyrsPowx_", kDiv | kOvf},
     {"^vyrsSinh_", kOvf},                {"^vyrsSqrt_(?!32fc_A24)", kInv | kUnd | kOvf},
-    {"^vyrsTan_", kOvf},
 };
 int flagBit(const std::string& finding) {
     if (finding.rfind("invalid", 0) == 0) return kInv;
