@@ -105,10 +105,10 @@ enum class Acc { A26, A50, A53 };
 
 // |y| or |x| outside [2^-1020, 2^993): the high word less 0x80300000, as a
 // signed integer, at least 0xFDD00000.
-VYR_INLINE uint32_t screen(F64x4 y, F64x4 x) {
-    const __m128i m = _mm_or_si128(outsideRange<0x80300000u, 0xFDD00000u>(absHighWords(y)),
-                                   outsideRange<0x80300000u, 0xFDD00000u>(absHighWords(x)));
-    return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(m)));
+// All ones on those lanes.
+VYR_INLINE F64x4 screen(F64x4 y, F64x4 x) {
+    return widenMask(_mm_or_si128(outsideRange<0x80300000u, 0xFDD00000u>(absHighWords(y)),
+                                  outsideRange<0x80300000u, 0xFDD00000u>(absHighWords(x))));
 }
 
 // Negative x: a becomes -a and piHi is added; then the sign of y.
@@ -257,29 +257,36 @@ struct Kernel : FrameDefaults<Kernel<A>> {
     using Guard = NoGuard;
     static constexpr Tail tail = Tail::ElementLoop;
 
+    // The screened pairs take their result from the element routine; the
+    // formula sees (1, 1) there, so that the quotients and seeds of zeros,
+    // infinities and extreme magnitudes raise nothing on them.
     static VYR_INLINE uint32_t compute(const VS* in, VD* r) {
+        const F64x4 one(1.0);
+        const F64x4 m0 = screen(in[0][0], in[1][0]), m1 = screen(in[0][1], in[1][1]);
+        F64x4 y0 = select(m0, one, in[0][0]), x0 = select(m0, one, in[1][0]);
+        F64x4 y1 = select(m1, one, in[0][1]), x1 = select(m1, one, in[1][1]);
         if (A == Acc::A53 && __builtin_expect(flushing(), 0)) {
-            F64x4 y0 = in[0][0], x0 = in[1][0], y1 = in[0][1], x1 = in[1][1];
             const F64x4 q0 = keepLowPartsNormal(y0, x0);
             const F64x4 q1 = keepLowPartsNormal(y1, x1);
             r[0][0] = unscale(q0, formula<A>(y0, x0));
             r[0][1] = unscale(q1, formula<A>(y1, x1));
         } else {
-            r[0][0] = formula<A>(in[0][0], in[1][0]);
-            r[0][1] = formula<A>(in[0][1], in[1][1]);
+            r[0][0] = formula<A>(y0, x0);
+            r[0][1] = formula<A>(y1, x1);
         }
-        return screen(in[0][0], in[1][0]) | screen(in[0][1], in[1][1]) << 4;
+        return moveMask(m0) | moveMask(m1) << 4;
     }
     static VYR_INLINE bool scalar(const double* in, double* r) {
-        const F64x4 y(in[0]), x(in[1]);
+        const F64x4 one(1.0);
+        const F64x4 m = screen(F64x4(in[0]), F64x4(in[1]));
+        F64x4 y = select(m, one, F64x4(in[0])), x = select(m, one, F64x4(in[1]));
         if (A == Acc::A53 && flushing()) {
-            F64x4 ys = y, xs = x;
-            const F64x4 q = keepLowPartsNormal(ys, xs);
-            r[0] = lane0(unscale(q, formula<A>(ys, xs)));
+            const F64x4 q = keepLowPartsNormal(y, x);
+            r[0] = lane0(unscale(q, formula<A>(y, x)));
         } else {
             r[0] = lane0(formula<A>(y, x));
         }
-        return (screen(y, x) & 1u) != 0;
+        return (moveMask(m) & 1u) != 0;
     }
     static VYR_INLINE VyrStatus special(const double* y, const double* x, double* r) {
         return atan2Elem_64f(y, x, r);

@@ -156,7 +156,7 @@ double mainPath(double y, double x) {
         const DD ps = split(p);
         const double m = ps.hi * th;
         const DD s0 = twoSum(m, th);
-        const Atan2Point& pt = atan2PointTable_64f[k];
+        const Atan2Point& pt = atan2PointTable_64f[checkedIndex<114>(k)];
         const DD s1 = twoSum(s0.hi, pt.hi);
         A = s1.hi;
         a = (((tl + s0.lo) + ((tl * ps.hi + tl * ps.lo) + th * ps.lo)) + s1.lo) + pt.lo;

@@ -81,15 +81,20 @@ struct Kernel : FrameDefaults<Kernel<Fine>> {
     using Guard = NoGuard;
     static constexpr Tail tail = Tail::ElementLoop;
 
+    // The screened lanes take their result from the element step; the
+    // formula sees 1.0 there, so that the reciprocal of an infinity and the
+    // powers of a tiny or huge argument raise nothing on them.
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
-        r[0][0] = formula<Fine>(x[0][0]);
-        r[0][1] = formula<Fine>(x[0][1]);
-        return moveMask(screen(x[0][0])) | moveMask(screen(x[0][1])) << 8;
+        const F32x8 m0 = screen(x[0][0]), m1 = screen(x[0][1]);
+        r[0][0] = formula<Fine>(select(m0, F32x8(1.0f), x[0][0]));
+        r[0][1] = formula<Fine>(select(m1, F32x8(1.0f), x[0][1]));
+        return moveMask(m0) | moveMask(m1) << 8;
     }
     static VYR_INLINE bool scalar(const float* x, float* r) {
-        const F32x8 v(x[0]);
-        r[0] = lane0(formula<Fine>(v));
-        return (moveMask(screen(v)) & 1u) != 0;
+        const F32x8 v0(x[0]);
+        const F32x8 m = screen(v0);
+        r[0] = lane0(formula<Fine>(select(m, F32x8(1.0f), v0)));
+        return (moveMask(m) & 1u) != 0;
     }
     static VYR_INLINE VyrStatus special(const float* x, float* r) { return atanElem_32f(x, r); }
 };

@@ -61,11 +61,8 @@ constexpr double kA50[22] = {
 };
 
 // |x| outside [2^-1020, 2^993): the high word less 0x80300000, as a signed
-// integer, at least 0xFDD00000.
-VYR_INLINE uint32_t screen(F64x4 x) {
-    const __m128i m = outsideRange<0x80300000u, 0xFDD00000u>(absHighWords(x));
-    return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(m)));
-}
+// integer, at least 0xFDD00000.  All ones on those lanes.
+VYR_INLINE F64x4 screen(F64x4 x) { return widenMask(outsideRange<0x80300000u, 0xFDD00000u>(absHighWords(x))); }
 
 template <bool Fine>
 VYR_INLINE F64x4 formula(F64x4 x) {
@@ -117,15 +114,20 @@ struct Kernel : FrameDefaults<Kernel<Fine>> {
     using Guard = NoGuard;
     static constexpr Tail tail = Tail::ElementLoop;
 
+    // The screened lanes take their result from the element step; the
+    // formula sees 1.0 there, so that the seed of a huge or infinite
+    // divisor and the powers of a tiny argument raise nothing on them.
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
-        r[0][0] = formula<Fine>(x[0][0]);
-        r[0][1] = formula<Fine>(x[0][1]);
-        return screen(x[0][0]) | screen(x[0][1]) << 4;
+        const F64x4 m0 = screen(x[0][0]), m1 = screen(x[0][1]);
+        r[0][0] = formula<Fine>(select(m0, F64x4(1.0), x[0][0]));
+        r[0][1] = formula<Fine>(select(m1, F64x4(1.0), x[0][1]));
+        return moveMask(m0) | moveMask(m1) << 4;
     }
     static VYR_INLINE bool scalar(const double* x, double* r) {
-        const F64x4 v(x[0]);
-        r[0] = lane0(formula<Fine>(v));
-        return (screen(v) & 1u) != 0;
+        const F64x4 v0(x[0]);
+        const F64x4 m = screen(v0);
+        r[0] = lane0(formula<Fine>(select(m, F64x4(1.0), v0)));
+        return (moveMask(m) & 1u) != 0;
     }
     static VYR_INLINE VyrStatus special(const double* x, double* r) { return atanElem_64f(x, r); }
 };

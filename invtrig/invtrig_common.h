@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include "kernel/simd.h"
+#include "kernel/table_index.h"
 
 namespace vyr {
 namespace invtrig {

@@ -412,7 +412,12 @@ const OpenFinding kOpen[] = {
     // denominators; the single-precision x87 block screen product).
     {"^vyrsAbs_64fc", kUnd},             {"^vyrsArg_32fc_A21", kUnd | kOvf},
     {"^vyrsArg_", kUnd},
-    {"^vyrsAtan_", kUnd | kInv},         {"^vyrsAtan2_", kInv | kOvf | kUnd},
+    // The arc tangents: the powers of the reduced argument t in the
+    // polynomial underflow on the element itself once t is tiny (t = -1/|x|
+    // from |x| above about 2^30 in single A11/A21, 2^41 in A24, 2^250 in
+    // double; t = |y|/|x| below about 2^-32 or 2^-255 in the two-argument
+    // forms), and the A53 quotient -1/|x| is itself subnormal near the top.
+    {"^vyrsAtan_", kUnd},                {"^vyrsAtan2_", kUnd},
     {"^vyrsDiv_(32fc|64fc)", kInv | kDiv | kUnd},
     // recip4Batch: for a divisor in [2^1022, 2^1023) the scale is 2^-1022 and
     // the scaled reciprocal S * inv is subnormal before the dividend lifts it.
@@ -444,11 +449,10 @@ const OpenFinding kOpen[] = {
     // and A53 test for a zero by comparing the high word with 0.0 as a
     // single, a signalling NaN for high words 0x7F800001 to 0x7FBFFFFF.
     {"^vyrsPow3o2_64f_A26", kUnd},       {"^vyrsPow3o2_64f_A(50|53)", kUnd | kInv},
-    {"^vyrsPowx_", kDiv | kOvf},         {"^vyrsSinCos_", kOvf},
+    {"^vyrsPowx_", kDiv | kOvf},
     {"^vyrsSqrt_(32fc_A(11|21)|64fc)", kInv | kUnd | kOvf},
     // The seed's square y * y is exact but subnormal near the top of the range.
     {"^vyrsSqrt_64f", kUnd},
-    {"^vyrsTan_", kOvf},
 };
 int flagBit(const std::string& finding) {
     if (finding.rfind("invalid", 0) == 0) return kInv;

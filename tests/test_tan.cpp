@@ -8,10 +8,12 @@
 #include <random>
 
 #include "support/pins_trig.h"
+#include "support/trig_models.h"
 #include "support/trig_modes.h"
 #include "support/vyrtest.h"
 #include "trig/tan_elem.h"
 #include "trig/tan_tables.h"
+#include "trig/trig_large.h"
 
 using namespace vyrtest;
 
@@ -629,6 +631,140 @@ TEST(Tan_32, A24BlockFormulaPinnedBitForBit) {
                               << ", the method gives " << hex(want);
         }
         EXPECT_EQ(bad, 0) << "Tan_32f_A24 mode " << m << ": results off the method among " << xs.size();
+    }
+}
+
+// ------------------------------------------------------------------ method pins, doubles
+//
+// Every bit of the three double entries against a scalar model of their
+// steps (tests/support/trig_models.cpp): the fast formulas, and the table
+// evaluations after the large-argument reduction, which is the library's
+// own and tested apart.  A call is cut as the entries cut it: blocks of 8,
+// a block with any |x| beyond the bound goes whole through the large path,
+// the rest one by one.
+
+using trigmodel::TanMiss;
+
+const trigmodel::TanFineRow* fineRows() {
+    static_assert(sizeof(vyr::TanFineRecord) == sizeof(trigmodel::TanFineRow), "record layout");
+    return reinterpret_cast<const trigmodel::TanFineRow*>(vyr::tanFineTable_64f);
+}
+
+struct Tan64Level {
+    const char* name;
+    UnaryFn<double> fn;
+    double bound;
+    int level;  // 26, 50 or 53
+};
+const Tan64Level kTan64Levels[] = {
+    {"A26", vyrsTan_64f_A26, 128000.0, 26},
+    {"A50", vyrsTan_64f_A50, 128000.0, 50},
+    {"A53", vyrsTan_64f_A53, 65536.0, 53},
+};
+
+double tan64Fast(const Tan64Level& L, double x, TanMiss miss) {
+    if (L.level == 53) return trigmodel::tan64A53(x, fineRows(), miss);
+    return trigmodel::tan64HalfPi(x, L.level == 50, miss);
+}
+double tan64Large(const Tan64Level& L, double x, TanMiss miss) {
+    __m128i j;
+    vyr::F64x4 hi, lo;
+    vyr::largeReduce_64f(vyr::F64x4(x), j, hi, lo);
+    const int k = _mm_cvtsi128_si32(j) & 0xFF;
+    const double sHi = _mm256_cvtsd_f64(hi), sLo = _mm256_cvtsd_f64(lo);
+    const trigmodel::TanFineRow& R = fineRows()[k];
+    return L.level == 53 ? trigmodel::tanFineFull(R, sHi, sLo, miss) : trigmodel::tanFineShort(R, sHi, sLo, miss);
+}
+// The model's results for one call over xs (finite inputs).
+std::vector<double> tan64Model(const Tan64Level& L, const std::vector<double>& xs, TanMiss miss = TanMiss::None) {
+    std::vector<double> out(xs.size());
+    const size_t full = xs.size() / 8 * 8;
+    for (size_t b = 0; b < full; b += 8) {
+        bool large = false;
+        for (size_t i = b; i < b + 8; ++i) large |= fabs(xs[i]) > L.bound;
+        for (size_t i = b; i < b + 8; ++i) out[i] = large ? tan64Large(L, xs[i], miss) : tan64Fast(L, xs[i], miss);
+    }
+    for (size_t i = full; i < xs.size(); ++i)
+        out[i] = fabs(xs[i]) > L.bound ? tan64Large(L, xs[i], miss) : tan64Fast(L, xs[i], miss);
+    return out;
+}
+
+// The inputs: both sides of each bound (alone in a tail and inside blocks),
+// the points where the quotient turns over (odd multiples of pi/4) and where
+// the record changes (half steps of pi/256, on both sides of each record
+// boundary, the pole records 64..191 among them), next to the poles, zeros,
+// tiny values on both sides of 2^-20 in large blocks, and a wide sample.
+std::vector<double> tan64Pins(const Tan64Level& L) {
+    std::vector<double> xs;
+    auto around = [&](double c, int spread) {
+        double lo = c, hi = c;
+        xs.push_back(c);
+        for (int k = 0; k < spread; ++k) {
+            lo = nextafter(lo, -INFINITY);
+            hi = nextafter(hi, INFINITY);
+            xs.push_back(lo);
+            xs.push_back(hi);
+        }
+    };
+    const double pi = 3.14159265358979323846;
+    for (int m = 1; m < 40000; m = m * 3 + 1) around(m * pi / 4, 2);  // turns of the quotient
+    for (int j : {0, 1, 62, 63, 64, 65, 66, 67, 127, 128, 129, 189, 190, 191, 192, 205, 206, 255, 256, 257, 511, 512}) {
+        around((j - 0.5) * pi / 256, 2);  // the rounding of k
+        around(j * pi / 256, 1);
+    }
+    for (int m = 0; m < 60; ++m) around((2 * m + 1) * pi / 2 * (1 + m * 37), 2);  // beside poles
+    for (double x : {0x1p-20, 0x1p-30, 0x1p-1022, 0x1p-1074, 1.0, 0.5}) around(x, 1);
+    xs = bothSigns(xs);
+    xs.push_back(0.0);
+    xs.push_back(-0.0);
+    xs = xs + sampleUniform(-L.bound, L.bound, 6000, 81) + sampleBits(0x1p-40, L.bound, 6000, 82);
+    // Keep everything inside the bound so far (a block of these takes the
+    // fast path), in whole blocks.
+    std::vector<double> in;
+    for (double x : xs)
+        if (fabs(x) <= L.bound) in.push_back(x);
+    while (in.size() % 8) in.push_back(1.0);
+    // Blocks sent to the large path by one element just beyond the bound
+    // (or far beyond): the other seven come from the table there.
+    const std::vector<double> beyond = {nextafter(L.bound, INFINITY), -nextafter(L.bound, INFINITY), 65568.0,
+                                        1e6, 1e22, -3e300};
+    const size_t n = in.size();
+    for (size_t i = 0; i + 7 <= n; i += 7) {
+        in.push_back(beyond[(i / 7) % beyond.size()]);
+        in.insert(in.end(), in.begin() + long(i), in.begin() + long(i) + 7);
+    }
+    // The bounds themselves in blocks (fast) and in the tail, with the next
+    // doubles up in the tail (the per-element large path).
+    for (double b : {L.bound, -L.bound}) in.insert(in.end(), {b, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0});
+    in.insert(in.end(), {L.bound, -nextafter(L.bound, INFINITY), 0x1p-21, -0.0, 1e300});
+    return in;
+}
+
+TEST(Tan_64, MethodPinnedBitForBit) {
+    for (const Tan64Level& L : kTan64Levels) {
+        const std::vector<double> xs = tan64Pins(L);
+        const std::vector<double> want = tan64Model(L, xs);
+        std::vector<double> got(xs.size());
+        ASSERT_EQ(L.fn(xs.data(), got.data(), int32_t(xs.size())), 0) << L.name;
+        int bad = 0;
+        for (size_t i = 0; i < xs.size(); ++i) {
+            if (bits(got[i]) == bits(want[i])) continue;
+            if (++bad <= 5)
+                ADD_FAILURE() << "Tan_64f_" << L.name << " x = " << hex(xs[i]) << " (element " << i << "): got "
+                              << hex(got[i]) << ", the method gives " << hex(want[i]);
+        }
+        EXPECT_EQ(bad, 0) << "Tan_64f_" << L.name << ": results off the method among " << xs.size();
+        // The inputs' worth: each near miss of the method is told apart.
+        std::vector<TanMiss> misses;
+        if (L.level == 53) misses = {TanMiss::UntruncatedPole, TanMiss::RegroupedSum};
+        else misses = {TanMiss::OddByBits, TanMiss::ShortWithLow};
+        if (L.level == 50) misses.push_back(TanMiss::FourPartSquare);
+        for (TanMiss miss : misses) {
+            const std::vector<double> near = tan64Model(L, xs, miss);
+            int telling = 0;
+            for (size_t i = 0; i < xs.size(); ++i) telling += bits(near[i]) != bits(want[i]);
+            EXPECT_GT(telling, 3) << "Tan_64f_" << L.name << ": near miss " << int(miss) << " not told apart";
+        }
     }
 }
 

@@ -126,7 +126,7 @@ struct Rows {
 };
 VYR_INLINE Rows rows(__m128i j) {
     alignas(16) int32_t idx[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(idx), j);
+    storeIdx<512>(j, idx);
     const double (*t)[4] = sinCosPiOver256Table_64f;
     const __m256d r0 = _mm256_load_pd(t[idx[0]]), r1 = _mm256_load_pd(t[idx[1]]);
     const __m256d r2 = _mm256_load_pd(t[idx[2]]), r3 = _mm256_load_pd(t[idx[3]]);

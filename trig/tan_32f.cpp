@@ -77,13 +77,18 @@ struct Kernel : FrameDefaults<Kernel<Refined>> {
     using Guard = NoGuard;
     static constexpr Tail tail = Tail::ElementLoop;
 
+    // The marked lanes take their result from the element routine; the
+    // block formula sees 1.0 there, so that the rational function of a
+    // huge remainder raises no overflow on them.
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
-        r[0][0] = Single<Refined>::fast(x[0][0]);
-        return moveMask(cmpGtOQ(absBits(x[0][0]), F32x8(kBound)));
+        const F32x8 m = cmpGtOQ(absBits(x[0][0]), F32x8(kBound));
+        r[0][0] = Single<Refined>::fast(select(m, F32x8(kOne), x[0][0]));
+        return moveMask(m);
     }
     static VYR_INLINE bool scalar(const float* x, float* r) {
-        r[0] = trigsimd::lane0(Single<Refined>::fast(F32x8(x[0])));
-        return trigsimd::greaterSignalling(f32bits(bitsOf(x[0]) & 0x7FFFFFFFu), kBound);
+        const bool marked = trigsimd::greaterSignalling(f32bits(bitsOf(x[0]) & 0x7FFFFFFFu), kBound);
+        r[0] = trigsimd::lane0(Single<Refined>::fast(F32x8(marked ? kOne : x[0])));
+        return marked;
     }
     static VYR_INLINE VyrStatus special(const float* x, float* r) { return tanElem_32f(x, r); }
 

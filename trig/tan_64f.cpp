@@ -39,7 +39,7 @@ struct Rec {
 };
 VYR_INLINE Rec gather(__m128i j) {
     alignas(16) int32_t idx[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(idx), j);
+    storeIdx<256>(j, idx);
     const TanFineRecord* t0 = &tanFineTable_64f[idx[0]];
     const TanFineRecord* t1 = &tanFineTable_64f[idx[1]];
     const TanFineRecord* t2 = &tanFineTable_64f[idx[2]];

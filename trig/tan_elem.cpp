@@ -103,7 +103,7 @@ VYR_INLINE Indices indices(double D, int32_t q) {
     const int32_t kInt = int32_t(lowWord(t));
     o.k = t - kShifter;
     o.K = nearestPlus16(m) - kShifter16;
-    o.rec = &tanRecordTable_64f[uint32_t(kInt + 16 * q) & 31u];
+    o.rec = &tanRecordTable_64f[checkedIndex<32>(uint32_t(kInt + 16 * q) & 31u)];
     return o;
 }
 
@@ -326,6 +326,7 @@ VYR_INLINE void tanElemLanes(const float* x, float* r) {
     const V<G> K = nearestPlus16(m) - V<G>(kShifter16);
     alignas(16) int32_t j[4 * G];
     storeI(j, iand(iadd(loWords(t), islli<4>(q)), iset<G>(31)));  // only q mod 2 counts
+    checkIndices<32, 4 * G>(j);
     V<G> f[20];
     _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
         const TanRecord* const R[4] = {&tanRecordTable_64f[j[4 * g]], &tanRecordTable_64f[j[4 * g + 1]],

@@ -211,7 +211,8 @@ VyrStatus sinCosElem_64f(const double* px, double* ps, double* pc) {
     }
     const Inner o = inner(b, [&] { return *px; }, false);
     const __m128d sc =
-        sinAtJoint(sinCosPiOver32Table_64f[o.base & 63], sinCosPiOver32Table_64f[(o.base + 16) & 63], o);
+        sinAtJoint(sinCosPiOver32Table_64f[checkedIndex<64>(o.base & 63)],
+                   sinCosPiOver32Table_64f[checkedIndex<64>((o.base + 16) & 63)], o);
     _mm_storel_pd(ps, sc);
     _mm_storeh_pd(pc, sc);
     return vyrOk;
@@ -232,7 +233,8 @@ VyrStatus sinCosElem_32f(const float* px, float* ps, float* pc) {
     }
     const Inner o = inner(widenBits(b), [&] { return double(*px); }, false);
     const __m128d sc =
-        sinAtJoint(sinCosPiOver32Table_64f[o.base & 63], sinCosPiOver32Table_64f[(o.base + 16) & 63], o);
+        sinAtJoint(sinCosPiOver32Table_64f[checkedIndex<64>(o.base & 63)],
+                   sinCosPiOver32Table_64f[checkedIndex<64>((o.base + 16) & 63)], o);
     const __m128 scf = _mm_cvtpd_ps(sc);  // each rounded to single once
     _mm_store_ss(ps, scf);
     _mm_store_ss(pc, _mm_movehdup_ps(scf));
@@ -243,7 +245,7 @@ VyrStatus sinElem_64f(const double* px, double* ps) {
     const uint64_t b = loadBits(px);
     if (__builtin_expect((b & 0x7FF0000000000000ull) == 0x7FF0000000000000ull, 0)) return nonFinite(b, *px, ps);
     const Inner o = inner(b, [&] { return *px; }, false);
-    *ps = sinAtSingle(sinCosPiOver32Table_64f[o.base & 63], o);
+    *ps = sinAtSingle(sinCosPiOver32Table_64f[checkedIndex<64>(o.base & 63)], o);
     return vyrOk;
 }
 
@@ -252,7 +254,7 @@ VyrStatus cosElem_64f(const double* px, double* pr) {
     if (__builtin_expect((b & 0x7FF0000000000000ull) == 0x7FF0000000000000ull, 0)) return nonFinite(b, *px, pr);
     // cos x = sin(x + pi/2): the point 16 steps of pi/32 further.
     const Inner o = inner(b, [&] { return *px; }, true);
-    *pr = sinAtSingle(cosElemTable_64f[(o.base + 16) & 63], o);
+    *pr = sinAtSingle(cosElemTable_64f[checkedIndex<64>((o.base + 16) & 63)], o);
     return vyrOk;
 }
 
@@ -268,6 +270,7 @@ using namespace triglanes;
 // Four rows {cosRest, sinHi, sinLo, cosPow2} of the pi/32 table for the
 // four lanes, as the vectors T0..T3 (a 4x4 transpose).
 VYR_INLINE void rows4(const int32_t* j, F64x4* T) {
+    checkIndices<64, 4>(j);
     const __m256d r0 = _mm256_load_pd(sinCosPiOver32Table_64f[j[0]]);
     const __m256d r1 = _mm256_load_pd(sinCosPiOver32Table_64f[j[1]]);
     const __m256d r2 = _mm256_load_pd(sinCosPiOver32Table_64f[j[2]]);
@@ -350,6 +353,8 @@ VYR_INLINE void sinCosElemLanes(const float* x, float* ps, float* pcos) {
     alignas(16) int32_t jS[4 * G], jC[4 * G];
     storeI(jS, iand(base, iset<G>(63)));
     storeI(jC, iand(iadd(base, iset<G>(16)), iset<G>(63)));
+    checkIndices<64, 4 * G>(jS);
+    checkIndices<64, 4 * G>(jC);
     const V<G> sn = sinAtJointLanes(jS, s, ds, sp, cp);
     const V<G> cs = sinAtJointLanes(jC, s, ds, sp, cp);
     _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {

@@ -223,6 +223,8 @@ VYR_INLINE void reducePayneHanekLanes(V<G> a, V<G> sigma, I<G> neg, V<G>& Dout, 
     alignas(16) int32_t kk[4 * G], rr[4 * G];
     storeI(kk, k);
     storeI(rr, rb);
+    // Nine chunks from chunk k on.
+    checkIndices<sizeof fourOverPiChunks / sizeof fourOverPiChunks[0] - 8, 4 * G>(kk);
     const double* C = fourOverPiChunks;
     V<G> Cj[9];
     _Pragma("GCC unroll 9") for (int j = 0; j < 9; ++j)

@@ -47,7 +47,7 @@ constexpr float kC1 = f32c(0xBF000000);            // cos r - 1 = r^2 (C1 + C2 r
 constexpr float kC2 = f32c(0x3D2AAA7C);
 
 // Row e of the bit table for the single of pattern b.
-VYR_INLINE const uint32_t* windowRow(uint32_t b) { return twoOverPiBits_32f[(b >> 23) & 0xFF]; }
+VYR_INLINE const uint32_t* windowRow(uint32_t b) { return twoOverPiBits_32f[checkedIndex<256>((b >> 23) & 0xFF)]; }
 
 // The windows of four lanes, transposed: w0, w1, w2 of each lane.  The
 // patterns reach general registers two at a time.
@@ -151,7 +151,7 @@ VYR_INLINE F32x8 tableEval_32f(const float (*table)[4], I32x8 j, F32x8 r, F32x8 
     const uint64_t j45 = uint64_t(_mm_cvtsi128_si64(j.hi)), j67 = uint64_t(_mm_extract_epi64(j.hi, 1));
     // Row k of the lower four lanes beside row k of the upper four.
     auto rows = [table](uint64_t lo, uint64_t hi) {
-        return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(table[uint32_t(lo)])), _mm_load_ps(table[uint32_t(hi)]), 1);
+        return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_load_ps(table[checkedIndex<256>(uint32_t(lo))])), _mm_load_ps(table[checkedIndex<256>(uint32_t(hi))]), 1);
     };
     const __m256 y0 = rows(j01, j45), y1 = rows(j01 >> 32, j45 >> 32);
     const __m256 y2 = rows(j23, j67), y3 = rows(j23 >> 32, j67 >> 32);
@@ -229,7 +229,7 @@ constexpr double kC3 = f64c(0xBF56C16AB163B2D7);
 // (mod 2^128), and Mh*w2h + hi32(Ml*w2h) is the high word of M*(w2h*2^32).
 VYR_INLINE void turnFraction1(uint64_t b, uint64_t& hi, uint64_t& lo) {
     typedef unsigned __int128 u128;
-    const uint64_t* W = oneOverPiBits_64f[(b >> 52) & 0x7FF];
+    const uint64_t* W = oneOverPiBits_64f[checkedIndex<2048>((b >> 52) & 0x7FF)];
     const uint64_t M = (b & 0x000FFFFFFFFFFFFFull) | 0x0010000000000000ull;
     const uint64_t w2 = W[2];
     const uint64_t small = uint64_t((u128(M) * (w2 & 0xFFFFFFFF00000000ull)) >> 64) + (((M >> 32) * (w2 & 0xFFFFFFFFull)) >> 32);
@@ -296,10 +296,10 @@ VYR_INLINE void largeReduce_64f(F64x4 x, __m128i& j, F64x4& rHi, F64x4& rLo) {
 VYR_INLINE F64x4 tableEval_64f(const double (*table)[4], __m128i j, F64x4 r, F64x4 rLo) {
     // The four indices reach general registers two at a time.
     const uint64_t j01 = uint64_t(_mm_cvtsi128_si64(j)), j23 = uint64_t(_mm_extract_epi64(j, 1));
-    const double* p0 = table[uint32_t(j01)];
-    const double* p1 = table[j01 >> 32];
-    const double* p2 = table[uint32_t(j23)];
-    const double* p3 = table[j23 >> 32];
+    const double* p0 = table[checkedIndex<512>(uint32_t(j01))];
+    const double* p1 = table[checkedIndex<512>(j01 >> 32)];
+    const double* p2 = table[checkedIndex<512>(uint32_t(j23))];
+    const double* p3 = table[checkedIndex<512>(j23 >> 32)];
     // {T0 T1} of rows 0 and 2, of rows 1 and 3; {T2 T3} likewise.
     auto pair = [](const double* lo, const double* hi) {
         return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(lo)), _mm_load_pd(hi), 1);

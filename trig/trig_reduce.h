@@ -147,7 +147,7 @@ VYR_INLINE int32_t reducePayneHanek(uint64_t b, int32_t e, const double* sigma, 
     // not a multiple of 8; rb = e - 1052 - 25k is 1..25.
     const int32_t k = ((e - 1052) * 83886) >> 21;
     const int32_t rb = e - 1052 - 25 * k;
-    C += k;
+    C += checkedIndex<sizeof fourOverPiChunks / sizeof fourOverPiChunks[0] - 8>(k);  // nine chunks from k on
     // x' = |x|*2^-200 (exponent lowered), split into a 26-bit head and the
     // rest, both exact; head times a chunk is exact.
     const uint64_t xsBits = (uint64_t(e - 200) << 52) | (b & 0x000FFFFFFFFFFFFFull);

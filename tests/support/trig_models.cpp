@@ -191,4 +191,104 @@ double atan64A53(double x, int32_t thresholdShift, bool strict) {
     return d64(b64(res) | sgn);
 }
 
+// ------------------------------------------------------------- tangent
+
+double tan64HalfPi(double x, bool a50, TanMiss miss) {
+    const double twoOverPi = d64(0x3FE45F306DC9C883), shifter = d64(0x4338000000000000);
+    const double P1 = d64(0x3FF921FB40000000), P2 = d64(0x3E74442D00000000);
+    const double P3 = a50 ? d64(0x3CF8469880000000) : d64(0x3CF8469898CC5170);
+    const double P4 = d64(0x3B78CC51701B839A);
+    const uint64_t sgn = b64(x) & 0x8000000000000000ull;
+    const double a = d64(b64(x) & 0x7FFFFFFFFFFFFFFFull);
+    const double t = a * twoOverPi + shifter;
+    const double n = t - shifter;
+    double r = a - n * P1;
+    r = r - n * P2;
+    r = r - n * P3;
+    double num, den;
+    if (a50) {
+        double u = r * r;
+        r = r - n * P4;
+        if (miss == TanMiss::FourPartSquare) u = r * r;
+        double p = d64(0xBEDF637DEA7C0B2C) * u + d64(0x3F66FC6FE2982A7B);
+        p = p * u + d64(0xBFC06B97BF03648A);
+        p = p * u + 1.0;
+        num = r * p;
+        double q = d64(0xBF2B525B10D0A168) * u + d64(0x3F97E7B68D9A55F3);
+        q = q * u + d64(0xBFDD8B2134D70767);
+        den = q * u + 1.0;
+    } else {
+        const double u = r * r;
+        double p = d64(0x3F545C936ED9193A) * u + d64(0xBFC079FF5BF6A4DF);
+        p = p * u + d64(0x3FF27E949512AA02);
+        num = r * p;
+        double q = d64(0x3F92E825CC67D220) * u + d64(0xBFE072E2E400EC37);
+        den = q * u + d64(0x3FF27E949510E8DE);
+    }
+    // The parity of n is the lowest bit of t: t << 62 as a double is nonzero
+    // (either sign) exactly for odd n.
+    const double shifted = d64(b64(t) << 62);
+    const bool odd = miss == TanMiss::OddByBits ? b64(shifted) != 0 : shifted != 0.0;
+    const double q = odd ? den / num : num / den;
+    return d64(b64(q) ^ ((b64(t) & 1) << 63) ^ sgn);
+}
+
+namespace {
+double widenedRcp(double d) { return double(rcpEstimate(float(d))); }
+}  // namespace
+
+double tanFineFull(const TanFineRow& R, double sHi, double sLo, TanMiss miss) {
+    const double dHi = R.f[0], dLo = R.f[1], pole = R.f[2], c0Hi = R.f[3], c0Lo = R.f[4], c1Hi = R.f[5],
+                 c1Lo = R.f[6];
+    const double* c = R.f + 5;  // c[2] .. c[7] = c2 .. c7
+    const double s = sHi;
+    const double d1 = dHi - sHi;
+    const double dh = miss == TanMiss::UntruncatedPole ? d1 : d64(b64(d1) & 0xFFFFFFFFF8000000ull);
+    const double dl = (((dHi - d1) - sHi) - sLo) + ((d1 - dh) + dLo);
+    const double y0 = widenedRcp(dh);
+    const double eps = 1.0 - dh * y0;
+    const double y1 = (y0 + y0 * eps) * (1.0 + eps * eps);
+    const double delta = dl * y1;
+    const double corr = ((delta * delta) - (delta - eps)) * y1;
+    const double pHead = y0 * pole, pCorr = corr * pole;
+    const double a = c1Hi * s;
+    const double A = c0Hi + a;
+    const double errA = (c0Hi - A) + a;
+    const double B = A + pHead;
+    const double errB = (pHead - B) + A;
+    const double L1 = (errA + pCorr) + errB;
+    const double z = s * s;
+    const double Q = ((c1Lo + c[2] * s) + z * (c[3] + c[4] * s)) + (z * z) * ((c[5] + c[6] * s) + c[7] * z);
+    const double L2 = (c1Hi + c1Lo) * sLo + L1;
+    if (miss == TanMiss::RegroupedSum) return (B + Q * s) + (c0Lo + L2);
+    return B + (Q * s + (c0Lo + L2));
+}
+
+double tanFineShort(const TanFineRow& R, double sHi, double sLo, TanMiss miss) {
+    const double dHi = R.f[0], pole = R.f[2], c0Hi = R.f[3], c1Hi = R.f[5], c1Lo = R.f[6];
+    const double* c = R.f + 5;
+    const double s = sHi + sLo;
+    const double d = miss == TanMiss::ShortWithLow ? (dHi - s) + R.f[1] : dHi - s;
+    const double y0 = widenedRcp(d);
+    const double eps = 1.0 - d * y0;
+    const double y = y0 + ((y0 * eps) * (1.0 + eps)) * (1.0 + eps * eps);
+    const double z = s * s;
+    const double Q = ((c1Lo + c[2] * s) + z * (c[3] + c[4] * s)) + (z * z) * ((c[5] + c[6] * s) + c[7] * z);
+    return ((c0Hi + c1Hi * s) + pole * y) + s * Q;
+}
+
+double tan64A53(double x, const TanFineRow* table, TanMiss miss) {
+    const double k256OverPi = d64(0x40545F306DC9C883), shifter = d64(0x4338000000000000);
+    const double P1 = d64(0x3F8921FB54400000), P2 = d64(0x3D60B4611A600000), P3 = d64(0x3B33198A2E037073);
+    const double t = x * k256OverPi + shifter;
+    const double k = t - shifter;
+    const uint32_t j = (uint32_t(b64(t)) & 0x1FFu) & 0xFFu;
+    const double h = (x - k * P1) - k * P2;
+    const double e = ((x - k * P1) - h) - k * P2;
+    const double l = e - k * P3;
+    const double sHi = h + l;
+    const double sLo = l + (h - sHi);
+    return tanFineFull(table[j], sHi, sLo, miss);
+}
+
 }  // namespace trigmodel

@@ -43,6 +43,30 @@ float atan2_32fA11(float y, float x, bool tieToFirst = true);
 // high-word units and compared strictly (the method) or not.
 double atan64A53(double x, int32_t thresholdShift = 0, bool strict = true);
 
+// The tangent of doubles.  Near misses of the method, one at a time, for
+// the pins' worth: `TanMiss`.
+enum class TanMiss {
+    None,
+    FourPartSquare,   // A50: u from the four-part remainder (not the three-part)
+    OddByBits,        // A26/A50: the odd test on the bits of t << 62 (not the double)
+    UntruncatedPole,  // table: dh = d1 whole (no 26-bit head)
+    RegroupedSum,     // full table: (B + Q s) + (c0Lo + L2)
+    ShortWithLow,     // short table: d = (dHi - s) + dLo
+};
+// vyrsTan_64f_A26 / _A50 on the fast path (|x| <= 128000).
+double tan64HalfPi(double x, bool a50, TanMiss miss = TanMiss::None);
+// One record of the 256-record fine table: dHi, dLo, poleScale, c0Hi, c0Lo,
+// c1Hi, c1Lo, c2 .. c7.
+struct TanFineRow {
+    double f[13];
+};
+// The full and short evaluations of record `rec` at s = sHi + sLo.
+double tanFineFull(const TanFineRow& rec, double sHi, double sLo, TanMiss miss = TanMiss::None);
+double tanFineShort(const TanFineRow& rec, double sHi, double sLo, TanMiss miss = TanMiss::None);
+// vyrsTan_64f_A53 on the fast path: x = k pi/256 + s with pi/256 in three
+// parts, record k mod 256 of `table`.
+double tan64A53(double x, const TanFineRow* table, TanMiss miss = TanMiss::None);
+
 // Runs fn over xs in one call (blocks and tail) and expects every result to
 // carry the bits of model(x); names at most a few of the elements that
 // differ.
