@@ -417,13 +417,24 @@ const OpenFinding kOpen[] = {
     {"^vyrsAsinh_", kOvf},
     {"^vyrsAtan_", kUnd | kInv},         {"^vyrsAtan2_", kInv | kOvf | kUnd},
     {"^vyrsCosh_", kOvf},
-    {"^vyrsDiv_", kInv | kDiv | kUnd},   {"^vyrsExp_", kOvf | kInv | kUnd},
-    {"^vyrsExpm1_", kUnd},               {"^vyrsHypot_64f", kUnd},
+    {"^vyrsDiv_", kInv | kDiv | kUnd},   {"^vyrsExp_(32fc|64fc)", kOvf | kInv | kUnd},
+    // Expm1_64f A26/A50: the vector path's low part (hi Q + lo (u + hi Q)) 2^m
+    // of e^x falls below the normal range for x below about -690, where the
+    // result is -1.
+    {"^vyrsExpm1_64f_A(26|50)", kUnd},
+    {"^vyrsHypot_64f", kUnd},
     {"^vyrsInv_", kInv | kUnd},          {"^vyrsInvSqrt_", kOvf | kInv | kUnd},
-    {"^vyrsLn_(?!32fc)", kInv | kOvf},
-    {"^vyrsLn_32fc", kOvf},           {"^vyrsLog1p_", kUnd},
-    {"^vyrsPow_", kOvf | kUnd | kDiv | kInv}, {"^vyrsPow3o2_", kUnd | kInv | kOvf},
-    {"^vyrsPowx_", kDiv | kOvf},         {"^vyrsSinCos_", kOvf},
+    {"^vyrsLn_64fc", kInv | kOvf},
+    {"^vyrsLn_32fc", kOvf},
+    // Log1p: for x a large power of two, g = (m - 1) + c 2^-k is the tiny
+    // 2^-k and the polynomial's powers of g (u u in the single A24) underflow.
+    {"^vyrsLog1p_", kUnd},
+    // Real Pow: zero to the power -Inf gives +Inf through the special step's
+    // division by +0, which raises divide-by-zero (status 19, not 18).
+    {"^vyrsPow_(?!32fc|64fc)", kDiv},
+    {"^vyrsPow_(32fc|64fc)", kOvf | kUnd | kDiv | kInv}, {"^vyrsPow3o2_", kUnd | kInv | kOvf},
+    {"^vyrsPowx_(32fc|64fc)", kDiv | kOvf},
+    {"^vyrsSinCos_", kOvf},
     {"^vyrsSinh_", kOvf},                {"^vyrsSqrt_(?!32fc_A24)", kInv | kUnd | kOvf},
     {"^vyrsTan_", kOvf},
 };
