@@ -97,7 +97,7 @@ VYR_INLINE float method(float x) {
     float n = s - R;
     float r = (x - n * Lhi) - n * Llo;
     uint32_t sb = bitsOf(s);
-    float T = exp::expTable_32f_A21[sb & kIndexMask];
+    float T = exp::expTable_32f_A21[checkedIndex<512>(sb & kIndexMask)];
     float v = T * (r + b) + T;
     return f32bits(bitsOf(v) + ((sb & ~uint32_t(kIndexMask)) << 14));
 }
@@ -128,7 +128,7 @@ VYR_INLINE float method(float x) {
     float r = (x - n * Lhi) - n * Llo;
     float p = (r * r) * c + r;
     uint32_t sb = bitsOf(s);
-    const exp::PairF& e = exp::expTable_32f_A24[sb & kIndexMask];
+    const exp::PairF& e = exp::expTable_32f_A24[checkedIndex<128>(sb & kIndexMask)];
     float v = (p * e.hi + e.lo) + e.hi;
     return f32bits(bitsOf(v) + ((sb & ~uint32_t(kIndexMask)) << 16));
 }

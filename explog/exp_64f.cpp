@@ -36,6 +36,15 @@ VYR_INLINE uint32_t screen(F64x4 x) {
 template <int32_t Limit>
 VYR_INLINE bool screen(double x) { return int32_t(highWord(x) & uint32_t(kAbsMask)) > Limit; }
 
+// The same test as a full-width lane mask.
+template <int32_t Limit>
+VYR_INLINE F64x4 screenLanes(F64x4 x) {
+    __m128i h = _mm_and_si128(highWords(x), _mm_set1_epi32(kAbsMask));
+    __m128i c = _mm_cmpgt_epi32(h, _mm_set1_epi32(Limit));
+    return _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(c, c)),
+                                                       _mm_unpackhi_epi32(c, c), 1));
+}
+
 // Index lanes: the low words of s masked.
 VYR_INLINE __m128i indexOf(F64x4 s, int32_t mask) { return _mm_and_si128(lowWords(s), _mm_set1_epi32(mask)); }
 
@@ -66,7 +75,7 @@ VYR_INLINE double method(double x) {
     double f = t - n;
     double p = (f + a) * f + b;
     uint64_t sb = bitsOf(s);
-    double T = exp::expTable_64f_A26[sb & kIndexMask];
+    double T = exp::expTable_64f_A26[checkedIndex<64>(sb & kIndexMask)];
     double Ts = f64bits(bitsOf(T) + ((sb & ~uint64_t(kIndexMask)) << 46));
     return p * Ts;
 }
@@ -97,7 +106,7 @@ VYR_INLINE double method(double x) {
     double r = (x - n * Lhi) - n * Llo;
     double p = ((r + a) * r + b) * r + c;
     uint64_t sb = bitsOf(s);
-    double v = exp::expTable_64f_A50[sb & kIndexMask] * p;
+    double v = exp::expTable_64f_A50[checkedIndex<1024>(sb & kIndexMask)] * p;
     return f64bits(bitsOf(v) + ((sb & ~uint64_t(kIndexMask)) << 42));
 }
 }  // namespace a50
@@ -130,7 +139,7 @@ VYR_INLINE double method(double x) {
     double r = (x - n * Lhi) - n * Llo;
     double q = (((a5 * r + a4) * r + a3) * r + a2) * (r * r) + r;
     uint64_t sb = bitsOf(s);
-    const exp::PairD& e = exp::expTable_64f_A53[sb & kIndexMask];
+    const exp::PairD& e = exp::expTable_64f_A53[checkedIndex<64>(sb & kIndexMask)];
     double v = (q * e.hi + e.lo) + e.hi;
     return f64bits(bitsOf(v) + ((sb & ~uint64_t(kIndexMask)) << 46));
 }
@@ -148,9 +157,19 @@ struct ExpKernel64 : FrameDefaults<Self> {
     static constexpr Tail tail = Tail::ElementLoop;
 
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        r[0][0] = M::method(x[0][0]);
-        r[0][1] = M::method(x[0][1]);
-        return screen<M::kLimit>(x[0][0]) | screen<M::kLimit>(x[0][1]) << 4;
+        if constexpr (M::kFeedMarked) {
+            // A26 scales its table entry before the last product: on a marked
+            // lane (its result comes from the special step) that product
+            // would overflow or underflow, so the lane computes e^0 instead.
+            const F64x4 m0 = screenLanes<M::kLimit>(x[0][0]), m1 = screenLanes<M::kLimit>(x[0][1]);
+            r[0][0] = M::method(andNot(m0, x[0][0]));
+            r[0][1] = M::method(andNot(m1, x[0][1]));
+            return uint32_t(moveMask(m0)) | uint32_t(moveMask(m1)) << 4;
+        } else {
+            r[0][0] = M::method(x[0][0]);
+            r[0][1] = M::method(x[0][1]);
+            return screen<M::kLimit>(x[0][0]) | screen<M::kLimit>(x[0][1]) << 4;
+        }
     }
     VYR_INLINE static bool scalar(const double* x, double* r) {
         if (screen<M::kLimit>(*x)) return true;
@@ -164,13 +183,13 @@ struct ExpKernel64 : FrameDefaults<Self> {
     }
 };
 
-struct MethodA26 { static constexpr int32_t kLimit = a26::kLimit;
+struct MethodA26 { static constexpr int32_t kLimit = a26::kLimit; static constexpr bool kFeedMarked = true;
                    static VYR_INLINE F64x4 method(F64x4 x) { return a26::method(x); }
                    static VYR_INLINE double method(double x) { return a26::method(x); } };
-struct MethodA50 { static constexpr int32_t kLimit = a50::kLimit;
+struct MethodA50 { static constexpr int32_t kLimit = a50::kLimit; static constexpr bool kFeedMarked = false;
                    static VYR_INLINE F64x4 method(F64x4 x) { return a50::method(x); }
                    static VYR_INLINE double method(double x) { return a50::method(x); } };
-struct MethodA53 { static constexpr int32_t kLimit = a53::kLimit;
+struct MethodA53 { static constexpr int32_t kLimit = a53::kLimit; static constexpr bool kFeedMarked = false;
                    static VYR_INLINE F64x4 method(F64x4 x) { return a53::method(x); }
                    static VYR_INLINE double method(double x) { return a53::method(x); } };
 

@@ -8,6 +8,7 @@
 
 #include "explog/exp_tables.h"
 #include "kernel/frame.h"
+#include "kernel/table_index.h"
 
 namespace vyr {
 namespace exp {
@@ -18,30 +19,33 @@ constexpr double f64c(uint64_t b) { return __builtin_bit_cast(double, b); }
 
 // ------------------------------------------------------------ table reads
 // AVX has no gather: each lane's entry is loaded on its own and the lanes
-// are put together.
+// are put together.  Every index is the masked low bits of a rounded sum,
+// inside its table for any input; the checked build verifies it.
 
 // table[idx[k]] for the eight lanes.
-VYR_INLINE F32x8 gather8(const float* table, I32x8 idx) {
+template <int Rows>
+VYR_INLINE F32x8 gather8(const float (&table)[Rows], I32x8 idx) {
     alignas(16) int32_t i[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(i), idx.lo);
-    _mm_store_si128(reinterpret_cast<__m128i*>(i + 4), idx.hi);
+    storeIdx<Rows>(idx, i);
     return _mm256_setr_ps(table[i[0]], table[i[1]], table[i[2]], table[i[3]], table[i[4]],
                           table[i[5]], table[i[6]], table[i[7]]);
 }
 
 // table[idx[k]] for four lanes of double.
-VYR_INLINE F64x4 gather4(const double* table, __m128i idx) {
+template <int Rows>
+VYR_INLINE F64x4 gather4(const double (&table)[Rows], __m128i idx) {
     alignas(16) int32_t i[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(i), idx);
+    storeIdx<Rows>(idx, i);
     return _mm256_setr_pd(table[i[0]], table[i[1]], table[i[2]], table[i[3]]);
 }
 
 // Eight 8-byte entries of two singles: `first` and `second` by lane.
-VYR_INLINE void gatherPairs8(const void* table, I32x8 idx, F32x8& first, F32x8& second) {
+template <class Entry, int Rows>
+VYR_INLINE void gatherPairs8(const Entry (&table)[Rows], I32x8 idx, F32x8& first, F32x8& second) {
+    static_assert(sizeof(Entry) == 8, "two singles per entry");
     alignas(16) int32_t i[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(i), idx.lo);
-    _mm_store_si128(reinterpret_cast<__m128i*>(i + 4), idx.hi);
-    const char* t = static_cast<const char*>(table);
+    storeIdx<Rows>(idx, i);
+    const char* t = reinterpret_cast<const char*>(table);
     // Each entry is moved as one 64-bit unit: e01 = (e0, e1), ...
     auto entry = [t](int32_t k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + 8 * k)); };
     __m128d e01 = _mm_castsi128_pd(_mm_unpacklo_epi64(entry(i[0]), entry(i[1])));
@@ -55,10 +59,12 @@ VYR_INLINE void gatherPairs8(const void* table, I32x8 idx, F32x8& first, F32x8& 
 }
 
 // Four 16-byte entries of two doubles: `first` and `second` by lane.
-VYR_INLINE void gatherPairs4(const void* table, __m128i idx, F64x4& first, F64x4& second) {
+template <class Entry, int Rows>
+VYR_INLINE void gatherPairs4(const Entry (&table)[Rows], __m128i idx, F64x4& first, F64x4& second) {
+    static_assert(sizeof(Entry) == 16, "two doubles per entry");
     alignas(16) int32_t i[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(i), idx);
-    const double* t = static_cast<const double*>(table);
+    storeIdx<Rows>(idx, i);
+    const double* t = reinterpret_cast<const double*>(table);
     __m128d e0 = _mm_loadu_pd(t + 2 * i[0]), e1 = _mm_loadu_pd(t + 2 * i[1]);
     __m128d e2 = _mm_loadu_pd(t + 2 * i[2]), e3 = _mm_loadu_pd(t + 2 * i[3]);
     __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(e0), e2, 1);

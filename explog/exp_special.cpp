@@ -91,7 +91,7 @@ VYR_INLINE double core(double x, double xs, bool* under) {
     else
         r = (x - n * Lhi) - n * Llo;
     double q = ((((c5 * r + c4) * r + c3) * r + c2) * r + c1) * r * r + r;  // e^r - 1
-    const PairD& t = expSpecialTable[j];
+    const PairD& t = expSpecialTable[checkedIndex<64>(j)];
     double hi = t.hi, rel = t.lo;
     double v = (q + rel) * hi;  // hi + v = 2^(j/64) e^r
 

@@ -63,7 +63,7 @@ VYR_INLINE Reduced reduce(double x) {
     double z = rf * rf;
     double P = ((c6 * z + c4) * z + (c5 * z + c3) * rf) * z + Half * z;
     double Q = (rlo + (r - rh)) + P;
-    const Expm1Entry& e = expm1Table[j];
+    const Expm1Entry& e = expm1TableData[checkedIndex<128>(j + 64)];  // expm1Table[j]
     return {m, u, Q, e.lo, e.hi};
 }
 

@@ -75,7 +75,7 @@ struct Kernel : FrameDefaults<Kernel<A, Table>> {
             const F64x4 err = r - (s - a);
             return (((e * ln2Lo + lo) + err) + q * r2) + s;
         } else {
-            const double* table = A == Acc::A26 ? logtab::lnRecipLogTable_64f_A26 : logtab::lnRecipLogTable_64f_A50;
+            const auto& table = A == Acc::A26 ? logtab::lnRecipLogTable_64f_A26 : logtab::lnRecipLogTable_64f_A50;
             const F64x4 bias = logc::pick(cmpGtOQ(R, F64x4::fromBits(0x4086A00000000000)),  // R > 724
                                           F64x4::fromBits(0x408FF80000000000),                // 1023
                                           F64x4::fromBits(0x408FF00000000000));               // 1022

@@ -43,7 +43,7 @@ VYR_INLINE double tableMethod(double X, int32_t adj, const logtab::SpecialEntry*
     // subtraction of 1 from a product this close to 1.
     const double mHi = (m + splitShifter) - splitShifter;
     const double mLo = m - mHi;
-    const logtab::SpecialEntry& e = table[j];
+    const logtab::SpecialEntry& e = table[checkedIndex<65>(j)];
     const double rHi = e.r * mHi - 1.0;
     const double rLo = e.r * mLo;
     const double r = rHi + rLo;

@@ -70,7 +70,7 @@ struct Kernel : FrameDefaults<Kernel<A, Table>> {
             return ((e + b) + Q) + s;
         } else {
             const F64x4 R = roundWith<logc::kNearest>(rc);
-            const double* table = A == Acc::A26 ? logtab::log10Table_64f_A26 : logtab::log10Table_64f_A50;
+            const auto& table = A == Acc::A26 ? logtab::log10Table_64f_A26 : logtab::log10Table_64f_A50;
             const F64x4 bias = logc::pick(cmpGtOQ(R, c(0x4086A00000000000)),  // R > 724
                                           c(0x408FF80000000000),              // 1023
                                           c(0x408FF00000000000));             // 1022

@@ -33,7 +33,7 @@ VYR_INLINE Reduced reduce(double X, int32_t adj, const logtab::SpecialEntry* tab
     const uint32_t j = uint32_t(bitsOf(m + indexShifter)) & 0x7Fu;
     const double mHi = (m + splitShifter) - splitShifter;  // m on the 2^-29 grid
     const double mLo = m - mHi;
-    r.e = &table[j];
+    r.e = &table[checkedIndex<65>(j)];
     r.uHi = r.e->r * mHi - K;
     r.uLo = r.e->r * mLo;
     r.u = r.uHi + r.uLo;

@@ -93,7 +93,7 @@ struct Kernel : FrameDefaults<Kernel<A, Table>> {
             const F64x4 eS = u - (s - A_);
             return ((B_ + eS) + (Q + e)) + s;
         } else {
-            const double* table = A == Acc::A26 ? logtab::log1pTable_64f_A26 : logtab::log1pTable_64f_A50;
+            const auto& table = A == Acc::A26 ? logtab::log1pTable_64f_A26 : logtab::log1pTable_64f_A50;
             const F64x4 bias = logc::pick(cmpGtOQ(R, c(0x4086A00000000000)),  // R > 724
                                           c(0x408FF80000000000),              // 1023
                                           c(0x408FF00000000000));             // 1022

@@ -10,6 +10,7 @@
 #include "explog/log_tables.h"
 #include "kernel/frame.h"
 #include "kernel/simd.h"
+#include "kernel/table_index.h"
 
 namespace vyr::logc {
 
@@ -32,9 +33,24 @@ VYR_INLINE bool lessQ(double a, double b) { return __builtin_isless(a, b); }
 VYR_INLINE bool lessQ(float a, float b) { return __builtin_isless(a, b); }
 
 // ------------------------------------------------------------ table reads
-// Four doubles at the byte offsets off[0..3] from `origin`.
-VYR_INLINE F64x4 gatherAt(const void* origin, __m128i off) {
-    const char* b = static_cast<const char*>(origin);
+// The offsets come from the bits of R, an integer in its table's range for
+// any input (its reciprocal estimate is of a significand in [1, 2)); the
+// checked build verifies that each read of Size bytes lies inside the table.
+template <class T, int Rows, int Size>
+VYR_INLINE void checkOffsets(__m128i off) {
+#if defined(VYR_CHECK_TABLES) && VYR_CHECK_TABLES
+    int32_t k[4];
+    storeIdx<int(Rows * sizeof(T)) - Size + 1>(off, k);
+#else
+    (void)off;
+#endif
+}
+
+// Four doubles at the byte offsets off[0..3] from the table's start.
+template <class T, int Rows>
+VYR_INLINE F64x4 gatherAt(const T (&table)[Rows], __m128i off) {
+    checkOffsets<T, Rows, 8>(off);
+    const char* b = reinterpret_cast<const char*>(table);
     const int o0 = _mm_cvtsi128_si32(off), o1 = _mm_extract_epi32(off, 1);
     const int o2 = _mm_extract_epi32(off, 2), o3 = _mm_extract_epi32(off, 3);
     __m128d lo = _mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(b + o0)),
@@ -45,8 +61,10 @@ VYR_INLINE F64x4 gatherAt(const void* origin, __m128i off) {
 }
 
 // Four (hi, lo) pairs of doubles at the byte offsets off[0..3].
-VYR_INLINE void gatherPairsAt(const void* origin, __m128i off, F64x4& hi, F64x4& lo) {
-    const char* b = static_cast<const char*>(origin);
+template <class T, int Rows>
+VYR_INLINE void gatherPairsAt(const T (&table)[Rows], __m128i off, F64x4& hi, F64x4& lo) {
+    checkOffsets<T, Rows, 16>(off);
+    const char* b = reinterpret_cast<const char*>(table);
     const int o0 = _mm_cvtsi128_si32(off), o1 = _mm_extract_epi32(off, 1);
     const int o2 = _mm_extract_epi32(off, 2), o3 = _mm_extract_epi32(off, 3);
     __m128d p0 = _mm_loadu_pd(reinterpret_cast<const double*>(b + o0));
@@ -60,8 +78,11 @@ VYR_INLINE void gatherPairsAt(const void* origin, __m128i off, F64x4& hi, F64x4&
 }
 
 // Eight (hi, lo) pairs of singles at the byte offsets off[0..7].
-VYR_INLINE void gatherPairsAt(const void* origin, I32x8 off, F32x8& hi, F32x8& lo) {
-    const char* b = static_cast<const char*>(origin);
+template <class T, int Rows>
+VYR_INLINE void gatherPairsAt(const T (&table)[Rows], I32x8 off, F32x8& hi, F32x8& lo) {
+    checkOffsets<T, Rows, 8>(off.lo);
+    checkOffsets<T, Rows, 8>(off.hi);
+    const char* b = reinterpret_cast<const char*>(table);
     auto pair = [b](int o) { return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(b + o))); };
     auto four = [&](__m128i o, __m128* h, __m128* l) {
         __m128 p0 = pair(_mm_cvtsi128_si32(o)), p1 = pair(_mm_extract_epi32(o, 1));

@@ -48,15 +48,25 @@ VYR_INLINE bool screenInputs(float x, float y) {
     return gt(ibits(x) - kBaseOffset, kBaseLimit - 1) || gt(ibits(y) & kAbsMask, kExpLimit - 1);
 }
 
+// Four high-word compare lanes widened to a mask over four doubles.
+VYR_INLINE __m256d wideMask(I32x4 m) {
+    return _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(m, m)),
+                                                       _mm_unpackhi_epi32(m, m), 1));
+}
+
 // The three fields of the records picked by j: one 16-byte load per lane
 // (the table ends with a padding record) and a transpose.
+// The 16-byte load of a record stays inside the table up to the last real
+// record (the table ends with a padding record): j is at most 64.
 VYR_INLINE void fields(const powtab::LnRec32* t, W32 j, float& lnHi, float& lnLo, float& rcp) {
-    lnHi = t[j.v].lnHi;
+    lnHi = t[checkedIndex<65>(j.v)].lnHi;
     lnLo = t[j.v].lnLo;
     rcp = t[j.v].rcp;
 }
 VYR_INLINE void fields(const powtab::LnRec32* t, I32x8 j, F32x8& lnHi, F32x8& lnLo, F32x8& rcp) {
     const Idx4 lo = idx(I32x4(j.lo)), hi = idx(I32x4(j.hi));
+    checked<65>(lo);
+    checked<65>(hi);
     const uint32_t k[8] = {lo.k[0], lo.k[1], lo.k[2], lo.k[3], hi.k[0], hi.k[1], hi.k[2], hi.k[3]};
     auto rec = [&](int a, int b) {
         return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(&t[k[a]].lnHi)),
@@ -201,17 +211,28 @@ struct PowKernel32 : FrameDefaults<PowKernel32<Acc>> {
     static constexpr Tail tail = Tail::ElementLoop;
 
     static uint32_t compute(const VS* in, VD* out) {
-        const F32x8 x = in[0][0], y = in[1][0];
-        const I32x8 flagged = screenInputs(x, y);
+        const F32x8 x0 = in[0][0], y0 = in[1][0];
+        const I32x8 flagged = screenInputs(x0, y0);
+        // A flagged lane takes its result from powSpecialElem_32f; it runs
+        // the vector method on 1^1, so that a zero, negative, infinite or
+        // NaN operand raises no flag of that method.
+        const F32x8 x = sel(flagged, F32x8(1.0f), x0), y = sel(flagged, F32x8(1.0f), y0);
         if constexpr (Acc == 24) {
             const __m128 xl = _mm256_castps256_ps128(x), xh = _mm256_extractf128_ps(x, 1);
             const __m128 yl = _mm256_castps256_ps128(y), yh = _mm256_extractf128_ps(y, 1);
             F64x4 tl, th;
             const F64x4 rl = powk::powTableKernel(toF64(xl), toF64(yl), tl);
             const F64x4 rh = powk::powTableKernel(toF64(xh), toF64(yh), th);
-            out[0][0] = _mm256_insertf128_ps(_mm256_castps128_ps256(toF32(rl)), toF32(rh), 1);
             const I32x4 lim(kResultLimitHigh), abs(kAbsMask);
-            const uint32_t big = laneBits(gt(hiw(tl) & abs, lim)) | laneBits(gt(hiw(th) & abs, lim)) << 4;
+            const I32x4 bigl = gt(hiw(tl) & abs, lim), bigh = gt(hiw(th) & abs, lim);
+            // Beyond the range test the kernel's exponent addition wraps: such
+            // a lane (its result comes from the special step) narrows 1
+            // instead, so that the narrowing raises no overflow or underflow.
+            const F64x4 one(1.0);
+            const __m128 nl = toF32(F64x4(_mm256_blendv_pd(rl, one, wideMask(bigl))));
+            const __m128 nh = toF32(F64x4(_mm256_blendv_pd(rh, one, wideMask(bigh))));
+            out[0][0] = _mm256_insertf128_ps(_mm256_castps128_ps256(nl), nh, 1);
+            const uint32_t big = laneBits(bigl) | laneBits(bigh) << 4;
             return laneBits(flagged) | big;
         } else {
             F32x8 t;
@@ -219,22 +240,24 @@ struct PowKernel32 : FrameDefaults<PowKernel32<Acc>> {
             // Zero exponents and unit bases go to the scalar routine too, so
             // that they get the exact 1 (the methods' values are off by
             // their error there).
-            const F32x8 ones = cmpEqOQ(x, F32x8(1.0f)) | cmpEqOQ(y, F32x8(0.0f));
+            const F32x8 ones = cmpEqOQ(x0, F32x8(1.0f)) | cmpEqOQ(y0, F32x8(0.0f));
             return laneBits(flagged | gt(ibits(t) & I32x8(kAbsMask), I32x8(kResultLimit))) | laneBits(ones);
         }
     }
 
     static bool scalar(const float* in, float* out) {
         const float x = in[0], y = in[1];
-        const bool flagged = screenInputs(x, y);
+        if (screenInputs(x, y)) return true;  // the special step gives the result
         if constexpr (Acc == 24) {
             double t;
-            out[0] = float(powk::powTableKernel(double(x), double(y), t));
-            return flagged || gt(hiw(t) & kAbsMask, kResultLimitHigh);
+            const double r = powk::powTableKernel(double(x), double(y), t);
+            if (gt(hiw(t) & kAbsMask, kResultLimitHigh)) return true;
+            out[0] = float(r);
+            return false;
         } else {
             float t;
             out[0] = Acc == 11 ? a11::method(x, y, t) : a21::method(x, y, t);
-            return flagged || gt(ibits(t) & kAbsMask, kResultLimit) || x == 1.0f || y == 0.0f;
+            return gt(ibits(t) & kAbsMask, kResultLimit) || x == 1.0f || y == 0.0f;
         }
     }
 

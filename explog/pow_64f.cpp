@@ -59,6 +59,17 @@ VYR_INLINE F64x4 fromHighWord(I32x4 w) {
     return _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(lo), hi, 1));
 }
 
+// v where m is clear, else 0.
+VYR_INLINE W32 clearWhere(bool m, W32 v) { return m ? 0 : v.v; }
+VYR_INLINE I32x4 clearWhere(I32x4 m, I32x4 v) { return _mm_andnot_si128(m, v); }
+
+// A four-lane mask of high-word compares widened to the doubles.
+VYR_INLINE F64x4 wide(I32x4 m) {
+    return _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(m, m)),
+                                                       _mm_unpackhi_epi32(m, m), 1));
+}
+VYR_INLINE bool wide(bool m) { return m; }
+
 // Result, and P (the head of y log2 x) for the result test.
 template <bool BothParts, class D>
 VYR_INLINE D method(D x, D y, D& P) {
@@ -94,7 +105,10 @@ VYR_INLINE D method(D x, D y, D& P) {
     P = yh * Th;  // exact
     const D lowPart = yl * Th + (yh * Tl + yl * Tl);
     const D Z = P + D(kShifter);
-    const I N = low(Z);  // nearest integer to 128*P
+    // A lane whose |P| fails the range test takes its result from the
+    // special step: its N is set to 0, so that the power of two built from
+    // it stays 1 rather than an infinity or a wrapped exponent.
+    const I N = clearWhere(gt(hiw(P) & I(kAbsMask), I(kResultLimit50 - 1)), low(Z));  // nearest integer to 128*P
     const D Nd = Z - D(kShifter);
     const D v = (lowPart + y * Tlo) + (P - Nd);
     const I j = N & I(0x7F);
@@ -127,10 +141,15 @@ VYR_INLINE bool screenInputs(double x, double y) {
 
 // One lane group: the result and the screen.
 template <int Acc, class D>
-VYR_INLINE D lanes(D x, D y, typename Lane<D>::I& flagged) {
+VYR_INLINE D lanes(D x0, D y0, typename Lane<D>::I& flagged) {
     using I = typename Lane<D>::I;
     D t, r;
     int32_t limit;
+    // A lane the input tests flag takes its result from powSpecialElem_64f;
+    // it runs the vector method on 1^1, so that a zero, negative, infinite
+    // or NaN operand raises no flag of that method.
+    const auto badInputs = screenInputs(x0, y0);
+    const D x = sel(wide(badInputs), D(1.0), x0), y = sel(wide(badInputs), D(1.0), y0);
     if constexpr (Acc == 26) {
         r = powk::powTableKernel(x, y, t);
         limit = kResultLimit26;
@@ -139,8 +158,8 @@ VYR_INLINE D lanes(D x, D y, typename Lane<D>::I& flagged) {
         limit = kResultLimit50;
     }
     const auto big = gt(hiw(t) & I(kAbsMask), I(limit - 1));
-    if constexpr (sizeof(D) == sizeof(double)) flagged = screenInputs(x, y) || big;
-    else flagged = screenInputs(x, y) | big;
+    if constexpr (sizeof(D) == sizeof(double)) flagged = badInputs || big;
+    else flagged = badInputs | big;
     return r;
 }
 

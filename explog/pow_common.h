@@ -9,6 +9,7 @@
 
 #include "explog/pow_table.h"
 #include "kernel/simd.h"
+#include "kernel/table_index.h"
 
 namespace vyr {
 namespace powc {
@@ -131,19 +132,32 @@ VYR_INLINE Idx4 idx(I32x4 i) {
     return {{uint32_t(_mm_cvtsi128_si32(i)), uint32_t(_mm_extract_epi32(i, 1)),
              uint32_t(_mm_extract_epi32(i, 2)), uint32_t(_mm_extract_epi32(i, 3))}};
 }
-VYR_INLINE double tab(const double* t, W32 i) { return t[i.v]; }
-VYR_INLINE F64x4 tab(const double* t, const Idx4& k) {
+// The checked build verifies every index against its table.
+template <int Rows>
+VYR_INLINE void checked(const Idx4& k) {
+    for (int i = 0; i < 4; ++i) (void)checkedIndex<Rows>(k.k[i]);
+}
+template <int Rows>
+VYR_INLINE double tab(const double (&t)[Rows], W32 i) { return t[checkedIndex<Rows>(i.v)]; }
+template <int Rows>
+VYR_INLINE F64x4 tab(const double (&t)[Rows], const Idx4& k) {
+    checked<Rows>(k);
     const __m128d a = _mm_loadh_pd(_mm_load_sd(t + k.k[0]), t + k.k[1]);
     const __m128d b = _mm_loadh_pd(_mm_load_sd(t + k.k[2]), t + k.k[3]);
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(a), b, 1);
 }
-VYR_INLINE F64x4 tab(const double* t, I32x4 i) { return tab(t, idx(i)); }
+template <int Rows>
+VYR_INLINE F64x4 tab(const double (&t)[Rows], I32x4 i) { return tab(t, idx(i)); }
 // Both halves of a pair table.
-VYR_INLINE void tab2(const powtab::PairD* t, W32 i, double& hi, double& lo) {
-    hi = t[i.v].hi;
-    lo = t[i.v].lo;
+template <int Rows>
+VYR_INLINE void tab2(const powtab::PairD (&t)[Rows], W32 i, double& hi, double& lo) {
+    const int32_t k = checkedIndex<Rows>(i.v);
+    hi = t[k].hi;
+    lo = t[k].lo;
 }
-VYR_INLINE void tab2(const powtab::PairD* t, const Idx4& k, F64x4& hi, F64x4& lo) {
+template <int Rows>
+VYR_INLINE void tab2(const powtab::PairD (&t)[Rows], const Idx4& k, F64x4& hi, F64x4& lo) {
+    checked<Rows>(k);
     const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&t[k.k[0]].hi)),
                                            _mm_loadu_pd(&t[k.k[2]].hi), 1);  // h0 l0 h2 l2
     const __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(&t[k.k[1]].hi)),
@@ -151,10 +165,14 @@ VYR_INLINE void tab2(const powtab::PairD* t, const Idx4& k, F64x4& hi, F64x4& lo
     hi = _mm256_unpacklo_pd(a, b);
     lo = _mm256_unpackhi_pd(a, b);
 }
-VYR_INLINE void tab2(const powtab::PairD* t, I32x4 i, F64x4& hi, F64x4& lo) { tab2(t, idx(i), hi, lo); }
-VYR_INLINE double tabHi(const powtab::PairD* t, W32 i) { return t[i.v].hi; }
-VYR_INLINE F64x4 tabHi(const powtab::PairD* t, I32x4 i) {
+template <int Rows>
+VYR_INLINE void tab2(const powtab::PairD (&t)[Rows], I32x4 i, F64x4& hi, F64x4& lo) { tab2(t, idx(i), hi, lo); }
+template <int Rows>
+VYR_INLINE double tabHi(const powtab::PairD (&t)[Rows], W32 i) { return t[checkedIndex<Rows>(i.v)].hi; }
+template <int Rows>
+VYR_INLINE F64x4 tabHi(const powtab::PairD (&t)[Rows], I32x4 i) {
     const Idx4 k = idx(i);
+    checked<Rows>(k);
     const __m128d a = _mm_loadh_pd(_mm_load_sd(&t[k.k[0]].hi), &t[k.k[1]].hi);
     const __m128d b = _mm_loadh_pd(_mm_load_sd(&t[k.k[2]].hi), &t[k.k[3]].hi);
     return _mm256_insertf128_pd(_mm256_castpd128_pd256(a), b, 1);

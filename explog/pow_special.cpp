@@ -84,11 +84,11 @@ double mainPath(double x, double y, double s) {
     // Unbiased exponent, plus one when m >= 1.484375 (then i1 >= 16).
     const int32_t k = (int32_t(uint32_t(ab >> 32) - 0x3FE7C000u) >> 20) + kb;
 
-    const int i1 = int(((highWord(m) & 0x000FC000u) + 0x00004000u) >> 15);
+    const int i1 = checkedIndex<33>(int(((highWord(m) & 0x000FC000u) + 0x00004000u) >> 15));
     const double m1 = m * stage1Rcp[i1];
-    const int i2 = int(((highWord(m1) & 0x0000FC00u) + 0x00000400u) >> 11);
+    const int i2 = checkedIndex<33>(int(((highWord(m1) & 0x0000FC00u) + 0x00000400u) >> 11));
     const double m2 = m1 * stage2Rcp[i2];
-    const int i3 = int(((highWord(m2) & 0x00000FF0u) + 0x00000010u) >> 5);
+    const int i3 = checkedIndex<129>(int(((highWord(m2) & 0x00000FF0u) + 0x00000010u) >> 5));
     const double m3 = m2 * stage3Rcp[i3];
 
     // k plus three hi parts (multiples of 2^-42 below 1) is exact, and so is
@@ -135,7 +135,7 @@ double mainPath(double x, double y, double s) {
     const double v = (yh * Th - Nd) + (((yh * Tl + Tl * yl) + Th * yl) + Tlo * y);
 
     const double p = ((((kQ5 * v + kQ4) * v + kQ3) * v + kQ2) * v + kQ1) * v;
-    const double hj = exp2Table[j].hi, lj = exp2Table[j].lo;
+    const double hj = exp2Table[checkedIndex<128>(j)].hi, lj = exp2Table[j].lo;
     const double R = hj + (hj * p + lj);  // R*2^n ~ 2^(y log2|x|)
 
     const uint64_t Rb = bitsOf(R);

@@ -77,13 +77,12 @@ VYR_INLINE D expReduce(D y, typename Lane<D>::I& k) {
 
 // Step D, single part.
 VYR_INLINE void expTab(W32 j, float& hi, float& lo) {
-    hi = powtab::powxExpTable32[j.v].hi;
+    hi = powtab::powxExpTable32[checkedIndex<128>(j.v)].hi;
     lo = powtab::powxExpTable32[j.v].lo;
 }
 VYR_INLINE void expTab(I32x8 j, F32x8& hi, F32x8& lo) {
     alignas(32) int32_t k[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(k), j.lo);
-    _mm_store_si128(reinterpret_cast<__m128i*>(k + 4), j.hi);
+    storeIdx<128>(j, k);
     const powtab::PairF* t = powtab::powxExpTable32;
     hi = _mm256_set_ps(t[k[7]].hi, t[k[6]].hi, t[k[5]].hi, t[k[4]].hi, t[k[3]].hi, t[k[2]].hi,
                        t[k[1]].hi, t[k[0]].hi);
@@ -185,7 +184,7 @@ void powxElem_32f(const float* pSrc, float val, float* pDst, int32_t index, VyrS
     const int32_t h = int32_t(tb >> 32);
     const int32_t j = ((((h >> 8) & 0xFF8) + 8) & 0x1FF0) / 16;
     const double c = (f64bits(bitsOf(m) | kRoundBits) + k2p44) - k2p44;
-    const double r = (m - c) * powtab::powxLnTable[j].lo;
+    const double r = (m - c) * powtab::powxLnTable[checkedIndex<257>(j)].lo;
     const double L = ((((kC3 * r + kC2) * r) * r + r) - s + e * kLn2) + powtab::powxLnTable[j].hi;
     const double y = double(val) * L;
     double R;
@@ -199,7 +198,7 @@ void powxElem_32f(const float* pSrc, float val, float* pDst, int32_t index, VyrS
         const int32_t n = k >> 7;
         // 2^(j/128) with the exponent of 2^n: normal for -1022 <= n <= 1021.
         const double S = f64bits((uint64_t(n + 1023) << 52) |
-                                 (bitsOf(powtab::exp2Table[k & 127].hi) & kFracMask));
+                                 (bitsOf(powtab::exp2Table[checkedIndex<128>(k & 127)].hi) & kFracMask));
         const double q = ((rr * kSixth + 0.5) * rr) * rr + rr;
         R = S + q * S;
     }

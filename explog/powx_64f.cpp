@@ -67,8 +67,14 @@ struct Var {
     static constexpr bool dd = Acc != 26;                // double-double log and product
     static constexpr int b = Acc == 26 ? 7 : 11;         // fraction bits that pick j
     static constexpr int32_t expOffset = Acc == 26 ? 0x3FE7E000 : 0x3FE7FE00;  // 0.74609375 / 0.749755859375
-    static const double* R() { return Acc == 26 ? powtab::log2Rcp64 : powtab::log2Rcp1024; }
-    static const powtab::PairD* L() { return Acc == 26 ? powtab::log2Log64 : powtab::log2Log1024; }
+    static const auto& R() {
+        if constexpr (Acc == 26) return powtab::log2Rcp64;
+        else return powtab::log2Rcp1024;
+    }
+    static const auto& L() {
+        if constexpr (Acc == 26) return powtab::log2Log64;
+        else return powtab::log2Log1024;
+    }
 };
 
 // ------------------------------------------------------------ exponent class
@@ -265,7 +271,7 @@ void powxElem_64f(const double* pSrc, double val, double* pDst, int32_t index, V
         rhi = y - (Y - kC);
         r = rhi + ylo;
     }
-    const double Thi = powtab::exp2Table[k].hi, Tlo = powtab::exp2Table[k].lo;
+    const double Thi = powtab::exp2Table[checkedIndex<128>(k)].hi, Tlo = powtab::exp2Table[k].lo;
     auto P = [&]() -> double {
         if constexpr (Acc == 26) {
             const double p2 = 1.0 + r * (ke1 + r * ke2);
@@ -365,9 +371,15 @@ struct PowxKernel64 : ScalarFrameDefaults<PowxKernel64<Acc>> {
         return {F64x4(val), F64x4(hi), F64x4(val - hi), int32_t(bitsOf(val) >> 52) & 0x7FF, specialVal(val)};
     }
 
-    static uint32_t compute(const F64x4& x, F64x4& out, const Param& p) {
-        const I32x4 xh = hiw(x);
+    static uint32_t compute(const F64x4& x0, F64x4& out, const Param& p) {
+        const I32x4 xh = hiw(x0);
         const I32x4 badBase = gt(I32x4(0x00200000), xh + I32x4(0x00100000));
+        // A base the test rejects sends the block to the element routine;
+        // its lane runs the vector method on 1, so that a zero, negative,
+        // infinite or NaN base raises no flag of that method.
+        const __m128i bw0 = _mm_unpacklo_epi32(badBase, badBase), bw1 = _mm_unpackhi_epi32(badBase, badBase);
+        const F64x4 x = _mm256_blendv_pd(x0, F64x4(1.0),
+                                         _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(bw0), bw1, 1)));
         const Reduced<Acc, F64x4> g = reduce<Acc>(x, I32x4(0));
         F64x4 a0;
         const F64x4 S = firstEstimate<Acc>(g, a0);
