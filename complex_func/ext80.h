@@ -83,6 +83,24 @@ inline long double mulByDouble(long double v, const double& d) {
     return v;
 }
 
+// v + d, d - v and (long double)a + b for doubles in memory, the same
+// operations as with the doubles widened (exact), with the double an operand
+// of the x87 instruction: a table entry is then never held, or spilled, as
+// an 80-bit value.
+inline long double addDouble(long double v, const double& d) {
+    __asm__("faddl %1" : "+t"(v) : "m"(d));
+    return v;
+}
+inline long double doubleMinus(const double& d, long double v) {
+    __asm__("fsubrl %1" : "+t"(v) : "m"(d));
+    return v;
+}
+inline long double sumOfDoubles(const double& a, const double& b) {
+    long double r;
+    __asm__("fldl %1\n\tfaddl %2" : "=t"(r) : "m"(a), "m"(b));
+    return r;
+}
+
 // An extended constant kept as two doubles, hi = c rounded to double and
 // lo = c - hi.  The 64-bit significand of c spans at most 64 bits, so lo
 // is exact and hi + lo = c exactly: loaded as fldl hi, faddl lo under the

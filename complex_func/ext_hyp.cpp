@@ -119,13 +119,24 @@ inline Pm expPlusMinus(const Reduced& q) {
     const long double r = q.r, rl = q.rl, rho = q.rho, w = q.w;
     const long double Pe = w * (kP2 + w * (kP4 + w * kP6));
     const long double Po = (w * (kP3 + w * kP5)) * rho + rl;
-    const long double Th = exp2Table256[128 + q.j][0], Tl = exp2Table256[128 + q.j][1];
-    const long double Uh = exp2Table256[128 - q.j][0], Ul = exp2Table256[128 - q.j][1];
+    // The table entries stay doubles, operands of the x87 instructions:
+    //   Bp = Th + Th r,  Lp = ((Tl + (Th - Bp)) + (r Tl + (Th + Tl)(Pe + Po))) + Th r,
+    //   Bm = Uh - Uh r,  Lm = (((Uh - Bm) + Ul) + ((Pe - Po)(Uh + Ul) - Ul r)) - Uh r.
+    const double& Th = exp2Table256[128 + q.j][0];
+    const double& Tl = exp2Table256[128 + q.j][1];
+    const double& Uh = exp2Table256[128 - q.j][0];
+    const double& Ul = exp2Table256[128 - q.j][1];
+    using ext80::addDouble;
+    using ext80::doubleMinus;
+    using ext80::mulByDouble;
+    using ext80::sumOfDoubles;
     Pm p;
-    p.Bp = Th + Th * r;
-    p.Lp = ((Tl + (Th - p.Bp)) + (r * Tl + (Th + Tl) * (Pe + Po))) + Th * r;
-    p.Bm = Uh - Uh * r;
-    p.Lm = (((Uh - p.Bm) + Ul) + ((Pe - Po) * (Uh + Ul) - Ul * r)) - Uh * r;
+    const long double Thr = mulByDouble(r, Th);
+    p.Bp = addDouble(Thr, Th);
+    p.Lp = (addDouble(doubleMinus(Th, p.Bp), Tl) + (mulByDouble(r, Tl) + sumOfDoubles(Th, Tl) * (Pe + Po))) + Thr;
+    const long double Uhr = mulByDouble(r, Uh);
+    p.Bm = doubleMinus(Uh, Uhr);
+    p.Lm = (addDouble(doubleMinus(Uh, p.Bm), Ul) + ((Pe - Po) * sumOfDoubles(Uh, Ul) - mulByDouble(r, Ul))) - Uhr;
     return p;
 }
 
