@@ -20,6 +20,22 @@ long double extExp(long double x);
 long double extSin(long double x);
 long double extCos(long double x);
 void extSinCos(long double x, long double* s, long double* c);
+// The same as one value, the sine the real part and the cosine the
+// imaginary: it comes back in two x87 registers, with no 80-bit store and
+// reload.
+__complex__ long double extSinCosPair(long double x);
+// The same of (long double)d, its fields read from the bits of d.
+__complex__ long double extSinCosPairD(double d);
+inline void sinCosOf(long double x, long double& s, long double& c) {
+    const __complex__ long double r = extSinCosPair(x);
+    s = __real__ r;
+    c = __imag__ r;
+}
+inline void sinCosOf(double d, long double& s, long double& c) {
+    const __complex__ long double r = extSinCosPairD(d);
+    s = __real__ r;
+    c = __imag__ r;
+}
 int32_t extReducePio4(long double x, double* out);
 
 // Logarithms and the two-argument arctangent (y first).
@@ -38,6 +54,9 @@ inline long double extAbs(long double x) {
 long double extLn(long double x);
 long double extLog1p(long double x);
 long double extAtan2(long double y, long double x);
+// The same of (long double)y and (long double)x, their fields read from the
+// bits of the doubles.
+long double extAtan2D(double y, double x);
 
 // ln z with the special values of the C99 rules for clog.
 Vyr64fc cplxLn(Vyr64fc z);

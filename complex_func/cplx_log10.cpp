@@ -48,7 +48,7 @@ Vyr64fc cplxLog10(Vyr64fc z) {
     const double x = z.re, y = z.im;
     if (isNan(x) || isNan(y) || isInf(x) || isInf(y) || (isZero(x) && isZero(y))) return cbits::raiseUnderflowIfSubnormal(special(x, y));
     const long double R = extLnModulus(x, y);
-    const long double A = extAtan2((long double)y, (long double)x);
+    const long double A = extAtan2D(y, x);
     return cbits::raiseUnderflowIfSubnormal({double(R * kLog10e), double(A * kLog10e)});
 }
 

@@ -99,12 +99,12 @@ Vyr64fc cplxCosh(Vyr64fc z) {
     } else if (finiteNonzero(kx)) {
         if (!finiteNonzero(ky)) {
             long double s, c;
-            extSinCos(Y, &s, &c);
+            sinCosOf(y, s, c);
             r = {toD(c), toD(s)};
         } else if (expOf(x) < 0x40A) {
             long double s, c, sh, ch;
-            extSinCos(Y, &s, &c);
-            extSinhCosh(X, &sh, &ch);
+            sinCosOf(y, s, c);
+            sinhCoshOf(x, sh, ch);
             r = {toD(c * ch), toD(s * sh)};
         } else {
             const double H = hugeD();
@@ -118,7 +118,7 @@ Vyr64fc cplxCosh(Vyr64fc z) {
                 r = {mul(x, x), mulInfBySub(x, y)};
             } else {
                 long double s, c;
-                extSinCos(Y, &s, &c);
+                sinCosOf(y, s, c);
                 r = {toD((X * X) * c), toD(s * X)};
             }
         } else {
@@ -158,8 +158,8 @@ Vyr64fc cplxSinh(Vyr64fc z) {
             r = {toD(X * s), toD(s)};
         } else if (expOf(x) < 0x40A) {
             long double s, c, sh, ch;
-            extSinCos(Y, &s, &c);
-            extSinhCosh(X, &sh, &ch);
+            sinCosOf(y, s, c);
+            sinhCoshOf(x, sh, ch);
             r = {toD(sh * c), toD(ch * s)};
         } else {
             const double H = hugeD();
@@ -172,7 +172,7 @@ Vyr64fc cplxSinh(Vyr64fc z) {
                 r = {x, mulInfBySub(mul(x, x), y)};
             } else {
                 long double s, c;
-                extSinCos(Y, &s, &c);
+                sinCosOf(y, s, c);
                 r = {toD(c * X), toD((X * X) * s)};
             }
         } else {

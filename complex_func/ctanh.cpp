@@ -54,7 +54,7 @@ inline double oneMinusTiny(double d) {
 // The sign of sin 2y for a finite y, as a zero of that sign.
 inline double zeroOfSin2y(double y) {
     long double s, c;
-    extSinCos((long double)y, &s, &c);
+    sinCosOf(y, s, c);
     const double p = double(s * c);
     return signedZero(signOf(p));
 }
@@ -106,8 +106,8 @@ Vyr64fc cplxTanh(Vyr64fc z) {
         return {re, im};
     } else {
         long double sh, ch, s, c;
-        extSinhCosh((long double)x, &sh, &ch);
-        extSinCos((long double)y, &s, &c);
+        sinhCoshOf(x, sh, ch);
+        sinCosOf(y, s, c);
         const long double sh2 = sh * sh;
         const long double c2 = c * c;
         const long double D = sh2 + c2;

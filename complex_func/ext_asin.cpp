@@ -15,11 +15,11 @@ namespace {
 using ext80::ld80;
 
 constexpr long double kPio2[2] = {1.570796326794896619256L, -1.570796326794896619256L};
-constexpr long double kP2h = ld80(0x3FFF, 0xC90FDAA200000000ull);  // leading 32 bits of pi/2
-constexpr long double kP2l = ld80(0x3FDD, 0x85A308D313198A2Eull);  // pi/2 - kP2h
-constexpr long double kK = ld80(0x4033, 0xC000000000000000ull);    // 1.5 * 2^52
-constexpr long double kP75 = ld80(0x404A, 0x8000000000000000ull);  // 2^75
-constexpr long double kM75 = ld80(0x3FB4, 0x8000000000000000ull);  // 2^-75
+constexpr ext80::X80 kP2h = ext80::x80(ld80(0x3FFF, 0xC90FDAA200000000ull));  // leading 32 bits of pi/2
+constexpr ext80::X80 kP2l = ext80::x80(ld80(0x3FDD, 0x85A308D313198A2Eull));  // pi/2 - kP2h
+constexpr ext80::X80 kK = ext80::x80(ld80(0x4033, 0xC000000000000000ull));    // 1.5 * 2^52
+constexpr ext80::X80 kP75 = ext80::x80(ld80(0x404A, 0x8000000000000000ull));  // 2^75
+constexpr ext80::X80 kM75 = ext80::x80(ld80(0x3FB4, 0x8000000000000000ull));  // 2^-75
 constexpr long double kTiny[2] = {ld80(0x18EF, 0x8000000000000000ull), ld80(0x98EF, 0x8000000000000000ull)};
 constexpr double kSign[2] = {1.0, -1.0};
 constexpr long double kOne = 1.0L, kHalf = 0.5L, kQuarter = 0.25L, kMinusTwo = -2.0L;

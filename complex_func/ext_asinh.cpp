@@ -17,15 +17,15 @@ namespace {
 
 using ext80::ld80;
 
-constexpr long double kOne = ld80(0x3FFF, 0x8000000000000000ull);
-constexpr long double kTwo = ld80(0x4000, 0x8000000000000000ull);
-constexpr long double kHalf = ld80(0x3FFE, 0x8000000000000000ull);
+constexpr ext80::X80 kOne = ext80::x80(ld80(0x3FFF, 0x8000000000000000ull));
+constexpr ext80::X80 kTwo = ext80::x80(ld80(0x4000, 0x8000000000000000ull));
+constexpr ext80::X80 kHalf = ext80::x80(ld80(0x3FFE, 0x8000000000000000ull));
 constexpr long double kLn2 = 0.6931471805599453094287L;
-constexpr long double kM53 = ld80(0x4034, 0xC000000000000000ull);  // 1.5 * 2^53
-constexpr long double kM52 = ld80(0x4033, 0xC000000000000000ull);  // 1.5 * 2^52, also the shifter
-constexpr long double kM32 = ld80(0x401F, 0xC000000000000000ull);  // 1.5 * 2^32
-constexpr long double kP75 = ld80(0x404A, 0x8000000000000000ull);  // 2^75
-constexpr long double kM75 = ld80(0x3FB4, 0x8000000000000000ull);  // 2^-75
+constexpr ext80::X80 kM53 = ext80::x80(ld80(0x4034, 0xC000000000000000ull));  // 1.5 * 2^53
+constexpr ext80::X80 kM52 = ext80::x80(ld80(0x4033, 0xC000000000000000ull));  // 1.5 * 2^52, also the shifter
+constexpr ext80::X80 kM32 = ext80::x80(ld80(0x401F, 0xC000000000000000ull));  // 1.5 * 2^32
+constexpr ext80::X80 kP75 = ext80::x80(ld80(0x404A, 0x8000000000000000ull));  // 2^75
+constexpr ext80::X80 kM75 = ext80::x80(ld80(0x3FB4, 0x8000000000000000ull));  // 2^-75
 constexpr long double kTiny[2] = {ld80(0x18EF, 0x8000000000000000ull), ld80(0x98EF, 0x8000000000000000ull)};  // +-2^-10000
 constexpr double kSign[2] = {1.0, -1.0};
 

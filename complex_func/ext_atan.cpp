@@ -17,40 +17,40 @@ namespace {
 
 using ext80::ld80;
 
-constexpr long double kPio2 = ld80(0x3FFF, 0xC90FDAA22168C235ull);  // pi/2 rounded to nearest
+constexpr ext80::X80 kPio2 = ext80::x80(ld80(0x3FFF, 0xC90FDAA22168C235ull));  // pi/2 rounded to nearest
 constexpr long double kTiny = ld80(0x18EF, 0x8000000000000000ull);  // 2^-10000
-constexpr long double kLn2 = ld80(0x3FFE, 0xB17217F7D1CF79ACull);
-constexpr long double kOne = ld80(0x3FFF, 0x8000000000000000ull);
-constexpr long double kK2 = ld80(0x402F, 0xC000000000000000ull);  // 1.5 * 2^48
-constexpr long double kK3 = ld80(0x401F, 0xC000000000000000ull);  // 1.5 * 2^32
-constexpr long double kK = ld80(0x4033, 0xC000000000000000ull);   // 1.5 * 2^52
-constexpr long double kShift = ld80(0x403E, 0xC000000000000000ull);  // 1.5 * 2^63
-constexpr long double k128 = ld80(0x4006, 0x8000000000000000ull);
-constexpr long double kInv128 = ld80(0x3FF8, 0x8000000000000000ull);  // 2^-7
+constexpr ext80::X80 kLn2 = ext80::x80(ld80(0x3FFE, 0xB17217F7D1CF79ACull));
+constexpr ext80::X80 kOne = ext80::x80(ld80(0x3FFF, 0x8000000000000000ull));
+constexpr ext80::X80 kK2 = ext80::x80(ld80(0x402F, 0xC000000000000000ull));  // 1.5 * 2^48
+constexpr ext80::X80 kK3 = ext80::x80(ld80(0x401F, 0xC000000000000000ull));  // 1.5 * 2^32
+constexpr ext80::X80 kK = ext80::x80(ld80(0x4033, 0xC000000000000000ull));   // 1.5 * 2^52
+constexpr ext80::X80 kShift = ext80::x80(ld80(0x403E, 0xC000000000000000ull));  // 1.5 * 2^63
+constexpr ext80::X80 k128 = ext80::x80(ld80(0x4006, 0x8000000000000000ull));
+constexpr ext80::X80 kInv128 = ext80::x80(ld80(0x3FF8, 0x8000000000000000ull));  // 2^-7
 constexpr double kSign[2] = {1.0, -1.0};
 constexpr double kHalfSign[2] = {0.5, -0.5};
 constexpr double k2p75 = __builtin_bit_cast(double, 0x44A0000000000000ull);   // 2^75
 constexpr double k2m75 = __builtin_bit_cast(double, 0x3B40000000000000ull);   // 2^-75
 
 // Arctangent coefficients.
-constexpr long double kA3 = ld80(0xBFFD, 0xAAAAAAAAAAAAAA90ull);  // -0.3333333333333333326105
-constexpr long double kA5 = ld80(0x3FFC, 0xCCCCCCCCCC9BA8E3ull);  //  0.1999999999999563546582
-constexpr long double kA7 = ld80(0xBFFC, 0x9249247C9586E873ull);  // -0.1428571415939420568051
-constexpr long double kA9 = ld80(0x3FFB, 0xE38521D9D93223ACull);  //  0.1110937733275472802245
-constexpr long double kC3 = ld80(0xBFFD, 0xAAAAAAAAAAAA5CABull);  // -0.3333333333333327921086
-constexpr long double kC5 = ld80(0x3FFC, 0xCCCCCBBA83A9592Eull);  //  0.1999999840344711440193
-constexpr long double kT3 = ld80(0xBFFD, 0xAAAAAAAAA2AAAAABull);  // -0.3333333333296953545353
+constexpr ext80::X80 kA3 = ext80::x80(ld80(0xBFFD, 0xAAAAAAAAAAAAAA90ull));  // -0.3333333333333333326105
+constexpr ext80::X80 kA5 = ext80::x80(ld80(0x3FFC, 0xCCCCCCCCCC9BA8E3ull));  //  0.1999999999999563546582
+constexpr ext80::X80 kA7 = ext80::x80(ld80(0xBFFC, 0x9249247C9586E873ull));  // -0.1428571415939420568051
+constexpr ext80::X80 kA9 = ext80::x80(ld80(0x3FFB, 0xE38521D9D93223ACull));  //  0.1110937733275472802245
+constexpr ext80::X80 kC3 = ext80::x80(ld80(0xBFFD, 0xAAAAAAAAAAAA5CABull));  // -0.3333333333333327921086
+constexpr ext80::X80 kC5 = ext80::x80(ld80(0x3FFC, 0xCCCCCBBA83A9592Eull));  //  0.1999999840344711440193
+constexpr ext80::X80 kT3 = ext80::x80(ld80(0xBFFD, 0xAAAAAAAAA2AAAAABull));  // -0.3333333333296953545353
 
 // Inverse hyperbolic tangent coefficients.
-constexpr long double kB3 = ld80(0x3FFD, 0xAAAAAAAAAAAAAAA6ull);  // 0.3333333333333333332068
-constexpr long double kB5 = ld80(0x3FFC, 0xCCCCCCCCCCDF148Aull);  // 0.2000000000000162361064
-constexpr long double kB7 = ld80(0x3FFC, 0x92492485866528C7ull);  // 0.1428571421143704250114
-constexpr long double kB9 = ld80(0x3FFB, 0xE39580AFC2E762A5ull);  // 0.1111249974859338009249
-constexpr long double kS3 = ld80(0x3FFD, 0xAAAAAAAAAAAA8164ull);  // 0.3333333333333330469233
-constexpr long double kS5 = ld80(0x3FFC, 0xCCCCCDA8715FE46Eull);  // 0.2000000127848976670317
-constexpr long double kU3 = ld80(0x3FFD, 0xAAAAAAAAB112AAABull);  // 0.3333333333362465585590
-constexpr long double kH3 = ld80(0x3FFD, 0xAAA0000000000000ull);  // 1/3 cut to 12 bits
-constexpr long double kH5 = ld80(0x3FFC, 0xCCC0000000000000ull);  // 1/5 cut to 12 bits
+constexpr ext80::X80 kB3 = ext80::x80(ld80(0x3FFD, 0xAAAAAAAAAAAAAAA6ull));  // 0.3333333333333333332068
+constexpr ext80::X80 kB5 = ext80::x80(ld80(0x3FFC, 0xCCCCCCCCCCDF148Aull));  // 0.2000000000000162361064
+constexpr ext80::X80 kB7 = ext80::x80(ld80(0x3FFC, 0x92492485866528C7ull));  // 0.1428571421143704250114
+constexpr ext80::X80 kB9 = ext80::x80(ld80(0x3FFB, 0xE39580AFC2E762A5ull));  // 0.1111249974859338009249
+constexpr ext80::X80 kS3 = ext80::x80(ld80(0x3FFD, 0xAAAAAAAAAAAA8164ull));  // 0.3333333333333330469233
+constexpr ext80::X80 kS5 = ext80::x80(ld80(0x3FFC, 0xCCCCCDA8715FE46Eull));  // 0.2000000127848976670317
+constexpr ext80::X80 kU3 = ext80::x80(ld80(0x3FFD, 0xAAAAAAAAB112AAABull));  // 0.3333333333362465585590
+constexpr ext80::X80 kH3 = ext80::x80(ld80(0x3FFD, 0xAAA0000000000000ull));  // 1/3 cut to 12 bits
+constexpr ext80::X80 kH5 = ext80::x80(ld80(0x3FFC, 0xCCC0000000000000ull));  // 1/5 cut to 12 bits
 // x^2, x^4, ..., x^24 of atanh(x)/x - 1, kZ[1] and kZ[2] without kH3, kH5.
 constexpr long double kZ[13] = {
     0.0L,
@@ -60,12 +60,12 @@ constexpr long double kZ[13] = {
     ld80(0x3FFA, 0xC4B4D8B7D8AC035Bull), ld80(0x3FFA, 0xA2F3033683474AF2ull), ld80(0x3FFA, 0xF19FC1302505C9A7ull),
 };
 // ln(1 + w) - w from w^2 on.
-constexpr long double kL2 = ld80(0xBFFE, 0x8000000000000041ull);  // -0.5000000000000000035237
-constexpr long double kL3 = ld80(0x3FFD, 0xAAAAAAAAAAAAABEAull);  //  0.3333333333333333419889
-constexpr long double kL4 = ld80(0xBFFC, 0xFFFFFFFFEFE6E52Eull);  // -0.2499999999963397236808
-constexpr long double kL5 = ld80(0x3FFC, 0xCCCCCCCCB4796149ull);  //  0.1999999999944689399635
-constexpr long double kL6 = ld80(0xBFFC, 0xAAAAFBDE6BC3DEDDull);  // -0.1666678766732195798281
-constexpr long double kL7 = ld80(0x3FFC, 0x92497ECBBF12A224ull);  //  0.1428584873063011369981
+constexpr ext80::X80 kL2 = ext80::x80(ld80(0xBFFE, 0x8000000000000041ull));  // -0.5000000000000000035237
+constexpr ext80::X80 kL3 = ext80::x80(ld80(0x3FFD, 0xAAAAAAAAAAAAABEAull));  //  0.3333333333333333419889
+constexpr ext80::X80 kL4 = ext80::x80(ld80(0xBFFC, 0xFFFFFFFFEFE6E52Eull));  // -0.2499999999963397236808
+constexpr ext80::X80 kL5 = ext80::x80(ld80(0x3FFC, 0xCCCCCCCCB4796149ull));  //  0.1999999999944689399635
+constexpr ext80::X80 kL6 = ext80::x80(ld80(0xBFFC, 0xAAAAFBDE6BC3DEDDull));  // -0.1666678766732195798281
+constexpr ext80::X80 kL7 = ext80::x80(ld80(0x3FFC, 0x92497ECBBF12A224ull));  //  0.1428584873063011369981
 
 // The leading bits of v: (v + K*v) - K*v keeps 64 - log2(K) bits or one more.
 inline long double splitHi(long double v, long double k) {

@@ -16,10 +16,10 @@ using ext80::ld80;
 
 constexpr double d64(uint64_t b) { return __builtin_bit_cast(double, b); }
 
-constexpr long double kPi4 = ld80(0x3FFE, 0xC90FDAA22168C235ull);
-constexpr long double k3Pi4 = ld80(0x4000, 0x96CBE3F9990E91A8ull);
-constexpr long double kPi = ld80(0x4000, 0xC90FDAA22168C235ull);
-constexpr long double kPi2 = ld80(0x3FFF, 0xC90FDAA22168C235ull);
+constexpr ext80::X80 kPi4 = ext80::x80(ld80(0x3FFE, 0xC90FDAA22168C235ull));
+constexpr ext80::X80 k3Pi4 = ext80::x80(ld80(0x4000, 0x96CBE3F9990E91A8ull));
+constexpr ext80::X80 kPi = ext80::x80(ld80(0x4000, 0xC90FDAA22168C235ull));
+constexpr ext80::X80 kPi2 = ext80::x80(ld80(0x3FFF, 0xC90FDAA22168C235ull));
 constexpr long double kTiny = ld80(0x18EF, 0x8000000000000000ull);  // 2^-10000
 constexpr long double kUp = ld80(0x5FFF, 0x8000000000000000ull);    // 2^8192
 constexpr long double kDown = ld80(0x1FFF, 0x8000000000000000ull);  // 2^-8192
@@ -28,15 +28,16 @@ constexpr double kS48 = d64(0x42F8000000000000);  // 1.5*2^48
 constexpr double kS32 = d64(0x41F8000000000000);  // 1.5*2^32
 constexpr double kSign[2] = {1.0, -1.0};
 constexpr double kZero[2] = {0.0, -0.0};
-constexpr long double kA3 = ld80(0xBFFD, 0xAAAAAAAAAAAAAA90ull);  // -0.333333333333333332611
-constexpr long double kA5 = ld80(0x3FFC, 0xCCCCCCCCCC9BA8E3ull);  // 0.199999999999956354658
-constexpr long double kA7 = ld80(0xBFFC, 0x9249247C9586E873ull);  // -0.142857141593942056805
-constexpr long double kA9 = ld80(0x3FFB, 0xE38521D9D93223ACull);  // 0.111093773327547280224
+constexpr ext80::X80 kA3 = ext80::x80(ld80(0xBFFD, 0xAAAAAAAAAAAAAA90ull));  // -0.333333333333333332611
+constexpr ext80::X80 kA5 = ext80::x80(ld80(0x3FFC, 0xCCCCCCCCCC9BA8E3ull));  // 0.199999999999956354658
+constexpr ext80::X80 kA7 = ext80::x80(ld80(0xBFFC, 0x9249247C9586E873ull));  // -0.142857141593942056805
+constexpr ext80::X80 kA9 = ext80::x80(ld80(0x3FFB, 0xE38521D9D93223ACull));  // 0.111093773327547280224
 
-inline bool signOf(long double v) { return (ext80::signExp(v) & 0x8000u) != 0; }
-inline bool isNan(long double v) { return ext80::expField(v) == 0x7FFF && (ext80::significand(v) << 1) != 0; }
-inline bool isInf(long double v) { return ext80::expField(v) == 0x7FFF && (ext80::significand(v) << 1) == 0; }
-inline bool isZero(long double v) { return ext80::expField(v) == 0 && ext80::significand(v) == 0; }
+inline bool signOf(const ext80::Head& h) { return (h.se & 0x8000u) != 0; }
+inline uint32_t expOf(const ext80::Head& h) { return h.se & 0x7FFFu; }
+inline bool isNan(const ext80::Head& h) { return expOf(h) == 0x7FFF && (h.sig << 1) != 0; }
+inline bool isInf(const ext80::Head& h) { return expOf(h) == 0x7FFF && (h.sig << 1) == 0; }
+inline bool isZero(const ext80::Head& h) { return expOf(h) == 0 && h.sig == 0; }
 
 // The stored angle c with the sign of y, minus a tiny of that sign: c back
 // in round to nearest, with inexact raised.
@@ -51,27 +52,35 @@ inline long double poly(long double t2, long double t4) { return (t4 * kA7 + kA3
 
 }  // namespace
 
-long double extAtan2(long double y, long double x) {
-    const bool ny = signOf(y), nx = signOf(x);
-    if (isNan(y)) return x * y;
-    if (isInf(y)) {
-        if (isNan(x)) return x * y;
-        if (isInf(x)) return angle(nx ? k3Pi4 : kPi4, ny);
+namespace {
+
+// atan2(y, x) of y and x with the fields hy and hx.
+__attribute__((always_inline)) inline long double atan2Body(long double y, const ext80::Head& hy, long double x,
+                                                            const ext80::Head& hx) {
+    const bool ny = signOf(hy), nx = signOf(hx);
+    if (isNan(hy)) return x * y;
+    if (isInf(hy)) {
+        if (isNan(hx)) return x * y;
+        if (isInf(hx)) return angle(nx ? k3Pi4 : kPi4, ny);
         return angle(kPi2, ny);
     }
-    if (isNan(x)) return x * y;
-    if (isInf(x)) return nx ? angle(kPi, ny) : (long double)kZero[ny];
-    if (isZero(y)) return nx ? angle(kPi, ny) : (long double)kZero[ny];
-    if (isZero(x)) return angle(kPi2, ny);
+    if (isNan(hx)) return x * y;
+    if (isInf(hx)) return nx ? angle(kPi, ny) : (long double)kZero[ny];
+    if (isZero(hy)) return nx ? angle(kPi, ny) : (long double)kZero[ny];
+    if (isZero(hx)) return angle(kPi2, ny);
 
-    if (ext80::expField(x) <= 0x1FFF && ext80::expField(y) <= 0x1FFF) {
+    int32_t Ex = int32_t(expOf(hx)), Ey = int32_t(expOf(hy));
+    if (Ex <= 0x1FFF && Ey <= 0x1FFF) {
         x = x * kUp;
         y = y * kUp;
-    } else if (ext80::expField(x) >= 0x5FFF && ext80::expField(y) >= 0x5FFF) {
+        Ex = int32_t(ext80::expField(x));
+        Ey = int32_t(ext80::expField(y));
+    } else if (Ex >= 0x5FFF && Ey >= 0x5FFF) {
         x = x * kDown;
         y = y * kDown;
+        Ex = int32_t(ext80::expField(x));
+        Ey = int32_t(ext80::expField(y));
     }
-    const int32_t Ex = int32_t(ext80::expField(x)), Ey = int32_t(ext80::expField(y));
     const long double ax = x * (long double)kSign[nx], ay = y * (long double)kSign[ny];
     const long double sy = kSign[ny];
     long double u, v;
@@ -152,6 +161,19 @@ long double extAtan2(long double y, long double x) {
     }
     const long double hi = atanTable128[k][0], lo = atanTable128[k][1];
     return plus ? sy * ((w + lo) + (zh + hi)) : sy * ((lo - w) + (hi - zh));
+}
+
+}  // namespace
+
+long double extAtan2(long double y, long double x) { return atan2Body(y, ext80::headOf(y), x, ext80::headOf(x)); }
+
+long double extAtan2D(double y, double x) {
+    // Both are widened on every path, as a caller's conversions would be,
+    // so that the x87 flags of the widening (denormal for a subnormal,
+    // invalid for a signalling NaN) do not depend on the path.
+    const long double Y = y, X = x;
+    __asm__ volatile("" : : "f"(Y), "f"(X));
+    return atan2Body(Y, ext80::headOf(y), X, ext80::headOf(x));
 }
 
 }  // namespace vyr

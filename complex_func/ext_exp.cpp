@@ -18,41 +18,41 @@ namespace {
 
 using ext80::ld80;
 
-constexpr long double kInvL = ld80(0x4007, 0xB8AA3B295C17F000ull);  // 256/ln2 (the nearest double)
-constexpr long double kNL = ld80(0xBFF6, 0xB17217F7D1CF79ACull);    // -ln2/256
-constexpr long double kOne = ld80(0x3FFF, 0x8000000000000000ull);
+constexpr ext80::X80 kInvL = ext80::x80(ld80(0x4007, 0xB8AA3B295C17F000ull));  // 256/ln2 (the nearest double)
+constexpr ext80::X80 kNL = ext80::x80(ld80(0xBFF6, 0xB17217F7D1CF79ACull));    // -ln2/256
+constexpr ext80::X80 kOne = ext80::x80(ld80(0x3FFF, 0x8000000000000000ull));
 constexpr double kS63 = __builtin_bit_cast(double, 0x43E8000000000000ull);   // 1.5*2^63
 constexpr double kS32 = __builtin_bit_cast(double, 0x41F8000000000000ull);   // 1.5*2^32
 constexpr double kC6144 = __builtin_bit_cast(double, 0x40B8000000000000ull); // 6144
-constexpr long double kOvf = ld80(0x400C, 0xB17217F7D1CF79ACull);   // 16384 ln2
-constexpr long double kUnf = ld80(0x400C, 0xB220C44769C201E8ull);   // 16447 ln2
-constexpr long double kSubn = ld80(0xC00C, 0xB16C8C671210EB2Full);  // -16382 ln2
+constexpr ext80::X80 kOvf = ext80::x80(ld80(0x400C, 0xB17217F7D1CF79ACull));   // 16384 ln2
+constexpr ext80::X80 kUnf = ext80::x80(ld80(0x400C, 0xB220C44769C201E8ull));   // 16447 ln2
+constexpr ext80::X80 kSubn = ext80::x80(ld80(0xC00C, 0xB16C8C671210EB2Full));  // -16382 ln2
 constexpr long double kUps = ld80(0x5FFF, 0x8000000000000000ull);   // 2^8192
 constexpr long double kDns = ld80(0x1FFF, 0x8000000000000000ull);   // 2^-8192
 constexpr long double kMinN = ld80(0x0001, 0x8000000000000000ull);  // 2^-16382
 constexpr long double kTiny = ld80(0x18EF, 0x8000000000000000ull);  // 2^-10000
 constexpr long double kHuge = ld80(0x670F, 0x8000000000000000ull);  // 2^10000
 
-constexpr long double kE2 = ld80(0x3FFE, 0x8000000000000000ull);  // 0.5
-constexpr long double kE3 = ld80(0x3FFC, 0xAAAAAAAAAAA0293Eull);  // 0.166666666666657335851
-constexpr long double kE4 = ld80(0x3FFA, 0xAAAAAAAAAAA0E910ull);  // 0.0416666666666645003404
-constexpr long double kE5 = ld80(0x3FF8, 0x88888B443E6BDC82ull);  // 0.00833333587886530343428
-constexpr long double kE6 = ld80(0x3FF5, 0xB60B6439B9331BC1ull);  // 0.00138888929801552699360
-constexpr long double kP2 = ld80(0x3FFE, 0x8000000000000000ull);  // 0.5
-constexpr long double kP3 = ld80(0x3FFC, 0xAAAAAAAAAAAAAAABull);
-constexpr long double kP4 = ld80(0x3FFA, 0xAAAAAAAAAAAAF4A4ull);
-constexpr long double kP5 = ld80(0x3FF8, 0x888888888888D282ull);
-constexpr long double kP6 = ld80(0x3FF5, 0xB60B60B55270F231ull);
-constexpr long double kP7 = ld80(0x3FF2, 0xD00D00CF285A5521ull);
-constexpr long double kP8 = ld80(0x3FEF, 0xD00E28B5D143466Bull);
-constexpr long double kP9 = ld80(0x3FEC, 0xB8F02A2A5CBBD47Aull);
-constexpr long double kF2 = ld80(0x3FFD, 0xFFFFFFFFFFFFFE94ull);
-constexpr long double kF3 = ld80(0x3FFC, 0xAAAAAAAAAAAAA90Bull);
-constexpr long double kF4 = ld80(0x3FFA, 0xAAAAAAC16C16C2EEull);
-constexpr long double kF5 = ld80(0x3FF8, 0x8888889C09C09C28ull);
-constexpr long double kH2 = ld80(0x3FFE, 0x8000000000555555ull);
-constexpr long double kH3 = ld80(0x3FFC, 0xAAAAAAAAAB333333ull);
-constexpr long double kJ2 = ld80(0x3FFE, 0x8000000000000001ull);
+constexpr ext80::X80 kE2 = ext80::x80(ld80(0x3FFE, 0x8000000000000000ull));  // 0.5
+constexpr ext80::X80 kE3 = ext80::x80(ld80(0x3FFC, 0xAAAAAAAAAAA0293Eull));  // 0.166666666666657335851
+constexpr ext80::X80 kE4 = ext80::x80(ld80(0x3FFA, 0xAAAAAAAAAAA0E910ull));  // 0.0416666666666645003404
+constexpr ext80::X80 kE5 = ext80::x80(ld80(0x3FF8, 0x88888B443E6BDC82ull));  // 0.00833333587886530343428
+constexpr ext80::X80 kE6 = ext80::x80(ld80(0x3FF5, 0xB60B6439B9331BC1ull));  // 0.00138888929801552699360
+constexpr ext80::X80 kP2 = ext80::x80(ld80(0x3FFE, 0x8000000000000000ull));  // 0.5
+constexpr ext80::X80 kP3 = ext80::x80(ld80(0x3FFC, 0xAAAAAAAAAAAAAAABull));
+constexpr ext80::X80 kP4 = ext80::x80(ld80(0x3FFA, 0xAAAAAAAAAAAAF4A4ull));
+constexpr ext80::X80 kP5 = ext80::x80(ld80(0x3FF8, 0x888888888888D282ull));
+constexpr ext80::X80 kP6 = ext80::x80(ld80(0x3FF5, 0xB60B60B55270F231ull));
+constexpr ext80::X80 kP7 = ext80::x80(ld80(0x3FF2, 0xD00D00CF285A5521ull));
+constexpr ext80::X80 kP8 = ext80::x80(ld80(0x3FEF, 0xD00E28B5D143466Bull));
+constexpr ext80::X80 kP9 = ext80::x80(ld80(0x3FEC, 0xB8F02A2A5CBBD47Aull));
+constexpr ext80::X80 kF2 = ext80::x80(ld80(0x3FFD, 0xFFFFFFFFFFFFFE94ull));
+constexpr ext80::X80 kF3 = ext80::x80(ld80(0x3FFC, 0xAAAAAAAAAAAAA90Bull));
+constexpr ext80::X80 kF4 = ext80::x80(ld80(0x3FFA, 0xAAAAAAC16C16C2EEull));
+constexpr ext80::X80 kF5 = ext80::x80(ld80(0x3FF8, 0x8888889C09C09C28ull));
+constexpr ext80::X80 kH2 = ext80::x80(ld80(0x3FFE, 0x8000000000555555ull));
+constexpr ext80::X80 kH3 = ext80::x80(ld80(0x3FFC, 0xAAAAAAAAAB333333ull));
+constexpr ext80::X80 kJ2 = ext80::x80(ld80(0x3FFE, 0x8000000000000001ull));
 
 struct Table {
     long double H, L;  // 2^(N/256) / 2^M = H + L, before the scale

@@ -22,14 +22,14 @@ namespace {
 
 using ext80::ld80;
 
-constexpr long double kR = ld80(0x4007, 0xB8AA3B295C17F000ull);   // 256/ln2 = 369.329930467574627073
-constexpr long double kL1 = ld80(0x3FF6, 0xB17217F800000000ull);  // ln2/256 head (29 bits)
-constexpr long double kL2 = ld80(0xBFD4, 0xB8C21950D8713000ull);  // ln2/256 - L1 = -1.64098245026604867107e-13
-constexpr long double kP2 = ld80(0x3FFE, 0x8000000000000000ull);  // 0.5
-constexpr long double kP3 = ld80(0x3FFC, 0xAAAAAAAAAAA0293Eull);  // 0.166666666666657335851
-constexpr long double kP4 = ld80(0x3FFA, 0xAAAAAAAAAAA0E910ull);  // 0.0416666666666645003404
-constexpr long double kP5 = ld80(0x3FF8, 0x88888B443E6BDC82ull);  // 0.00833333587886530343428
-constexpr long double kP6 = ld80(0x3FF5, 0xB60B6439B9331BC1ull);  // 0.0013888892980155269936
+constexpr ext80::X80 kR = ext80::x80(ld80(0x4007, 0xB8AA3B295C17F000ull));   // 256/ln2 = 369.329930467574627073
+constexpr ext80::X80 kL1 = ext80::x80(ld80(0x3FF6, 0xB17217F800000000ull));  // ln2/256 head (29 bits)
+constexpr ext80::X80 kL2 = ext80::x80(ld80(0xBFD4, 0xB8C21950D8713000ull));  // ln2/256 - L1 = -1.64098245026604867107e-13
+constexpr ext80::X80 kP2 = ext80::x80(ld80(0x3FFE, 0x8000000000000000ull));  // 0.5
+constexpr ext80::X80 kP3 = ext80::x80(ld80(0x3FFC, 0xAAAAAAAAAAA0293Eull));  // 0.166666666666657335851
+constexpr ext80::X80 kP4 = ext80::x80(ld80(0x3FFA, 0xAAAAAAAAAAA0E910ull));  // 0.0416666666666645003404
+constexpr ext80::X80 kP5 = ext80::x80(ld80(0x3FF8, 0x88888B443E6BDC82ull));  // 0.00833333587886530343428
+constexpr ext80::X80 kP6 = ext80::x80(ld80(0x3FF5, 0xB60B6439B9331BC1ull));  // 0.0013888892980155269936
 
 constexpr double kShift63 = __builtin_bit_cast(double, 0x43E8000000000000ull);  // 1.5*2^63
 constexpr double kShift48 = __builtin_bit_cast(double, 0x42F8000000000000ull);  // 1.5*2^48: rounds at 2^-15
@@ -37,44 +37,44 @@ constexpr double kTwo32 = __builtin_bit_cast(double, 0x41F0000000000000ull);    
 constexpr double kTwo75 = __builtin_bit_cast(double, 0x44A0000000000000ull);    // 2^75
 constexpr double kTwoM75 = __builtin_bit_cast(double, 0x3B40000000000000ull);   // 2^-75
 constexpr long double kHuge = ld80(0x670F, 0x8000000000000000ull);              // 2^10000
-constexpr long double kOne = ld80(0x3FFF, 0x8000000000000000ull);
-constexpr long double kHalf = ld80(0x3FFE, 0x8000000000000000ull);
+constexpr ext80::X80 kOne = ext80::x80(ld80(0x3FFF, 0x8000000000000000ull));
+constexpr ext80::X80 kHalf = ext80::x80(ld80(0x3FFE, 0x8000000000000000ull));
 constexpr double kSignTable[2] = {1.0, -1.0};
 
 // Medium range, 2^-5 <= |x| < 0.5.
-constexpr long double kS1h = ld80(0x3FFC, 0xAAAA000000000000ull);  // 0.16666412353515625
-constexpr long double kS1l = ld80(0x3FEC, 0xAAAAAAAAAAAAAA64ull);  // 2.54313151041666665205e-6
-constexpr long double kA5 = ld80(0x3FF8, 0x8888888888888889ull);   // 0.00833333333333333333373
-constexpr long double kA7 = ld80(0x3FF2, 0xD00D00D00D00CC9Eull);   // 0.000198412698412698401065
-constexpr long double kA9 = ld80(0x3FEC, 0xB8EF1D2AB642AE79ull);   // 2.75573192239871199002e-6
-constexpr long double kA11 = ld80(0x3FE5, 0xD7322B3F8C663D3Eull);  // 2.50521083846352510732e-8
-constexpr long double kA13 = ld80(0x3FDE, 0xB09230DB5A5128ACull);  // 1.6059044173409418118e-10
-constexpr long double kA15 = ld80(0x3FD6, 0xD73EFE3CA397915Dull);  // 7.64707645994597152754e-13
-constexpr long double kA17 = ld80(0x3FCE, 0xCB834B6DA4A406B9ull);  // 2.82430842177854544416e-15
-constexpr long double kC2h = ld80(0x3FFA, 0xAAAA000000000000ull);  // 0.0416660308837890625
-constexpr long double kC2l = ld80(0x3FEA, 0xAAAAAAAAAAAB3FAEull);  // 6.35782877604168638838e-7
-constexpr long double kB6 = ld80(0x3FF5, 0xB60B60B60B60B42Dull);   // 0.00138888888888888883824
-constexpr long double kB8 = ld80(0x3FEF, 0xD00D00D00D07750Dull);   // 0.0000248015873015880219888
-constexpr long double kB10 = ld80(0x3FE9, 0x93F27DBBB69FD6A6ull);  // 2.75573192233633128712e-7
-constexpr long double kB12 = ld80(0x3FE2, 0x8F76C7A664AF780Dull);  // 2.08767573228159923251e-9
-constexpr long double kB14 = ld80(0x3FDA, 0xC9CB26C901C2C2BAull);  // 1.14706358866060292756e-11
-constexpr long double kB16 = ld80(0x3FD2, 0xD8269151B0870AD8ull);  // 4.79950867701120615692e-14
+constexpr ext80::X80 kS1h = ext80::x80(ld80(0x3FFC, 0xAAAA000000000000ull));  // 0.16666412353515625
+constexpr ext80::X80 kS1l = ext80::x80(ld80(0x3FEC, 0xAAAAAAAAAAAAAA64ull));  // 2.54313151041666665205e-6
+constexpr ext80::X80 kA5 = ext80::x80(ld80(0x3FF8, 0x8888888888888889ull));   // 0.00833333333333333333373
+constexpr ext80::X80 kA7 = ext80::x80(ld80(0x3FF2, 0xD00D00D00D00CC9Eull));   // 0.000198412698412698401065
+constexpr ext80::X80 kA9 = ext80::x80(ld80(0x3FEC, 0xB8EF1D2AB642AE79ull));   // 2.75573192239871199002e-6
+constexpr ext80::X80 kA11 = ext80::x80(ld80(0x3FE5, 0xD7322B3F8C663D3Eull));  // 2.50521083846352510732e-8
+constexpr ext80::X80 kA13 = ext80::x80(ld80(0x3FDE, 0xB09230DB5A5128ACull));  // 1.6059044173409418118e-10
+constexpr ext80::X80 kA15 = ext80::x80(ld80(0x3FD6, 0xD73EFE3CA397915Dull));  // 7.64707645994597152754e-13
+constexpr ext80::X80 kA17 = ext80::x80(ld80(0x3FCE, 0xCB834B6DA4A406B9ull));  // 2.82430842177854544416e-15
+constexpr ext80::X80 kC2h = ext80::x80(ld80(0x3FFA, 0xAAAA000000000000ull));  // 0.0416660308837890625
+constexpr ext80::X80 kC2l = ext80::x80(ld80(0x3FEA, 0xAAAAAAAAAAAB3FAEull));  // 6.35782877604168638838e-7
+constexpr ext80::X80 kB6 = ext80::x80(ld80(0x3FF5, 0xB60B60B60B60B42Dull));   // 0.00138888888888888883824
+constexpr ext80::X80 kB8 = ext80::x80(ld80(0x3FEF, 0xD00D00D00D07750Dull));   // 0.0000248015873015880219888
+constexpr ext80::X80 kB10 = ext80::x80(ld80(0x3FE9, 0x93F27DBBB69FD6A6ull));  // 2.75573192233633128712e-7
+constexpr ext80::X80 kB12 = ext80::x80(ld80(0x3FE2, 0x8F76C7A664AF780Dull));  // 2.08767573228159923251e-9
+constexpr ext80::X80 kB14 = ext80::x80(ld80(0x3FDA, 0xC9CB26C901C2C2BAull));  // 1.14706358866060292756e-11
+constexpr ext80::X80 kB16 = ext80::x80(ld80(0x3FD2, 0xD8269151B0870AD8ull));  // 4.79950867701120615692e-14
 
 // Small ranges.
-constexpr long double kS3 = ld80(0x3FFC, 0xAAAAAAAAAAAAAAABull);    // 0.166666666666666666671
-constexpr long double kS5 = ld80(0x3FF8, 0x888888888888DC98ull);    // 0.00833333333333335156103
-constexpr long double kS7 = ld80(0x3FF2, 0xD00D00CF21A11946ull);    // 0.000198412698360434911902
-constexpr long double kS9 = ld80(0x3FEC, 0xB8F02A2A23C7C93Bull);    // 2.75579308540920142016e-6
-constexpr long double kC2 = ld80(0x3FFD, 0xFFFFFFFFFFFFFFFBull);    // 0.499999999999999999864
-constexpr long double kC4 = ld80(0x3FFA, 0xAAAAAAAAAAAD1B8Eull);    // 0.0416666666666672086706
-constexpr long double kC6 = ld80(0x3FF5, 0xB60B60B3E37461B8ull);    // 0.00138888888790847640577
-constexpr long double kC8 = ld80(0x3FEF, 0xD00ECF278BD8E035ull);    // 0.0000248024282963845480212
-constexpr long double kS3p = ld80(0x3FFC, 0xAAAAAAAAAAAA7333ull);   // 0.166666666666666474225
-constexpr long double kS5p = ld80(0x3FF8, 0x888888EA0EA1072Eull);   // 0.00833333368812289188275
-constexpr long double kC2p = ld80(0x3FFD, 0xFFFFFFFFFFFFF3DEull);   // 0.499999999999999915812
-constexpr long double kC4p = ld80(0x3FFA, 0xAAAAAAD55555596Eull);   // 0.04166666728754838663
-constexpr long double kS3pp = ld80(0x3FFC, 0xAAAAAAAAAD555555ull);  // 0.166666666667272996463
-constexpr long double kC2pp = ld80(0x3FFE, 0x8000000000D55555ull);  // 0.500000000000757912233
+constexpr ext80::X80 kS3 = ext80::x80(ld80(0x3FFC, 0xAAAAAAAAAAAAAAABull));    // 0.166666666666666666671
+constexpr ext80::X80 kS5 = ext80::x80(ld80(0x3FF8, 0x888888888888DC98ull));    // 0.00833333333333335156103
+constexpr ext80::X80 kS7 = ext80::x80(ld80(0x3FF2, 0xD00D00CF21A11946ull));    // 0.000198412698360434911902
+constexpr ext80::X80 kS9 = ext80::x80(ld80(0x3FEC, 0xB8F02A2A23C7C93Bull));    // 2.75579308540920142016e-6
+constexpr ext80::X80 kC2 = ext80::x80(ld80(0x3FFD, 0xFFFFFFFFFFFFFFFBull));    // 0.499999999999999999864
+constexpr ext80::X80 kC4 = ext80::x80(ld80(0x3FFA, 0xAAAAAAAAAAAD1B8Eull));    // 0.0416666666666672086706
+constexpr ext80::X80 kC6 = ext80::x80(ld80(0x3FF5, 0xB60B60B3E37461B8ull));    // 0.00138888888790847640577
+constexpr ext80::X80 kC8 = ext80::x80(ld80(0x3FEF, 0xD00ECF278BD8E035ull));    // 0.0000248024282963845480212
+constexpr ext80::X80 kS3p = ext80::x80(ld80(0x3FFC, 0xAAAAAAAAAAAA7333ull));   // 0.166666666666666474225
+constexpr ext80::X80 kS5p = ext80::x80(ld80(0x3FF8, 0x888888EA0EA1072Eull));   // 0.00833333368812289188275
+constexpr ext80::X80 kC2p = ext80::x80(ld80(0x3FFD, 0xFFFFFFFFFFFFF3DEull));   // 0.499999999999999915812
+constexpr ext80::X80 kC4p = ext80::x80(ld80(0x3FFA, 0xAAAAAAD55555596Eull));   // 0.04166666728754838663
+constexpr ext80::X80 kS3pp = ext80::x80(ld80(0x3FFC, 0xAAAAAAAAAD555555ull));  // 0.166666666667272996463
+constexpr ext80::X80 kC2pp = ext80::x80(ld80(0x3FFE, 0x8000000000D55555ull));  // 0.500000000000757912233
 
 // Xmax = 11357.2165534747038941887, the largest extended number not above
 // ln(2 LDBL_MAX): the last argument with a finite sinh and cosh.
@@ -119,13 +119,24 @@ inline Pm expPlusMinus(const Reduced& q) {
     const long double r = q.r, rl = q.rl, rho = q.rho, w = q.w;
     const long double Pe = w * (kP2 + w * (kP4 + w * kP6));
     const long double Po = (w * (kP3 + w * kP5)) * rho + rl;
-    const long double Th = exp2Table256[128 + q.j][0], Tl = exp2Table256[128 + q.j][1];
-    const long double Uh = exp2Table256[128 - q.j][0], Ul = exp2Table256[128 - q.j][1];
+    // The table entries stay doubles, operands of the x87 instructions:
+    //   Bp = Th + Th r,  Lp = ((Tl + (Th - Bp)) + (r Tl + (Th + Tl)(Pe + Po))) + Th r,
+    //   Bm = Uh - Uh r,  Lm = (((Uh - Bm) + Ul) + ((Pe - Po)(Uh + Ul) - Ul r)) - Uh r.
+    const double& Th = exp2Table256[128 + q.j][0];
+    const double& Tl = exp2Table256[128 + q.j][1];
+    const double& Uh = exp2Table256[128 - q.j][0];
+    const double& Ul = exp2Table256[128 - q.j][1];
+    using ext80::addDouble;
+    using ext80::doubleMinus;
+    using ext80::mulByDouble;
+    using ext80::sumOfDoubles;
     Pm p;
-    p.Bp = Th + Th * r;
-    p.Lp = ((Tl + (Th - p.Bp)) + (r * Tl + (Th + Tl) * (Pe + Po))) + Th * r;
-    p.Bm = Uh - Uh * r;
-    p.Lm = (((Uh - p.Bm) + Ul) + ((Pe - Po) * (Uh + Ul) - Ul * r)) - Uh * r;
+    const long double Thr = mulByDouble(r, Th);
+    p.Bp = addDouble(Thr, Th);
+    p.Lp = (addDouble(doubleMinus(Th, p.Bp), Tl) + (mulByDouble(r, Tl) + sumOfDoubles(Th, Tl) * (Pe + Po))) + Thr;
+    const long double Uhr = mulByDouble(r, Uh);
+    p.Bm = doubleMinus(Uh, Uhr);
+    p.Lm = (addDouble(doubleMinus(Uh, p.Bm), Ul) + ((Pe - Po) * sumOfDoubles(Uh, Ul) - mulByDouble(r, Ul))) - Uhr;
     return p;
 }
 
@@ -190,55 +201,92 @@ inline long double overflowHuge(long double f) { return fp::mul(kHuge, fp::mul(f
 
 }  // namespace
 
-void extSinhCosh(long double x, long double* sh, long double* ch) {
-    const uint32_t e = ext80::expField(x);
-    const long double sign = kSignTable[signBit(x)];
+namespace {
+
+// sinh x into sh, then cosh x into ch, of x with the fields hx.
+__attribute__((always_inline)) inline void sinhCoshBody(long double x, const ext80::Head& hx, long double& sh,
+                                                        long double& ch) {
+    const uint32_t e = hx.se & 0x7FFFu;
+    const long double sign = kSignTable[hx.se >> 15];
     if (e < 0x3FB4) {
-        *sh = (x * (long double)kTwo75 + x) * (long double)kTwoM75;
-        *ch = kOne + x * sign;
+        sh = (x * (long double)kTwo75 + x) * (long double)kTwoM75;
+        ch = kOne + x * sign;
         return;
     }
     if (e < 0x3FFA) {
         const long double z = x * x;
         if (e < 0x3FED) {
-            *sh = x + (kS3pp * z) * x;
-            *ch = kC2pp * z + kOne;
+            sh = x + (kS3pp * z) * x;
+            ch = kC2pp * z + kOne;
         } else if (e < 0x3FF4) {
-            *sh = x + ((kS3p + kS5p * z) * z) * x;
-            *ch = (kC2p + kC4p * z) * z + kOne;
+            sh = x + ((kS3p + kS5p * z) * z) * x;
+            ch = (kC2p + kC4p * z) * z + kOne;
         } else {
-            *sh = x + ((((kS9 * z + kS7) * z + kS5) * z + kS3) * z) * x;
-            *ch = (((kC8 * z + kC6) * z + kC4) * z + kC2) * z + kOne;
+            sh = x + ((((kS9 * z + kS7) * z + kS5) * z + kS3) * z) * x;
+            ch = (((kC8 * z + kC6) * z + kC4) * z + kC2) * z + kOne;
         }
         return;
     }
     if (e < 0x3FFE) {
         const Split s = splitV(x);
         const long double z = s.z;
-        const long double SA =
-            z * (kS1l + z * (kA5 + z * (kA7 + z * (kA9 + z * (kA11 + z * (kA13 + z * (kA15 + z * kA17)))))));
-        const long double ZC = z * (kC2l + z * (kB6 + z * (kB8 + z * (kB10 + z * (kB12 + z * (kB14 + z * kB16))))));
-        *sh = mediumSinhTail(x, s.vh, s.vl, s.d, s.g, SA, true);
-        *ch = mediumCoshTail(z, s.d, s.g, ZC);
+        // SA = z (S1l + z (A5 + ... + z (A15 + z A17))) and
+        // ZC = z (C2l + z (B6 + ... + z (B14 + z B16))), step by step side by side.
+        long double SA = z * kA17, ZC = z * kB16;
+        ext80::hornerStep(z, kA15, kB14, SA, ZC);
+        ext80::hornerStep(z, kA13, kB12, SA, ZC);
+        ext80::hornerStep(z, kA11, kB10, SA, ZC);
+        ext80::hornerStep(z, kA9, kB8, SA, ZC);
+        ext80::hornerStep(z, kA7, kB6, SA, ZC);
+        ext80::hornerStep(z, kA5, kC2l, SA, ZC);
+        SA = z * (kS1l + SA);
+        sh = mediumSinhTail(x, s.vh, s.vl, s.d, s.g, SA, true);
+        ch = mediumCoshTail(z, s.d, s.g, ZC);
         return;
     }
     const long double a = x * sign;
-    if (keyOf(x) < kLargeKey) {
+    if ((e << 16 | uint32_t(hx.sig >> 48)) < kLargeKey) {
         const Reduced q = reduce(a);
         const Pm p = expPlusMinus(q);
         const long double F = halfPow2(q.m), G = halfPow2(-q.m);
         const long double Hp = p.Bp * F, Lp = p.Lp * F, Hm = p.Bm * G, Lm = p.Lm * G;
         const long double S = Hm + Hp;
         const long double D = Hp - Hm;
-        *sh = sign * (D + ((((Hp - D) + Lp) - Lm) - Hm));
-        *ch = S + ((Lm + Lp) + (Hm + (Hp - S)));
+        sh = sign * (D + ((((Hp - D) + Lp) - Lm) - Hm));
+        ch = S + ((Lm + Lp) + (Hm + (Hp - S)));
         return;
     }
     int32_t m;
     const long double W = largeW(a, &m);
     const long double c = W * pow2m33(m, 0);
-    *sh = c * sign;
-    *ch = c;
+    sh = c * sign;
+    ch = c;
+}
+
+}  // namespace
+
+void extSinhCosh(long double x, long double* sh, long double* ch) {
+    const __complex__ long double r = extSinhCoshPair(x);
+    *sh = __real__ r;
+    *ch = __imag__ r;
+}
+
+__complex__ long double extSinhCoshPair(long double x) {
+    long double s, c;
+    sinhCoshBody(x, ext80::headOf(x), s, c);
+    __complex__ long double r;
+    __real__ r = s;
+    __imag__ r = c;
+    return r;
+}
+
+__complex__ long double extSinhCoshPairD(double d) {
+    long double s, c;
+    sinhCoshBody((long double)d, ext80::headOf(d), s, c);
+    __complex__ long double r;
+    __real__ r = s;
+    __imag__ r = c;
+    return r;
 }
 
 long double extSinh(long double x) {

@@ -17,19 +17,19 @@ using ext80::ld80;
 
 constexpr double d64(uint64_t b) { return __builtin_bit_cast(double, b); }
 
-constexpr long double kR1 = ld80(0xBFFE, 0x8000000000000000ull);  // -0.5
-constexpr long double kR2 = ld80(0x3FFD, 0xAAAAAAAAAAAC1552ull);  // 0.333333333333335849749
-constexpr long double kR3 = ld80(0xBFFC, 0xFFFFFFFFC004AE8Aull);  // -0.249999999985452243039
-constexpr long double kR4 = ld80(0x3FFC, 0xCCCACCD25F7EF9AAull);  // 0.199992370929861862594
-constexpr long double kC2 = ld80(0xBFFE, 0x8000000000000041ull);  // -0.500000000000000003524
-constexpr long double kC3 = ld80(0x3FFD, 0xAAAAAAAAAAAAABEAull);  // 0.333333333333333341989
-constexpr long double kC4 = ld80(0xBFFC, 0xFFFFFFFFEFE6E52Eull);  // -0.249999999996339723681
-constexpr long double kC5 = ld80(0x3FFC, 0xCCCCCCCCB4796149ull);  // 0.199999999994468939963
-constexpr long double kC6 = ld80(0xBFFC, 0xAAAAFBDE6BC3DEDDull);  // -0.166667876673219579828
-constexpr long double kC7 = ld80(0x3FFC, 0x92497ECBBF12A224ull);  // 0.142858487306301136998
-constexpr long double kLn2 = ld80(0x3FFE, 0xB17217F7D1CF79ACull);  // 0.693147180559945309429
-constexpr long double kH2 = ld80(0xBFFE, 0x8000000000000000ull);  // -0.5
-constexpr long double kH3 = ld80(0x3FFD, 0xAAA0000000000000ull);  // 1365/4096
+constexpr ext80::X80 kR1 = ext80::x80(ld80(0xBFFE, 0x8000000000000000ull));  // -0.5
+constexpr ext80::X80 kR2 = ext80::x80(ld80(0x3FFD, 0xAAAAAAAAAAAC1552ull));  // 0.333333333333335849749
+constexpr ext80::X80 kR3 = ext80::x80(ld80(0xBFFC, 0xFFFFFFFFC004AE8Aull));  // -0.249999999985452243039
+constexpr ext80::X80 kR4 = ext80::x80(ld80(0x3FFC, 0xCCCACCD25F7EF9AAull));  // 0.199992370929861862594
+constexpr ext80::X80 kC2 = ext80::x80(ld80(0xBFFE, 0x8000000000000041ull));  // -0.500000000000000003524
+constexpr ext80::X80 kC3 = ext80::x80(ld80(0x3FFD, 0xAAAAAAAAAAAAABEAull));  // 0.333333333333333341989
+constexpr ext80::X80 kC4 = ext80::x80(ld80(0xBFFC, 0xFFFFFFFFEFE6E52Eull));  // -0.249999999996339723681
+constexpr ext80::X80 kC5 = ext80::x80(ld80(0x3FFC, 0xCCCCCCCCB4796149ull));  // 0.199999999994468939963
+constexpr ext80::X80 kC6 = ext80::x80(ld80(0xBFFC, 0xAAAAFBDE6BC3DEDDull));  // -0.166667876673219579828
+constexpr ext80::X80 kC7 = ext80::x80(ld80(0x3FFC, 0x92497ECBBF12A224ull));  // 0.142858487306301136998
+constexpr ext80::X80 kLn2 = ext80::x80(ld80(0x3FFE, 0xB17217F7D1CF79ACull));  // 0.693147180559945309429
+constexpr ext80::X80 kH2 = ext80::x80(ld80(0xBFFE, 0x8000000000000000ull));  // -0.5
+constexpr ext80::X80 kH3 = ext80::x80(ld80(0x3FFD, 0xAAA0000000000000ull));  // 1365/4096
 constexpr double kS52 = d64(0x4338000000000000);  // 1.5*2^52
 constexpr double kS48 = d64(0x42F8000000000000);  // 1.5*2^48
 constexpr double kS32 = d64(0x41F8000000000000);  // 1.5*2^32
@@ -52,12 +52,12 @@ constexpr Series kLog1pSeries = {{0,
     ld80(0xBFFB, 0xFFFFFFFF1C24EE70ull), ld80(0x3FFB, 0xE38E38E1EEF728D6ull), ld80(0xBFFB, 0xCCCCCEF9579EE1ABull),
     ld80(0x3FFB, 0xBA2E8ED53DD41B7Cull), ld80(0xBFFB, 0xAAA7D30EB78F432Aull), ld80(0x3FFB, 0x9D8655962E9BF835ull),
     ld80(0xBFFB, 0x942CF1C706A18E69ull), ld80(0x3FFB, 0x8A8D17883EEBFFAEull)}};
-constexpr long double kQ2 = ld80(0xBFFD, 0xFFFFFFFFFFFFFFE5ull);  // -0.499999999999999999268
-constexpr long double kQ3 = ld80(0x3FFD, 0xAAAAAAAAAAAAAA6Full);  // 0.333333333333333331716
-constexpr long double kQ4 = ld80(0xBFFD, 0x80000006AAAAAAA0ull);  // -0.250000000776102145224
-constexpr long double kQ5 = ld80(0x3FFC, 0xCCCCCCDCCD38EDD5ull);  // 0.200000000931418612488
-constexpr long double kD2 = ld80(0xBFFE, 0x8000000000001000ull);  // -0.500000000000000222045
-constexpr long double kD3 = ld80(0x3FFD, 0xAAAAAAAAAAAAD111ull);  // 0.333333333333333599785
+constexpr ext80::X80 kQ2 = ext80::x80(ld80(0xBFFD, 0xFFFFFFFFFFFFFFE5ull));  // -0.499999999999999999268
+constexpr ext80::X80 kQ3 = ext80::x80(ld80(0x3FFD, 0xAAAAAAAAAAAAAA6Full));  // 0.333333333333333331716
+constexpr ext80::X80 kQ4 = ext80::x80(ld80(0xBFFD, 0x80000006AAAAAAA0ull));  // -0.250000000776102145224
+constexpr ext80::X80 kQ5 = ext80::x80(ld80(0x3FFC, 0xCCCCCCDCCD38EDD5ull));  // 0.200000000931418612488
+constexpr ext80::X80 kD2 = ext80::x80(ld80(0xBFFE, 0x8000000000001000ull));  // -0.500000000000000222045
+constexpr ext80::X80 kD3 = ext80::x80(ld80(0x3FFD, 0xAAAAAAAAAAAAD111ull));  // 0.333333333333333599785
 
 inline uint32_t keyOf(long double x) {
     return uint32_t(ext80::signExp(x)) << 16 | uint32_t(ext80::significand(x) >> 48);

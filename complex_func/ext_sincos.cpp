@@ -46,42 +46,42 @@ constexpr double kSplit52 = d64(0x4338000000000000);  // 1.5*2^52
 constexpr double kSplit53 = d64(0x4348000000000000);  // 1.5*2^53
 constexpr double kSplit6144 = d64(0x40B8000000000000);  // 6144
 
-constexpr long double kS3h = ld80(0xBFFC, 0xAAA0000000000000ull);  // -0.1666259765625
-constexpr long double kS3l = ld80(0xBFF0, 0xAAAAAAAAAAAAAAABull);  // -0.0000406901041666666666678
-constexpr long double kS5h = ld80(0x3FF8, 0x8800000000000000ull);  // 0.00830078125
-constexpr long double kS5l = ld80(0x3FF0, 0x8888888888888884ull);  // 0.0000325520833333333333183
-constexpr long double kS7 = ld80(0xBFF2, 0xD00D00D00D00CFFBull);  // -0.000198412698412698412460
-constexpr long double kS9 = ld80(0x3FEC, 0xB8EF1D2AB6397771ull);  // 0.00000275573192239858710394
-constexpr long double kS11 = ld80(0xBFE5, 0xD7322B3FA9C82DF0ull);  // -2.50521083854316674720E-8
-constexpr long double kS13 = ld80(0x3FDE, 0xB092309CA8E0B798ull);  // 1.60590438335493228955E-10
-constexpr long double kS15 = ld80(0xBFD6, 0xD73F9DF8B7A1CEF7ull);  // -7.64716305228993634981E-13
-constexpr long double kS17 = ld80(0x3FCE, 0xCA949FED3A4F8A69ull);  // 2.81137009904478358275E-15
-constexpr long double kS19 = ld80(0xBFC6, 0x967BC63B3FE9053Cull);  // -8.15772652997658087679E-18
-constexpr long double kC2h = ld80(0xBFFE, 0x8000000000000000ull);  // -0.5
-constexpr long double kC2l = ld80(0x3FB2, 0xABEC40714050C9AFull);  // 8.88820345319055461750E-24
-constexpr long double kC4h = ld80(0x3FFA, 0xA800000000000000ull);  // 0.041015625
-constexpr long double kC4l = ld80(0x3FF4, 0xAAAAAAAAAAAAAAA5ull);  // 0.000651041666666666666367
-constexpr long double kC6 = ld80(0xBFF5, 0xB60B60B60B60B5DDull);  // -0.00138888888888888888398
-constexpr long double kC8 = ld80(0x3FEF, 0xD00D00D00D006EDCull);  // 0.0000248015873015872604251
-constexpr long double kC10 = ld80(0xBFE9, 0x93F27DBBC47E5D08ull);  // -2.75573192239647951908E-7
-constexpr long double kC12 = ld80(0x3FE2, 0x8F76C77EFC0FC2CAull);  // 2.08767569810001202641E-9
-constexpr long double kC14 = ld80(0xBFDA, 0xC9CBA3A10E36FE20ull);  // -1.14707441714628339978E-11
-constexpr long double kC16 = ld80(0x3FD2, 0xD73D83472C35360Aull);  // 4.77929439121260535468E-14
-constexpr long double kC18 = ld80(0xBFCA, 0xB28DFB9BA5869F05ull);  // -1.54871445948267135875E-16
-constexpr long double kS3a = ld80(0xBFFC, 0xAAAAAAAAAA884444ull);  // -0.166666666666636113325
-constexpr long double kC2a = ld80(0xBFFD, 0xFFFFFFFFFFAA0000ull);  // -0.499999999999847233312
-constexpr long double kS3b = ld80(0xBFFC, 0xAAAAAAAAAAAAA8CAull);  // -0.166666666666666660152
-constexpr long double kS5b = ld80(0x3FF8, 0x88888874E04E0633ull);  // 0.00833333326182106449796
-constexpr long double kC2b = ld80(0xBFFD, 0xFFFFFFFFFFFFF96Full);  // -0.499999999999999954436
-constexpr long double kC4b = ld80(0x3FFA, 0xAAAAAA884444473Eull);  // 0.0416666661660807853917
-constexpr long double kS3c = ld80(0xBFFC, 0xAAAAAAAAAAAAAAAAull);  // -0.166666666666666666658
-constexpr long double kS5c = ld80(0x3FF8, 0x88888888888830E6ull);  // 0.00833333333333331433054
-constexpr long double kS7c = ld80(0xBFF2, 0xD00D00CF1CE4A850ull);  // -0.000198412698359383286749
-constexpr long double kS9c = ld80(0x3FEC, 0xB8EE0E12BDEADA13ull);  // 0.00000275567028284295006280
-constexpr long double kC2c = ld80(0xBFFD, 0xFFFFFFFFFFFFFFFFull);  // -0.499999999999999999973
-constexpr long double kC4c = ld80(0x3FFA, 0xAAAAAAAAAAA9B9ADull);  // 0.0416666666666664576404
-constexpr long double kC6c = ld80(0xBFF5, 0xB60B60B4C13A3733ull);  // -0.00138888888830242401577
-constexpr long double kC8c = ld80(0x3FEF, 0xD00B8C0F465D9116ull);  // 0.0000248009092677738267353
+constexpr ext80::X80 kS3h = ext80::x80(ld80(0xBFFC, 0xAAA0000000000000ull));  // -0.1666259765625
+constexpr ext80::X80 kS3l = ext80::x80(ld80(0xBFF0, 0xAAAAAAAAAAAAAAABull));  // -0.0000406901041666666666678
+constexpr ext80::X80 kS5h = ext80::x80(ld80(0x3FF8, 0x8800000000000000ull));  // 0.00830078125
+constexpr ext80::X80 kS5l = ext80::x80(ld80(0x3FF0, 0x8888888888888884ull));  // 0.0000325520833333333333183
+constexpr ext80::X80 kS7 = ext80::x80(ld80(0xBFF2, 0xD00D00D00D00CFFBull));  // -0.000198412698412698412460
+constexpr ext80::X80 kS9 = ext80::x80(ld80(0x3FEC, 0xB8EF1D2AB6397771ull));  // 0.00000275573192239858710394
+constexpr ext80::X80 kS11 = ext80::x80(ld80(0xBFE5, 0xD7322B3FA9C82DF0ull));  // -2.50521083854316674720E-8
+constexpr ext80::X80 kS13 = ext80::x80(ld80(0x3FDE, 0xB092309CA8E0B798ull));  // 1.60590438335493228955E-10
+constexpr ext80::X80 kS15 = ext80::x80(ld80(0xBFD6, 0xD73F9DF8B7A1CEF7ull));  // -7.64716305228993634981E-13
+constexpr ext80::X80 kS17 = ext80::x80(ld80(0x3FCE, 0xCA949FED3A4F8A69ull));  // 2.81137009904478358275E-15
+constexpr ext80::X80 kS19 = ext80::x80(ld80(0xBFC6, 0x967BC63B3FE9053Cull));  // -8.15772652997658087679E-18
+constexpr ext80::X80 kC2h = ext80::x80(ld80(0xBFFE, 0x8000000000000000ull));  // -0.5
+constexpr ext80::X80 kC2l = ext80::x80(ld80(0x3FB2, 0xABEC40714050C9AFull));  // 8.88820345319055461750E-24
+constexpr ext80::X80 kC4h = ext80::x80(ld80(0x3FFA, 0xA800000000000000ull));  // 0.041015625
+constexpr ext80::X80 kC4l = ext80::x80(ld80(0x3FF4, 0xAAAAAAAAAAAAAAA5ull));  // 0.000651041666666666666367
+constexpr ext80::X80 kC6 = ext80::x80(ld80(0xBFF5, 0xB60B60B60B60B5DDull));  // -0.00138888888888888888398
+constexpr ext80::X80 kC8 = ext80::x80(ld80(0x3FEF, 0xD00D00D00D006EDCull));  // 0.0000248015873015872604251
+constexpr ext80::X80 kC10 = ext80::x80(ld80(0xBFE9, 0x93F27DBBC47E5D08ull));  // -2.75573192239647951908E-7
+constexpr ext80::X80 kC12 = ext80::x80(ld80(0x3FE2, 0x8F76C77EFC0FC2CAull));  // 2.08767569810001202641E-9
+constexpr ext80::X80 kC14 = ext80::x80(ld80(0xBFDA, 0xC9CBA3A10E36FE20ull));  // -1.14707441714628339978E-11
+constexpr ext80::X80 kC16 = ext80::x80(ld80(0x3FD2, 0xD73D83472C35360Aull));  // 4.77929439121260535468E-14
+constexpr ext80::X80 kC18 = ext80::x80(ld80(0xBFCA, 0xB28DFB9BA5869F05ull));  // -1.54871445948267135875E-16
+constexpr ext80::X80 kS3a = ext80::x80(ld80(0xBFFC, 0xAAAAAAAAAA884444ull));  // -0.166666666666636113325
+constexpr ext80::X80 kC2a = ext80::x80(ld80(0xBFFD, 0xFFFFFFFFFFAA0000ull));  // -0.499999999999847233312
+constexpr ext80::X80 kS3b = ext80::x80(ld80(0xBFFC, 0xAAAAAAAAAAAAA8CAull));  // -0.166666666666666660152
+constexpr ext80::X80 kS5b = ext80::x80(ld80(0x3FF8, 0x88888874E04E0633ull));  // 0.00833333326182106449796
+constexpr ext80::X80 kC2b = ext80::x80(ld80(0xBFFD, 0xFFFFFFFFFFFFF96Full));  // -0.499999999999999954436
+constexpr ext80::X80 kC4b = ext80::x80(ld80(0x3FFA, 0xAAAAAA884444473Eull));  // 0.0416666661660807853917
+constexpr ext80::X80 kS3c = ext80::x80(ld80(0xBFFC, 0xAAAAAAAAAAAAAAAAull));  // -0.166666666666666666658
+constexpr ext80::X80 kS5c = ext80::x80(ld80(0x3FF8, 0x88888888888830E6ull));  // 0.00833333333333331433054
+constexpr ext80::X80 kS7c = ext80::x80(ld80(0xBFF2, 0xD00D00CF1CE4A850ull));  // -0.000198412698359383286749
+constexpr ext80::X80 kS9c = ext80::x80(ld80(0x3FEC, 0xB8EE0E12BDEADA13ull));  // 0.00000275567028284295006280
+constexpr ext80::X80 kC2c = ext80::x80(ld80(0xBFFD, 0xFFFFFFFFFFFFFFFFull));  // -0.499999999999999999973
+constexpr ext80::X80 kC4c = ext80::x80(ld80(0x3FFA, 0xAAAAAAAAAAA9B9ADull));  // 0.0416666666666664576404
+constexpr ext80::X80 kC6c = ext80::x80(ld80(0xBFF5, 0xB60B60B4C13A3733ull));  // -0.00138888888830242401577
+constexpr ext80::X80 kC8c = ext80::x80(ld80(0x3FEF, 0xD00B8C0F465D9116ull));  // 0.0000248009092677738267353
 
 
 inline long double split(long double v, double K) {
@@ -95,8 +95,9 @@ struct Reduced {
 };
 
 // |x| = n pi/4 + rh + rl with n = k + (k mod 2); E >= 0x3FFA.
-__attribute__((always_inline)) inline Reduced reduce(long double x, uint32_t E) {
-    const long double a = x * (long double)kSignTable[ext80::signExp(x) >> 15];
+__attribute__((always_inline)) inline Reduced reduce(long double x, const ext80::Head& hx) {
+    const uint32_t E = hx.se & 0x7FFFu;
+    const long double a = ext80::mulByDouble(x, kSignTable[hx.se >> 15]);
     if (E >= 0x401D) {
         double out[2];
         const int32_t k = extReducePio4(a, out);
@@ -172,10 +173,20 @@ inline long double cosKernel(const Squares& s) {
     return U + ((Q + (one - U)) + Ql);
 }
 
-inline void jointKernel(long double rh, long double rl, const Squares& s, long double& sr, long double& cr) {
+__attribute__((always_inline)) inline void jointKernel(long double rh, long double rl, const Squares& s, long double& sr, long double& cr) {
     const long double z = s.z;
-    const long double PS = z * (kS3l + z * (kS5l + z * (kS7 + z * (kS9 + z * (kS11 + z * (kS13 + z * (kS15 + z * (kS17 + z * kS19))))))));
-    const long double PC = z * (kC2l + z * (kC4l + z * (kC6 + z * (kC8 + z * (kC10 + z * (kC12 + z * (kC14 + z * (kC16 + z * kC18))))))));
+    // PS = z (S3l + z (S5l + ... + z (S17 + z S19))) and PC the same in the
+    // C coefficients: the two Horner chains step by step side by side, so
+    // that each one's operations fill the other's latency.
+    long double PS = z * kS19, PC = z * kC18;
+    ext80::hornerStep(z, kS17, kC16, PS, PC);
+    ext80::hornerStep(z, kS15, kC14, PS, PC);
+    ext80::hornerStep(z, kS13, kC12, PS, PC);
+    ext80::hornerStep(z, kS11, kC10, PS, PC);
+    ext80::hornerStep(z, kS9, kC8, PS, PC);
+    ext80::hornerStep(z, kS7, kC6, PS, PC);
+    ext80::hornerStep(z, kS5l, kC4l, PS, PC);
+    ext80::hornerStep(z, kS3l, kC2l, PS, PC);
     const long double TS = (PS + kS5h * s.wl) + kS3h * s.zl;
     const long double TC = kC2h * s.zl + (kC4h * s.wl + PC);
     const long double HS = kS3h * s.zh + kS5h * s.wh;
@@ -203,16 +214,17 @@ enum class Want { Sin, Cos, Both };
 // The arguments below 2^-5, zeros, infinities and NaNs; false when x needs
 // the reduction.
 template <Want W>
-inline bool smallArgument(long double x, uint32_t E, long double& s, long double& c) {
+__attribute__((always_inline)) inline bool smallArgument(long double x, const ext80::Head& hx, long double& s, long double& c) {
+    const uint32_t E = hx.se & 0x7FFFu;
     const long double one = 1.0L;
     if (E == 0x7FFF) {
         // Infinity * 0: the default NaN, invalid raised; a NaN * 1: quieted.
-        s = (ext80::significand(x) << 1) == 0 ? fp::mul(x, 0.0L) : fp::mul(x, 1.0L);
+        s = (hx.sig << 1) == 0 ? fp::mul(x, 0.0L) : fp::mul(x, 1.0L);
         c = s;
         return true;
     }
     if (E >= 0x3FFA) return false;
-    if (E == 0 && ext80::significand(x) == 0) {
+    if (E == 0 && hx.sig == 0) {
         s = x;
         c = one;
         return true;
@@ -247,48 +259,77 @@ inline bool smallArgument(long double x, uint32_t E, long double& s, long double
 // Quadrant of k: the kernels swap when bit 1 of k + 1 is set; the sine takes
 // the sign of x and bit 2 of k + 1, the cosine bit 2 of k + 3.
 inline bool swapOf(int32_t k) { return ((k + 1) >> 1 & 1) != 0; }
-inline long double sinSign(long double x, int32_t k) {
-    return kSignTable[(uint32_t(ext80::signExp(x)) >> 15 ^ uint32_t(k + 1) >> 2) & 1u];
+inline const double& sinSign(const ext80::Head& hx, int32_t k) {
+    return kSignTable[(hx.se >> 15 ^ uint32_t(k + 1) >> 2) & 1u];
 }
-inline long double cosSign(int32_t k) { return kSignTable[uint32_t(k + 3) >> 2 & 1u]; }
+inline const double& cosSign(int32_t k) { return kSignTable[uint32_t(k + 3) >> 2 & 1u]; }
 
 }  // namespace
 
 long double extSin(long double x) {
-    const uint32_t E = ext80::expField(x);
+    const ext80::Head hx = ext80::headOf(x);
     long double s, c;
-    if (smallArgument<Want::Sin>(x, E, s, c)) return s;
-    const Reduced R = reduce(x, E);
+    if (smallArgument<Want::Sin>(x, hx, s, c)) return s;
+    const Reduced R = reduce(x, hx);
     const Squares q = squares(R.rh, R.rl);
     const long double v = swapOf(R.k) ? cosKernel(q) : sinKernel(R.rh, R.rl, q);
-    return v * sinSign(x, R.k);
+    return ext80::mulByDouble(v, sinSign(hx, R.k));
 }
 
 long double extCos(long double x) {
-    const uint32_t E = ext80::expField(x);
+    const ext80::Head hx = ext80::headOf(x);
     long double s, c;
-    if (smallArgument<Want::Cos>(x, E, s, c)) return c;
-    const Reduced R = reduce(x, E);
+    if (smallArgument<Want::Cos>(x, hx, s, c)) return c;
+    const Reduced R = reduce(x, hx);
     const Squares q = squares(R.rh, R.rl);
     const long double v = swapOf(R.k) ? sinKernel(R.rh, R.rl, q) : cosKernel(q);
-    return v * cosSign(R.k);
+    return ext80::mulByDouble(v, cosSign(R.k));
 }
 
-void extSinCos(long double x, long double* s, long double* c) {
-    const uint32_t E = ext80::expField(x);
+namespace {
+
+// Sine into s, then cosine into c, of x with the fields hx.
+__attribute__((always_inline)) inline void sinCosBody(long double x, const ext80::Head& hx, long double& s,
+                                                      long double& c) {
     long double ss, cc;
-    if (smallArgument<Want::Both>(x, E, ss, cc)) {
-        *s = ss;
-        *c = E == 0x7FFF ? *s : cc;
+    if (smallArgument<Want::Both>(x, hx, ss, cc)) {
+        s = ss;
+        c = (hx.se & 0x7FFFu) == 0x7FFF ? s : cc;
         return;
     }
-    const Reduced R = reduce(x, E);
+    const Reduced R = reduce(x, hx);
     const Squares q = squares(R.rh, R.rl);
     long double sr, cr;
     jointKernel(R.rh, R.rl, q, sr, cr);
     const bool sw = swapOf(R.k);
-    *s = (sw ? cr : sr) * sinSign(x, R.k);
-    *c = (sw ? sr : cr) * cosSign(R.k);
+    s = ext80::mulByDouble(sw ? cr : sr, sinSign(hx, R.k));
+    c = ext80::mulByDouble(sw ? sr : cr, cosSign(R.k));
+}
+
+}  // namespace
+
+void extSinCos(long double x, long double* s, long double* c) {
+    const __complex__ long double r = extSinCosPair(x);
+    *s = __real__ r;
+    *c = __imag__ r;
+}
+
+__complex__ long double extSinCosPair(long double x) {
+    long double ss, cc;
+    sinCosBody(x, ext80::headOf(x), ss, cc);
+    __complex__ long double r;
+    __real__ r = ss;
+    __imag__ r = cc;
+    return r;
+}
+
+__complex__ long double extSinCosPairD(double d) {
+    long double ss, cc;
+    sinCosBody((long double)d, ext80::headOf(d), ss, cc);
+    __complex__ long double r;
+    __real__ r = ss;
+    __imag__ r = cc;
+    return r;
 }
 
 int32_t extReducePio4(long double x, double* out) {

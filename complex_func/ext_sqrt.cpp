@@ -36,6 +36,9 @@ constexpr double kZero = 0.0;
 // the low bits of the significand (the last bit weighs 2^-8).
 const long double kShift = ld80(0x4036, 0x8000000000000100ull);
 
+// 2^k for |k| <= 1022.
+inline double pow2d(int32_t k) { return __builtin_bit_cast(double, uint64_t(k + 1023) << 52); }
+
 }  // namespace
 
 long double extSqrt(long double x) {
@@ -53,8 +56,11 @@ long double extSqrt(long double x) {
     long double m;
     int32_t e;
     if (E > 0) {
-        m = ext80::make80(0x3FFF, sig);
         e = int32_t(E) - 16383;
+        // m = x 2^-e, exact; a power of two in the double range is a double
+        // (a 64-bit load), not an 80-bit value assembled in memory and
+        // reloaded, which waits for its two stores to reach the cache.
+        m = (e >= -1022 && e <= 1022) ? x * (long double)pow2d(-e) : ext80::make80(0x3FFF, sig);
     } else {
         const long double xs = x * (long double)k2p200;  // exact
         m = ext80::make80(0x3FFF, ext80::significand(xs));
@@ -80,6 +86,7 @@ long double extSqrt(long double x) {
     const long double v = yl + u;
     const long double w = yh + v;
     const long double z = w * r;
+    if (h >= -1022 && h <= 1022) return z * (long double)pow2d(h);
     const long double scale = ext80::make80(uint16_t((h + 16383) & 0x7FFF), 0x8000000000000000ull);
     return z * scale;
 }
