@@ -63,11 +63,16 @@ VYR_INLINE float lane0(F32x8 v) { return _mm256_cvtss_f32(v); }
 VYR_INLINE double lane0(F64x4 v) { return _mm256_cvtsd_f64(v); }
 
 // Rows of four floats, fields 0..3 of eight lanes (one 16-byte load per
-// lane, then a transpose), from a table of Rows records.
+// lane, then a transpose), from a table of Rows records; the indices come
+// out of the registers as 64-bit words.
 template <int Rows>
 VYR_INLINE void gatherRows4x8(const float (&table)[Rows][4], I32x8 idx, F32x8 f[4]) {
-    alignas(16) int32_t i[8];
-    vyr::storeIdx<Rows>(idx, i);
+    const uint64_t w0 = uint64_t(_mm_cvtsi128_si64(idx.lo)), w1 = uint64_t(_mm_extract_epi64(idx.lo, 1));
+    const uint64_t w2 = uint64_t(_mm_cvtsi128_si64(idx.hi)), w3 = uint64_t(_mm_extract_epi64(idx.hi, 1));
+    const uint32_t i[8] = {checkedIndex<Rows>(uint32_t(w0)), checkedIndex<Rows>(uint32_t(w0 >> 32)),
+                           checkedIndex<Rows>(uint32_t(w1)), checkedIndex<Rows>(uint32_t(w1 >> 32)),
+                           checkedIndex<Rows>(uint32_t(w2)), checkedIndex<Rows>(uint32_t(w2 >> 32)),
+                           checkedIndex<Rows>(uint32_t(w3)), checkedIndex<Rows>(uint32_t(w3 >> 32))};
     __m256 r[8];
     for (int k = 0; k < 4; ++k) {
         __m128 lo = _mm_load_ps(table[i[k]]), hi = _mm_load_ps(table[i[k + 4]]);
@@ -82,12 +87,15 @@ VYR_INLINE void gatherRows4x8(const float (&table)[Rows][4], I32x8 idx, F32x8 f[
 }
 
 // The rows of four lanes' record indices in a table of Rows records of N
-// doubles.
+// doubles.  The indices come out of the register as two 64-bit words, not
+// through memory.
 template <int Rows, int N>
 VYR_INLINE void rowsOf(const double (*table)[N], __m128i idx, const double* row[4]) {
-    alignas(16) int32_t i[4];
-    vyr::storeIdx<Rows>(idx, i);
-    for (int k = 0; k < 4; ++k) row[k] = table[i[k]];
+    const uint64_t lo = uint64_t(_mm_cvtsi128_si64(idx)), hi = uint64_t(_mm_extract_epi64(idx, 1));
+    row[0] = table[checkedIndex<Rows>(uint32_t(lo))];
+    row[1] = table[checkedIndex<Rows>(uint32_t(lo >> 32))];
+    row[2] = table[checkedIndex<Rows>(uint32_t(hi))];
+    row[3] = table[checkedIndex<Rows>(uint32_t(hi >> 32))];
 }
 
 // Four consecutive doubles from each of four rows (at `row[k] + offset`),

@@ -1,5 +1,5 @@
-// The element frame of the unguarded Tanh variants with two blocks computed
-// side by side: their long Horner chains are independent, and interleaving
+// The element frame of Tanh (unguarded), Sinh and Cosh with two blocks
+// computed side by side: their long chains are independent, and interleaving
 // them fills the latency of each step.  Each block is still a block of its
 // own: its marked lanes go through the per-element step in ascending order
 // and its results are stored before the next block's are, and the elements
@@ -8,6 +8,8 @@
 // Loading the second block before the first is stored is the same as
 // loading it afterwards unless the destination overlaps the source without
 // being equal to it; such calls run the plain frame, block after block.
+// After a marked block (whose special step may report) the blocks of its
+// group that follow it are loaded and computed again.
 #ifndef VYR_HYPERBOLIC_HYP_PAIRED_H
 #define VYR_HYPERBOLIC_HYP_PAIRED_H
 
@@ -15,6 +17,7 @@
 #include <string.h>
 
 #include "kernel/frame.h"
+#include "kernel/frame_guarded.h"
 
 namespace vyr {
 namespace hyp {
@@ -57,7 +60,15 @@ VyrStatus runUnaryPaired(const typename K::TS* pSrc, typename K::TD* pDst, int32
         uint32_t m[G];
         _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) x[g] = K::VS::load(pSrc + start + g * B);
         K::computeGroup(x, r, m);
-        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) storeBlock<K>(c, start + g * B, x[g], r[g], m[g]);
+        // A marked block is finished (special step, reports, read-back)
+        // before the blocks after it are loaded again and computed anew, as
+        // the plain frame orders them.
+        int g = 0;
+        for (; g < G; ++g) {
+            storeBlock<K>(c, start + g * B, x[g], r[g], m[g]);
+            if (m[g] != 0) break;
+        }
+        if (g < G - 1) b -= G - 1 - g;
     }
     for (; b < nblocks; ++b) {
         const int32_t start = b * B;
@@ -67,6 +78,84 @@ VyrStatus runUnaryPaired(const typename K::TS* pSrc, typename K::TD* pDst, int32
         storeBlock<K>(c, start, x, r, m);
     }
     detail::elementTail<K>(c, nblocks * B, len);
+    return c.status;
+}
+
+
+// The guarded slow-path frame with two blocks computed side by side: the
+// vector paths of two consecutive blocks are independent, and computing
+// them together fills the latency of their long chains.  Observably it is
+// the plain frame: a block whose screen flags anything is finished by
+// slow(), stored and reported before anything after it is stored; when the
+// first block of a pair is flagged, the second is loaded and computed again
+// after those reports, as the first block of the next pair.  Calls whose
+// destination overlaps the source without being equal to it run the plain
+// frame.
+template <class K>
+VyrStatus runGuardedSlowPaired(const typename K::TS* pSrc, typename K::TD* pDst, int32_t len) {
+    static_assert(K::shape == GuardedShape::SlowPath, "the slow-path shape");
+    if (VyrStatus e = checkArgs(len, pSrc, pDst)) return e;
+    const uintptr_t s = reinterpret_cast<uintptr_t>(pSrc), d = reinterpret_cast<uintptr_t>(pDst);
+    const uintptr_t bytes = uintptr_t(len) * sizeof(typename K::TS);
+    if (s != d && s < d + bytes && d < s + bytes) return runGuarded<K>(pSrc, pDst, len);
+    using V = typename K::V;
+    constexpr int B = K::B;
+    Call<K> c{{pSrc}, {pDst}, vyrOk, ReportContext<K>::addr()};
+    SseGuard guard;
+    (void)guard;
+    const typename K::Table& T = *K::tableAccessor();
+    int32_t i = 0;
+    while (len - i >= 2 * B) {
+        const V x0 = V::load(pSrc + i), x1 = V::load(pSrc + i + B);
+        V r0, r1;
+        const uint32_t f0 = K::fast(T, x0, r0);
+        const uint32_t f1 = K::fast(T, x1, r1);
+        if (__builtin_expect((f0 | f1) == 0, 1)) {
+            r0.store(pDst + i);
+            r1.store(pDst + i + B);
+            i += 2 * B;
+            continue;
+        }
+        uint32_t masks[K::kStatusCount > 0 ? K::kStatusCount : 1] = {};
+        if (f0 != 0) {
+            K::slow(T, x0, r0, masks, false);
+            r0.store(pDst + i);
+            detail::slowReports<K>(c, masks, i);
+            i += B;
+            continue;
+        }
+        r0.store(pDst + i);
+        K::slow(T, x1, r1, masks, false);
+        r1.store(pDst + i + B);
+        detail::slowReports<K>(c, masks, i + B);
+        i += 2 * B;
+    }
+    for (; len - i >= B; i += B) {
+        const V x = V::load(pSrc + i);
+        V r;
+        if (__builtin_expect(K::fast(T, x, r) == 0, 1)) {
+            r.store(pDst + i);
+            continue;
+        }
+        uint32_t masks[K::kStatusCount > 0 ? K::kStatusCount : 1] = {};
+        K::slow(T, x, r, masks, false);
+        r.store(pDst + i);
+        detail::slowReports<K>(c, masks, i);
+    }
+    for (; i < len; ++i) {
+        const V x(pSrc[i]);
+        V r;
+        uint32_t masks[K::kStatusCount > 0 ? K::kStatusCount : 1] = {};
+        const bool flagged = K::fast(T, x, r) & 1u;
+        if (flagged) K::slow(T, x, r, masks, true);
+        pDst[i] = detail::firstLane(r);
+        if (flagged)
+            for (int st = 0; st < K::kStatusCount; ++st)
+                if (masks[st] & 1u) {
+                    c.status = K::kStatuses[st];
+                    guardedReport<K>(c, K::kStatuses[st], i);
+                }
+    }
     return c.status;
 }
 

@@ -18,6 +18,7 @@
 // mode guard; only the reduction integer n is rounded to nearest in every
 // mode, so r stays on the interval its polynomial is fitted on.  The last len mod 8 elements go one by one through the same
 // steps.
+#include "hyperbolic/hyp_paired.h"
 #include "hyperbolic/sinhcosh_special.h"
 
 namespace vyr {
@@ -161,6 +162,15 @@ struct Kernel : FrameDefaults<Kernel<F, M, E, Tab>> {
         return lo | hi << 4;
     }
 
+    // Blocks side by side (the paired frame): four independent halves.
+    static constexpr int kGroup = 2;
+    VYR_INLINE static void computeGroup(const VS* x, VD* r, uint32_t* m) {
+        uint32_t h[4];
+        _Pragma("GCC unroll 4") for (int g = 0; g < 4; ++g) r[g / 2][g % 2] = method(x[g / 2][g % 2], &h[g]);
+        m[0] = h[0] | h[1] << 4;
+        m[1] = h[2] | h[3] << 4;
+    }
+
     VYR_INLINE static bool scalar(const double* x, double* r) {
         uint32_t marked;
         *r = hyp::lane0(method(F64x4(*x), &marked));
@@ -183,9 +193,9 @@ using CoshA53 = Kernel<Fn::Cosh, Method::CoshA53, hyptab::exp2Table64_64f_Cosh64
 
 using namespace vyr::sinhcosh::s64;
 
-VYR_IMPL(Sinh_64f_A26)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnary<SinhA26>(pSrc, pDst, len); }
-VYR_IMPL(Sinh_64f_A50)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnary<SinhA50>(pSrc, pDst, len); }
-VYR_IMPL(Sinh_64f_A53)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnary<SinhA53>(pSrc, pDst, len); }
-VYR_IMPL(Cosh_64f_A26)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnary<CoshA26>(pSrc, pDst, len); }
-VYR_IMPL(Cosh_64f_A50)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnary<CoshA50>(pSrc, pDst, len); }
-VYR_IMPL(Cosh_64f_A53)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnary<CoshA53>(pSrc, pDst, len); }
+VYR_IMPL(Sinh_64f_A26)(const double* pSrc, double* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<SinhA26>(pSrc, pDst, len); }
+VYR_IMPL(Sinh_64f_A50)(const double* pSrc, double* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<SinhA50>(pSrc, pDst, len); }
+VYR_IMPL(Sinh_64f_A53)(const double* pSrc, double* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<SinhA53>(pSrc, pDst, len); }
+VYR_IMPL(Cosh_64f_A26)(const double* pSrc, double* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<CoshA26>(pSrc, pDst, len); }
+VYR_IMPL(Cosh_64f_A50)(const double* pSrc, double* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<CoshA50>(pSrc, pDst, len); }
+VYR_IMPL(Cosh_64f_A53)(const double* pSrc, double* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<CoshA53>(pSrc, pDst, len); }

@@ -16,6 +16,7 @@
 //             of 4.  A block holding an infinity or a NaN takes every
 //             result from a branch-free class selection.
 #include "hyperbolic/hyp_common.h"
+#include "hyperbolic/hyp_paired.h"
 #include "hyperbolic/hyp_table_data.h"
 #include "hyperbolic/hyp_tables.h"
 #include "kernel/frame_guarded.h"
@@ -37,37 +38,66 @@ struct CubicKernel : FrameDefaults<CubicKernel<T>> {
     using Guard = NoGuard;
     static constexpr Tail tail = Tail::ElementLoop;
 
-    // Four lanes in double: the cubic of record k at a.
-    VYR_INLINE static __m128 half(__m128 a, __m128i k) {
-        const double* row[4];
-        hyp::rowsOf<134>(T, k, row);
-        F64x4 c[4];
-        hyp::gatherQuad(row, 0, c);
-        const F64x4 ad = toF64(a);
-        const F64x4 p = ((c[3] * ad + c[2]) * ad + c[1]) * ad + c[0];
-        return toF32(p);  // rounded in the caller's mode
+    // N groups of four lanes in double, side by side: the cubic of record
+    // k at a, each lane by the same operations in the same order as alone.
+    template <int N>
+    VYR_INLINE static void halves(const __m128* a, const __m128i* k, __m128* r) {
+        F64x4 c[N][4], ad[N], p[N];
+        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
+            const double* row[4];
+            hyp::rowsOf<134>(T, k[g], row);
+            hyp::gatherQuad(row, 0, c[g]);
+            ad[g] = toF64(a[g]);
+        }
+        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) p[g] = c[g][3] * ad[g] + c[g][2];
+        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) p[g] = p[g] * ad[g] + c[g][1];
+        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) p[g] = p[g] * ad[g] + c[g][0];
+        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) r[g] = toF32(p[g]);  // rounded in the caller's mode
     }
 
-    VYR_INLINE static F32x8 method(F32x8 x, uint32_t* marked) {
-        const I32x8 b = bits(x);
-        const I32x8 m = b & I32x8(0x7FF80000);  // exponent and four leading fraction bits
-        *marked = moveMask(cmpGt(m, I32x8(0x7F000000)));
-        const I32x8 d = m - I32x8(0x3CF80000);  // from the pattern of 0.0302734375
-        const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi32(0x04280000);
-        const __m128i klo = _mm_srli_epi32(_mm_min_epi32(_mm_max_epi32(d.lo, zero), top), 19);
-        const __m128i khi = _mm_srli_epi32(_mm_min_epi32(_mm_max_epi32(d.hi, zero), top), 19);
+    // N blocks of eight side by side.
+    template <int N>
+    VYR_INLINE static void method(const F32x8* x, F32x8* y, uint32_t* marked) {
         const F32x8 signMask = F32x8::fromBits(0x80000000);
-        const F32x8 a = andNot(signMask, x);
-        const __m128 rlo = half(_mm256_castps256_ps128(a), klo);
-        const __m128 rhi = half(_mm256_extractf128_ps(a, 1), khi);
-        const F32x8 r = _mm256_insertf128_ps(_mm256_castps128_ps256(rlo), rhi, 1);
-        return r | (x & signMask);
+        __m128 a[2 * N], r[2 * N];
+        __m128i k[2 * N];
+        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
+            const I32x8 b = bits(x[g]);
+            const I32x8 m = b & I32x8(0x7FF80000);  // exponent and four leading fraction bits
+            marked[g] = moveMask(cmpGt(m, I32x8(0x7F000000)));
+            const I32x8 d = m - I32x8(0x3CF80000);  // from the pattern of 0.0302734375
+            const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi32(0x04280000);
+            k[2 * g] = _mm_srli_epi32(_mm_min_epi32(_mm_max_epi32(d.lo, zero), top), 19);
+            k[2 * g + 1] = _mm_srli_epi32(_mm_min_epi32(_mm_max_epi32(d.hi, zero), top), 19);
+            const F32x8 av = andNot(signMask, x[g]);
+            a[2 * g] = _mm256_castps256_ps128(av);
+            a[2 * g + 1] = _mm256_extractf128_ps(av, 1);
+        }
+        halves<2 * N>(a, k, r);
+        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
+            const F32x8 v = _mm256_insertf128_ps(_mm256_castps128_ps256(r[2 * g]), r[2 * g + 1], 1);
+            y[g] = v | (x[g] & signMask);
+        }
+    }
+    VYR_INLINE static F32x8 method(F32x8 x, uint32_t* marked) {
+        F32x8 y;
+        method<1>(&x, &y, marked);
+        return y;
     }
 
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         uint32_t m;
         r[0][0] = method(x[0][0], &m);
         return m;
+    }
+
+    // Blocks side by side (the paired frame).
+    static constexpr int kGroup = 2;
+    VYR_INLINE static void computeGroup(const VS* x, VD* r, uint32_t* m) {
+        F32x8 xv[kGroup], y[kGroup];
+        _Pragma("GCC unroll 4") for (int g = 0; g < kGroup; ++g) xv[g] = x[g][0];
+        method<kGroup>(xv, y, m);
+        _Pragma("GCC unroll 4") for (int g = 0; g < kGroup; ++g) r[g][0] = y[g];
     }
 
     VYR_INLINE static bool scalar(const float* x, float* r) {
@@ -176,8 +206,8 @@ struct TanhA24 {
 
 using namespace vyr::tanh32;
 
-VYR_IMPL(Tanh_32f_A11)(const float* pSrc, float* pDst, int32_t len) { return vyr::runUnary<TanhA11>(pSrc, pDst, len); }
-VYR_IMPL(Tanh_32f_A21)(const float* pSrc, float* pDst, int32_t len) { return vyr::runUnary<TanhA21>(pSrc, pDst, len); }
+VYR_IMPL(Tanh_32f_A11)(const float* pSrc, float* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<TanhA11>(pSrc, pDst, len); }
+VYR_IMPL(Tanh_32f_A21)(const float* pSrc, float* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<TanhA21>(pSrc, pDst, len); }
 VYR_IMPL(Tanh_32f_A24)(const float* pSrc, float* pDst, int32_t len) { return vyr::runGuarded<TanhA24>(pSrc, pDst, len); }
 
 const double (*vyr::hyptab::tanhPieceTable_32f())[7] { return vyr::tanh32::kTanhA24Table.rec; }

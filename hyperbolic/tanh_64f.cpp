@@ -49,9 +49,8 @@ struct Kernel : FrameDefaults<Kernel<Compensated, T>> {
             __m128i d = _mm_sub_epi32(m, _mm_set1_epi32(0x3FBE0000));  // the high word of 0.1171875
             d = _mm_min_epi32(_mm_max_epi32(d, _mm_setzero_si128()), _mm_set1_epi32(0x00760000));
             const __m128i k = _mm_srli_epi32(d, 17);
-            alignas(16) int32_t i[4];
-            vyr::storeIdx<60>(k, i);
-            const double* row[4] = {T[i[0]], T[i[1]], T[i[2]], T[i[3]]};
+            const double* row[4];
+            hyp::rowsOf<60>(T, k, row);
             // f[0] tlo, f[1] d0, f[2 + n] d_n (n = 1 .. 10), f[12] -centre;
             // two fields per lane at a time (a 128-bit load each), one
             // unpack per field.  A26 and A50 never read tlo.

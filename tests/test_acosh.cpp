@@ -172,6 +172,19 @@ TEST(Acosh, ReportOrder) {
         a[5] = f64(0xFFF8000000000000);
         a[10] = -7.0;  // the tail, or the odd last element
         expectDomainReports(f.fn, a, {1, 3, 10}, f.name);
+        // Blocks of four computed two at a time: reports in both blocks of
+        // a pair, in the second only, in a lone last block and in the tail;
+        // every other element as a call of its own gives it.
+        std::vector<double> b(23), r(23);
+        for (int i = 0; i < 23; ++i) b[i] = 1.0 + 0.375 * i;
+        for (int i : {1, 5, 13, 17, 21}) b[i] = -double(i);
+        expectDomainReports(f.fn, b, {1, 5, 13, 17, 21}, f.name);
+        f.fn(b.data(), r.data(), 23);
+        for (int i = 0; i < 23; ++i) {
+            double one;
+            f.fn(&b[i], &one, 1);
+            EXPECT_EQ(bits(r[i]), bits(one)) << f.name << " element " << i;
+        }
     }
     // The pair (1.5, -2) in the pipeline: both through the scalar path, one
     // report, and 1.5 gets what the pipeline gives it.

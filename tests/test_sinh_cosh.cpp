@@ -284,6 +284,23 @@ TEST(SinhCosh, ReportOrderAndIndices) {
             a[4] = -kInf64;
             expectOverflowReports(f.fn, a, {2, 7, 18}, f.name);
         }
+    // Blocks computed two at a time: reports in both blocks of a pair, in
+    // the second block only and in the tail, in element order; every other
+    // element as a call of its own gives it.
+    for (const auto* set : {kSinh64, kCosh64})
+        for (int v = 0; v < 3; ++v) {
+            const auto& f = set[v];
+            std::vector<double> a(45), r(45);
+            for (int i = 0; i < 45; ++i) a[i] = 0.25 * i - 5.0;
+            for (int i : {3, 9, 30, 44}) a[i] = i % 2 ? -800.0 : 711.0;
+            expectOverflowReports(f.fn, a, {3, 9, 30, 44}, f.name);
+            f.fn(a.data(), r.data(), 45);
+            for (int i = 0; i < 45; ++i) {
+                double one;
+                f.fn(&a[i], &one, 1);
+                EXPECT_EQ(bits(r[i]), bits(one)) << f.name << " element " << i;
+            }
+        }
 }
 
 // What the hook leaves in the destination is what the caller gets, in a
