@@ -950,8 +950,14 @@ Expect64 cplxExpModel(double x, double y) {
     }
     if (isZero(x)) return bothExact(sinOfSpecial(y), sinOfSpecial(y));
     if (isNan(x)) {
+        // (x*x)*y gives the NaN of x*x; the library forms that product as a
+        // plain one whose operand order the compiler chooses (the sanitizer
+        // build swaps it), so where the two NaNs differ the imaginary part
+        // is not compared.
         const double xx = x * x;
-        return bothExact(xx, mulS(xx, y));
+        Expect64 e = bothExact(xx, mulS(xx, y));
+        e.im.sure = samePart(xx, quiet(y));
+        return e;
     }
     if (signBit(x)) return bothExact(0.0, isInf(y) ? withSign(0.0, signBit(y)) : 0.0);
     return bothExact(inf, sinOfSpecial(y));
