@@ -8,6 +8,7 @@
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
 #include "complex_func/cfunc_bits.h"
+#include "kernel/fpflags.h"
 #include "kernel/simd.h"
 
 namespace vyr {
@@ -65,8 +66,10 @@ Vyr64fc cplxExp(Vyr64fc z) {
         const double v = double(extSin(yl));
         r = {v, v};
     } else if ((bitsOf(x) << 12) != 0) {  // a NaN x
+        // x x's NaN leads the product, so it is the one returned when y is
+        // a NaN too (the operand order is fixed, not the compiler's).
         const double xx = x * opaque(x);
-        r = {xx, xx * y};
+        r = {xx, fp::mul(xx, y)};
     } else if (bitsOf(x) >> 63) {  // -infinity
         const bool yInf = (bitsOf(y) << 12) == 0;
         r = {0.0, yInf && (bitsOf(y) >> 63) ? -0.0 : 0.0};
