@@ -169,17 +169,18 @@ struct Kernel : FrameDefaults<Kernel<A>> {
     static constexpr Tail tail = Tail::ElementLoop;
 
     // The screened pairs take their result from the element routine; the
-    // formula sees (1, 1) there, so that the quotients of zeros, infinities
-    // and extreme magnitudes raise nothing on them.
+    // formula sees a pair of quiet NaNs there, which every step passes on
+    // without a flag, so that the quotients of zeros, infinities and
+    // extreme magnitudes raise nothing on them.
     static VYR_INLINE uint32_t compute(const VS* in, VD* r) {
         const F32x8 m = screen(in[0][0], in[1][0]);
-        r[0][0] = formula<A>(select(m, F32x8(1.0f), in[0][0]), select(m, F32x8(1.0f), in[1][0]));
+        r[0][0] = formula<A>(select(m, quietNaN32(), in[0][0]), select(m, quietNaN32(), in[1][0]));
         return moveMask(m);
     }
     static VYR_INLINE bool scalar(const float* in, float* r) {
         const F32x8 y(in[0]), x(in[1]);
         const F32x8 m = screen(y, x);
-        r[0] = lane0(formula<A>(select(m, F32x8(1.0f), y), select(m, F32x8(1.0f), x)));
+        r[0] = lane0(formula<A>(select(m, quietNaN32(), y), select(m, quietNaN32(), x)));
         return (moveMask(m) & 1u) != 0;
     }
     static VYR_INLINE VyrStatus special(const float* y, const float* x, float* r) { return atan2Elem_32f(y, x, r); }

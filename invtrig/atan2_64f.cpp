@@ -258,13 +258,14 @@ struct Kernel : FrameDefaults<Kernel<A>> {
     static constexpr Tail tail = Tail::ElementLoop;
 
     // The screened pairs take their result from the element routine; the
-    // formula sees (1, 1) there, so that the quotients and seeds of zeros,
-    // infinities and extreme magnitudes raise nothing on them.
+    // formula sees a pair of quiet NaNs there, which every step passes on
+    // without a flag, so that the quotients and seeds of zeros, infinities
+    // and extreme magnitudes raise nothing on them.
     static VYR_INLINE uint32_t compute(const VS* in, VD* r) {
-        const F64x4 one(1.0);
+        const F64x4 nan = quietNaN64();
         const F64x4 m0 = screen(in[0][0], in[1][0]), m1 = screen(in[0][1], in[1][1]);
-        F64x4 y0 = select(m0, one, in[0][0]), x0 = select(m0, one, in[1][0]);
-        F64x4 y1 = select(m1, one, in[0][1]), x1 = select(m1, one, in[1][1]);
+        F64x4 y0 = select(m0, nan, in[0][0]), x0 = select(m0, nan, in[1][0]);
+        F64x4 y1 = select(m1, nan, in[0][1]), x1 = select(m1, nan, in[1][1]);
         if (A == Acc::A53 && __builtin_expect(flushing(), 0)) {
             const F64x4 q0 = keepLowPartsNormal(y0, x0);
             const F64x4 q1 = keepLowPartsNormal(y1, x1);
@@ -277,9 +278,9 @@ struct Kernel : FrameDefaults<Kernel<A>> {
         return moveMask(m0) | moveMask(m1) << 4;
     }
     static VYR_INLINE bool scalar(const double* in, double* r) {
-        const F64x4 one(1.0);
+        const F64x4 nan = quietNaN64();
         const F64x4 m = screen(F64x4(in[0]), F64x4(in[1]));
-        F64x4 y = select(m, one, F64x4(in[0])), x = select(m, one, F64x4(in[1]));
+        F64x4 y = select(m, nan, F64x4(in[0])), x = select(m, nan, F64x4(in[1]));
         if (A == Acc::A53 && flushing()) {
             const F64x4 q = keepLowPartsNormal(y, x);
             r[0] = lane0(unscale(q, formula<A>(y, x)));

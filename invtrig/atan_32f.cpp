@@ -82,18 +82,19 @@ struct Kernel : FrameDefaults<Kernel<Fine>> {
     static constexpr Tail tail = Tail::ElementLoop;
 
     // The screened lanes take their result from the element step; the
-    // formula sees 1.0 there, so that the reciprocal of an infinity and the
-    // powers of a tiny or huge argument raise nothing on them.
+    // formula sees a quiet NaN there, which every step passes on without a
+    // flag, so that the reciprocal of an infinity and the powers of a tiny
+    // or huge argument raise nothing on them.
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
         const F32x8 m0 = screen(x[0][0]), m1 = screen(x[0][1]);
-        r[0][0] = formula<Fine>(select(m0, F32x8(1.0f), x[0][0]));
-        r[0][1] = formula<Fine>(select(m1, F32x8(1.0f), x[0][1]));
+        r[0][0] = formula<Fine>(select(m0, quietNaN32(), x[0][0]));
+        r[0][1] = formula<Fine>(select(m1, quietNaN32(), x[0][1]));
         return moveMask(m0) | moveMask(m1) << 8;
     }
     static VYR_INLINE bool scalar(const float* x, float* r) {
         const F32x8 v0(x[0]);
         const F32x8 m = screen(v0);
-        r[0] = lane0(formula<Fine>(select(m, F32x8(1.0f), v0)));
+        r[0] = lane0(formula<Fine>(select(m, quietNaN32(), v0)));
         return (moveMask(m) & 1u) != 0;
     }
     static VYR_INLINE VyrStatus special(const float* x, float* r) { return atanElem_32f(x, r); }

@@ -115,18 +115,19 @@ struct Kernel : FrameDefaults<Kernel<Fine>> {
     static constexpr Tail tail = Tail::ElementLoop;
 
     // The screened lanes take their result from the element step; the
-    // formula sees 1.0 there, so that the seed of a huge or infinite
-    // divisor and the powers of a tiny argument raise nothing on them.
+    // formula sees a quiet NaN there, which every step passes on without a
+    // flag, so that the seed of a huge or infinite divisor and the powers
+    // of a tiny argument raise nothing on them.
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
         const F64x4 m0 = screen(x[0][0]), m1 = screen(x[0][1]);
-        r[0][0] = formula<Fine>(select(m0, F64x4(1.0), x[0][0]));
-        r[0][1] = formula<Fine>(select(m1, F64x4(1.0), x[0][1]));
+        r[0][0] = formula<Fine>(select(m0, quietNaN64(), x[0][0]));
+        r[0][1] = formula<Fine>(select(m1, quietNaN64(), x[0][1]));
         return moveMask(m0) | moveMask(m1) << 4;
     }
     static VYR_INLINE bool scalar(const double* x, double* r) {
         const F64x4 v0(x[0]);
         const F64x4 m = screen(v0);
-        r[0] = lane0(formula<Fine>(select(m, F64x4(1.0), v0)));
+        r[0] = lane0(formula<Fine>(select(m, quietNaN64(), v0)));
         return (moveMask(m) & 1u) != 0;
     }
     static VYR_INLINE VyrStatus special(const double* x, double* r) { return atanElem_64f(x, r); }

@@ -22,6 +22,11 @@ constexpr uint32_t kSign32 = 0x80000000u;
 constexpr uint64_t kSign64 = 0x8000000000000000ull;
 
 // ------------------------------------------------------------ sign bits
+// The default quiet NaN, fed to the formulas on the lanes the screen
+// hands to the element routines: no arithmetic step raises a flag on it.
+VYR_INLINE F32x8 quietNaN32() { return F32x8::fromBits(0x7FC00000u); }
+VYR_INLINE F64x4 quietNaN64() { return F64x4::fromBits(0x7FF8000000000000ull); }
+
 VYR_INLINE F32x8 signOf(F32x8 x) { return x & F32x8::fromBits(kSign32); }
 VYR_INLINE F64x4 signOf(F64x4 x) { return x & F64x4::fromBits(kSign64); }
 VYR_INLINE F32x8 absOf(F32x8 x) { return x & F32x8::fromBits(0x7FFFFFFFu); }

@@ -412,11 +412,12 @@ const OpenFinding kOpen[] = {
     // denominators; the single-precision x87 block screen product).
     {"^vyrsAbs_64fc", kUnd},             {"^vyrsArg_32fc_A21", kUnd | kOvf},
     {"^vyrsArg_", kUnd},
-    // The arc tangents: the powers of the reduced argument t in the
-    // polynomial underflow on the element itself once t is tiny (t = -1/|x|
-    // from |x| above about 2^30 in single A11/A21, 2^41 in A24, 2^250 in
-    // double; t = |y|/|x| below about 2^-32 or 2^-255 in the two-argument
-    // forms), and the A53 quotient -1/|x| is itself subnormal near the top.
+    // The arc tangents: the polynomial's products in the reduced argument t
+    // underflow on the element itself once t is tiny: t = -1/|x|, with
+    // c3 t^4 (A11) and c8 t^4 (A21) subnormal from |x| near 2^30, w t (A24)
+    // from 2^41, c20 t^4 and the like (doubles) from 2^250, and A53's
+    // -1/|x| itself near the top; t = |y|/|x| below about 2^-31 (singles)
+    // or 2^-255 (doubles) in the two-argument forms.
     {"^vyrsAtan_", kUnd},                {"^vyrsAtan2_", kUnd},
     {"^vyrsDiv_(32fc|64fc)", kInv | kDiv | kUnd},
     // recip4Batch: for a divisor in [2^1022, 2^1023) the scale is 2^-1022 and

@@ -718,6 +718,8 @@ std::vector<double> tan64Pins(const Tan64Level& L) {
     xs.push_back(0.0);
     xs.push_back(-0.0);
     xs = xs + sampleUniform(-L.bound, L.bound, 6000, 81) + sampleBits(0x1p-40, L.bound, 6000, 82);
+    // Remainders near +-pi/4, where the highest powers of u weigh most.
+    xs = xs + sampleUniform(0.55, 1.0, 6000, 83) + sampleUniform(2.2, 2.6, 3000, 84);
     // Keep everything inside the bound so far (a block of these takes the
     // fast path), in whole blocks.
     std::vector<double> in;

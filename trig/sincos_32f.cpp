@@ -171,18 +171,19 @@ struct KernelEach : Base<KernelEach<Fast>> {
         }
     }
     // The lanes beyond the bound take their results from the element
-    // routine; the fast path sees 1.0 there, so that the polynomials of a
-    // huge remainder raise no overflow on them.
+    // routine; the fast path sees a quiet NaN there (as it does a NaN
+    // input), which every step passes on without a flag, so that the
+    // polynomials of a huge remainder raise no overflow on them.
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
         const F32x8 m = cmpGtOQ(absBits(x[0][0]), F32x8(kBound));
-        const Pair p = Fast::fast(select(m, F32x8(1.0f), x[0][0]));
+        const Pair p = Fast::fast(select(m, F32x8::fromBits(0x7FC00000u), x[0][0]));
         r[0][0] = p.s;
         r[1][0] = p.c;
         return moveMask(m);
     }
     static VYR_INLINE bool scalar(const float* x, float* r) {
         const bool big = beyond(x[0]);
-        const Pair p = Fast::fast(F32x8(big ? 1.0f : x[0]));
+        const Pair p = Fast::fast(F32x8(big ? f32c(0x7FC00000u) : x[0]));
         r[0] = trigsimd::lane0(p.s);
         r[1] = trigsimd::lane0(p.c);
         return big;

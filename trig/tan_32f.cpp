@@ -78,16 +78,17 @@ struct Kernel : FrameDefaults<Kernel<Refined>> {
     static constexpr Tail tail = Tail::ElementLoop;
 
     // The marked lanes take their result from the element routine; the
-    // block formula sees 1.0 there, so that the rational function of a
-    // huge remainder raises no overflow on them.
+    // block formula sees a quiet NaN there (as it does a NaN input), which
+    // every step passes on without a flag, so that the rational function
+    // of a huge remainder raises no overflow on them.
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
         const F32x8 m = cmpGtOQ(absBits(x[0][0]), F32x8(kBound));
-        r[0][0] = Single<Refined>::fast(select(m, F32x8(kOne), x[0][0]));
+        r[0][0] = Single<Refined>::fast(select(m, F32x8::fromBits(0x7FC00000u), x[0][0]));
         return moveMask(m);
     }
     static VYR_INLINE bool scalar(const float* x, float* r) {
         const bool marked = trigsimd::greaterSignalling(f32bits(bitsOf(x[0]) & 0x7FFFFFFFu), kBound);
-        r[0] = trigsimd::lane0(Single<Refined>::fast(F32x8(marked ? kOne : x[0])));
+        r[0] = trigsimd::lane0(Single<Refined>::fast(F32x8(marked ? f32c(0x7FC00000u) : x[0])));
         return marked;
     }
     static VYR_INLINE VyrStatus special(const float* x, float* r) { return tanElem_32f(x, r); }
