@@ -417,14 +417,23 @@ const OpenFinding kOpen[] = {
     {"^vyrsAsinh_", kOvf},
     {"^vyrsAtan_", kUnd | kInv},         {"^vyrsAtan2_", kInv | kOvf | kUnd},
     {"^vyrsCosh_", kOvf},
-    {"^vyrsDiv_", kInv | kDiv | kUnd},   {"^vyrsExp_", kOvf | kInv | kUnd},
+    {"^vyrsDiv_", kInv | kDiv | kUnd},   {"^vyrsExp_(32f|64f)_", kOvf | kInv | kUnd},
     {"^vyrsExpm1_", kUnd},               {"^vyrsHypot_64f", kUnd},
     {"^vyrsInv_", kInv | kUnd},          {"^vyrsInvSqrt_", kOvf | kInv | kUnd},
-    {"^vyrsLn_(?!32fc)", kInv | kOvf},
-    {"^vyrsLn_32fc", kOvf},           {"^vyrsLog1p_", kUnd},
-    {"^vyrsPow_", kOvf | kUnd | kDiv | kInv}, {"^vyrsPow3o2_", kUnd | kInv | kOvf},
-    {"^vyrsPowx_", kDiv | kOvf},         {"^vyrsSinCos_", kOvf},
-    {"^vyrsSinh_", kOvf},                {"^vyrsSqrt_(?!32fc_A24)", kInv | kUnd | kOvf},
+    {"^vyrsLn_(32f|64f)_", kInv | kOvf},
+    // w * w, the fourth power of the quotient in the arctangent polynomial,
+    // underflows where the parts are more than about 2^32 apart.
+    {"^vyrsLn_32fc", kUnd},
+    {"^vyrsLog1p_", kUnd},
+    {"^vyrsPow_(32f|64f)_", kOvf | kUnd | kDiv | kInv}, {"^vyrsPow3o2_", kUnd | kInv | kOvf},
+    // The logarithm of a zero base (-infinity from the x87 logarithm of +0)
+    // raises divide-by-zero, whatever the exponent makes of it.
+    {"^vyrsPow_(32fc|64fc)", kDiv},      {"^vyrsPowx_(32fc|64fc)", kDiv},
+    {"^vyrsPowx_(32f|64f)_", kDiv | kOvf},         {"^vyrsSinCos_", kOvf},
+    {"^vyrsSinh_", kOvf},                {"^vyrsSqrt_(32f|64f)_", kInv | kUnd | kOvf},
+    // r0 * r0, the square of the x-dominant root's estimate, is subnormal
+    // for |x| in the top binade.
+    {"^vyrsSqrt_64fc_A(26|50)", kUnd},
     {"^vyrsTan_", kOvf},
 };
 int flagBit(const std::string& finding) {
