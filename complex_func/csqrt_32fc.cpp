@@ -45,12 +45,12 @@ struct Sqrt32 {
     static VYR_INLINE S8 maskF(I32x8 m) { return fromBits(m); }
 
     // Lanes accepted by the screen: both parts zero-or-inside.
-    static VYR_INLINE uint32_t rejected(S8 x, S8 y) {
+    static VYR_INLINE I32x8 accepted(S8 x, S8 y) {
         const I32x8 a = bits(x) & i8(int32_t(K::kAbs));
         const I32x8 b = bits(y) & i8(int32_t(K::kAbs));
         const I32x8 okA = cmpEq(a, i8(0)) | cmpGt(a + i8(K::kScreenAdd), i8(K::kScreenBound));
         const I32x8 okB = cmpEq(b, i8(0)) | cmpGt(b + i8(K::kScreenAdd), i8(K::kScreenBound));
-        return ~moveMask(okA & okB) & 0xFFu;
+        return okA & okB;
     }
 
     static VYR_INLINE void compute(S8 x, S8 y, S8& re, S8& im) {
@@ -104,12 +104,18 @@ struct Sqrt32 {
             // Lanes hold elements 0 1 4 5 | 2 3 6 7 of the half.
             const S8 x = _mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(2, 0, 2, 0));
             const S8 y = _mm256_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 1, 3, 1));
+            // A lane the screen rejects is recomputed by the element step;
+            // the vector formula sees (1, 1) there instead, so that the
+            // squares and estimates of a subnormal or top-binade part raise
+            // no flag for a result that is replaced anyway.
+            const I32x8 ok = accepted(x, y);
+            const S8 okF = maskF(ok), one = fb(uint32_t(K::kOneBits));
             S8 re, im;
-            compute(x, y, re, im);
+            compute(select(okF, x, one), select(okF, y, one), re, im);
             float* q = reinterpret_cast<float*>(out + 8 * h);
             S8(_mm256_unpacklo_ps(re, im)).store(q);
             S8(_mm256_unpackhi_ps(re, im)).store(q + 8);
-            const uint32_t lanes = rejected(x, y);
+            const uint32_t lanes = ~moveMask(ok) & 0xFFu;
             if (lanes) {
                 static constexpr int kElem[8] = {0, 1, 4, 5, 2, 3, 6, 7};
                 uint32_t elems = 0;

@@ -109,8 +109,12 @@ VYR_INLINE void sqrtBlock(D4 x, D4 y, D4& re, D4& im) {
     const __m128i G = sel(xl, Ex, Ey);
     const D4 s0 = select(xlm, Yy, Yx);
     const __m128i Es = sel(xl, Ey, Ex);
-    D4 s = s0 * addExp(c(kOne), _mm_sub_epi32(Es, G));
-    s = andNot(maskOf(gt(G, _mm_add_epi32(Es, i4(70)))), s);
+    // A part more than 2^70 below the other counts as zero.  Its power of
+    // two is then taken as 1: the exponent field of 2^(Es - G) would wrap
+    // around (to an infinity, whose product with a zero part is invalid).
+    const D4 farS = maskOf(gt(G, _mm_add_epi32(Es, i4(70))));
+    D4 s = s0 * select(farS, c(kOne), addExp(c(kOne), _mm_sub_epi32(Es, G)));
+    s = andNot(farS, s);
 
     // B^2 + s^2 as Shi + Slo.
     const D4 Bh = head(B), Bl = B - Bh;
@@ -147,8 +151,8 @@ VYR_INLINE void sqrtBlock(D4 x, D4 y, D4& re, D4& im) {
     D4 P2lo = andNot(c1m, Rlo);
     const __m128i E2 = sel(c1, Ex, G);
     const __m128i H = _mm_srai_epi32(E1, 1);
-    const D4 sc = addExp(c(kOne), _mm_sub_epi32(E2, E1));
     const D4 far = maskOf(gt(E1, _mm_add_epi32(E2, i4(70))));
+    const D4 sc = select(far, c(kOne), addExp(c(kOne), _mm_sub_epi32(E2, E1)));  // 1 where dropped, as above
     P2 = andNot(far, P2 * sc);
     P2lo = andNot(far, P2lo * sc);
 
@@ -207,7 +211,11 @@ VYR_INLINE void sqrtBlock(D4 x, D4 y, D4& re, D4& im) {
                                             eq(lowWords(cr), _mm_setzero_si128()));
     const __m128i yNonzero = _mm_xor_si128(highWords(cmpEqOQ(Yy, zero())), i4(-1));
     const D4 exact = maskOf(_mm_or_si128(eq(highWords(cr), _mm_setzero_si128()), _mm_and_si128(crNegZero, yNonzero)));
-    const D4 quot = select(exact, R1, (addExp(cr, off) * c(k2m200)) + R1);
+    // Where R1 stands, the scaled correction is +0: adding off to the
+    // exponent field of a zero correction would make a tiny number of it,
+    // whose product with 2^-200 underflows for a result that earns no flag.
+    const D4 crs = andNot(exact, addExp(cr, off));
+    const D4 quot = select(exact, R1, (crs * c(k2m200)) + R1);
 
     // A set sign bit of x (-0 included) swaps the parts; y's sign goes on
     // the imaginary part.

@@ -10,6 +10,7 @@
 
 #include "complex_func/cfunc_common.h"
 #include "complex_func/cfunc_tables.h"
+#include "kernel/table_index.h"
 #include "kernel/frame.h"
 
 namespace vyr {
@@ -83,7 +84,7 @@ VYR_INLINE __m128 expLanes(__m128 x) {
     const __m128 r = _mm_add_ps(b, c);
     // One 8-byte read per lane: (hi_j, lo_j).
     alignas(16) int32_t jj[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(jj), j);
+    storeIdx<128>(j, jj);  // j = the low seven bits: always in range
     const __m128d e01 = _mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(expTable_32fc[jj[0]])),
                                      reinterpret_cast<const double*>(expTable_32fc[jj[1]]));
     const __m128d e23 = _mm_loadh_pd(_mm_load_sd(reinterpret_cast<const double*>(expTable_32fc[jj[2]])),
@@ -143,12 +144,18 @@ struct ExpKernel32 : FrameDefaults<ExpKernel32> {
         const __m128 y = _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1));
         const __m128i fx = _mm_cmpgt_epi32(_mm_and_si128(_mm_castps_si128(x), i4(kMagMask)), i4(kReLimit));
         const __m128i fy = _mm_cmpgt_epi32(_mm_and_si128(_mm_castps_si128(y), i4(kMagMask)), i4(kImLimit));
-        const uint32_t mask = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(fx, fy))));
-        const __m128 E = expLanes(x);
+        const __m128 screened = _mm_castsi128_ps(_mm_or_si128(fx, fy));
+        const uint32_t mask = uint32_t(_mm_movemask_ps(screened));
+        // A screened lane is recomputed by expElem_32fc; the vector formulas
+        // see 0 + 0i there, since its e^x or the polynomials in its
+        // remainder would overflow (or e^x * sin 0 be invalid) on the way
+        // to a result that is replaced anyway.
+        const __m128 xv = _mm_andnot_ps(screened, x), yv = _mm_andnot_ps(screened, y);
+        const __m128 E = expLanes(xv);
         __m128 s, c;
-        sinCosLanes(y, s, c);
+        sinCosLanes(yv, s, c);
         const __m128 re = _mm_mul_ps(c, E), im = _mm_mul_ps(s, E);
-        const uint32_t flushed = flushedLanes(y, im);
+        const uint32_t flushed = flushedLanes(yv, im);
         const __m128 r01 = _mm_unpacklo_ps(re, im), r23 = _mm_unpackhi_ps(re, im);
         out[0][0] = _mm256_insertf128_ps(_mm256_castps128_ps256(r01), r23, 1);
         return mask | flushed;

@@ -37,9 +37,14 @@ struct ExpKernel32A24 : FrameDefaults<ExpKernel32A24> {
         const __m256 v = in[0][0];
         const __m128 lo = _mm256_castps256_ps128(v), hi = _mm256_extractf128_ps(v, 1);
         F64x4 px, py;
-        const F64x4 x = screenPart(_mm256_cvtps_pd(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))), px);
-        const F64x4 y = screenPart(_mm256_cvtps_pd(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))), py);
-        const uint32_t mask = ~moveMask(px & py) & 0xFu;
+        const F64x4 x0 = screenPart(_mm256_cvtps_pd(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0))), px);
+        const F64x4 y0 = screenPart(_mm256_cvtps_pd(_mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1))), py);
+        const F64x4 pass = px & py;
+        const uint32_t mask = ~moveMask(pass) & 0xFu;
+        // Both parts of a screened element are zero for the vector formulas:
+        // an ordinary e^x beside a screened y would still overflow or
+        // underflow on narrowing, for a result that expElem_32fc replaces.
+        const F64x4 x = x0 & pass, y = y0 & pass;
 
         const ExpRed e = expReduce(x);
         const F64x4 p = e.r + (((k4(kE3) * e.r + k4(kE2)) * e.r) * e.r);

@@ -10,6 +10,7 @@
 #include "complex_func/cfunc_common.h"
 #include "complex_func/cfunc_tables.h"
 #include "kernel/simd.h"
+#include "kernel/table_index.h"
 
 namespace vyr {
 namespace cexpv {
@@ -87,6 +88,7 @@ VYR_INLINE ExpRed expReduce(F64x4 x) {
     ExpRed e;
     e.r = (x - Nd * k4(kL1)) - Nd * k4(kL2);
     for (int k = 0; k < 4; ++k) j[k] = N[k] & 63;
+    checkIndices<64, 4>(j);
     expRecords(j, e.hi, e.rel);
     e.S = scaleOf(N);
     return e;
@@ -107,6 +109,8 @@ VYR_INLINE AngRed angleReduce(F64x4 y) {
         ks[k] = K[k] & 63;
         kc[k] = (K[k] + 16) & 63;
     }
+    checkIndices<64, 4>(ks);
+    checkIndices<64, 4>(kc);
     a.rs = records(ks);
     a.rc = records(kc);
     return a;

@@ -14,6 +14,7 @@
 
 #include "complex_func/cfunc_common.h"
 #include "complex_func/cplx_kernels.h"
+#include "kernel/table_index.h"
 #include "kernel/frame.h"
 
 namespace vyr {
@@ -43,7 +44,7 @@ VYR_INLINE __m128 farHalfTable(F64x4 s, const float (*table)[3]) {
     const F64x4 ml = m - mh;  // exact
     const __m128 MH = _mm256_cvtpd_ps(mh), ML = _mm256_cvtpd_ps(ml);
     alignas(16) int32_t jj[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(jj), j);
+    storeIdx<65>(j, jj);  // 0 to 64 for every bit pattern of s
     const float* t0 = table[jj[0]];
     const float* t1 = table[jj[1]];
     const float* t2 = table[jj[2]];
@@ -68,7 +69,11 @@ VYR_INLINE __m128 realHalf(__m128 x, __m128 y) {
     const F64x4 far = _mm256_cmp_pd(_mm256_andnot_pd(_mm256_set1_pd(-0.0), s - F64x4(kOneD)), F64x4(kNearLimit), _CMP_GT_OQ);
     const __m128 farMask = _mm256_cvtpd_ps(far);  // all-ones lanes become a NaN (nonzero), zero stays zero
     const __m128 sel = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(farMask), _mm_setzero_si128()));
-    const __m128 L = _mm_blendv_ps(Level::farHalf(s), Level::nearHalf(xx, yy), sel);
+    // The near formula, a polynomial in x^2 + y^2 - 1, sees (1, 0) on the
+    // far lanes, whose result the far formula gives: a far |z| would
+    // overflow it on narrowing to single.
+    const F64x4 xxN = _mm256_blendv_pd(xx, F64x4(kOneD), far), yyN = _mm256_andnot_pd(far, yy);
+    const __m128 L = _mm_blendv_ps(Level::farHalf(s), Level::nearHalf(xxN, yyN), sel);
     return _mm_mul_ps(_mm_castsi128_ps(_mm_set1_epi32(int32_t(kHalfF))), L);
 }
 

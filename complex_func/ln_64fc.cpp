@@ -14,6 +14,7 @@
 #include "complex_func/cfunc_common.h"
 #include "complex_func/cfunc_tables.h"
 #include "complex_func/cplx_kernels.h"
+#include "kernel/table_index.h"
 #include "kernel/frame.h"
 
 namespace vyr {
@@ -77,7 +78,7 @@ VYR_INLINE D4 tableLn(D4 M, D4 m) {
     const D4 cc = D4(_mm256_cvtepi32_pd(j)) * c(0x1p-8) + c(1.0);  // exact
     const D4 r = f - cc;  // exact
     alignas(16) int32_t jj[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(jj), j);
+    storeIdx<257>(j, jj);  // 0 to 256 for every bit pattern of s
     const __m128d t0 = _mm_load_pd(lnTable_64fc[jj[0]]), t1 = _mm_load_pd(lnTable_64fc[jj[1]]);
     const __m128d t2 = _mm_load_pd(lnTable_64fc[jj[2]]), t3 = _mm_load_pd(lnTable_64fc[jj[3]]);
     const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(t0), t2, 1);
@@ -119,7 +120,7 @@ VYR_INLINE D4 nearLn(D4 M, D4 m) {
     return D + (Dlo + q * (D * D));
 }
 
-// arg z from a = |x|, b = |y| (zeros for flagged lanes).
+// arg z from a = |x|, b = |y| (ones for flagged lanes).
 VYR_INLINE D4 argOf(D4 x, D4 y, D4 a, D4 b) {
     const D4 sign = m64(0x8000000000000000ull);
     const D4 k = _mm256_cmp_pd(b, a, _CMP_LE_OQ);
@@ -157,7 +158,11 @@ VYR_INLINE uint32_t lanes4(D4 x, D4 y, D4& re, D4& im) {
     const __m128i out = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi32(hx, lo), _mm_cmpgt_epi32(hx, hi)),
                                      _mm_or_si128(_mm_cmplt_epi32(hy, lo), _mm_cmpgt_epi32(hy, hi)));
     const D4 flagged = widen(out);
-    const D4 a = andNot(flagged, ax), b = andNot(flagged, ay);
+    // Flagged lanes get their results from the extended kernel; the vector
+    // formulas see 1 + 1i there, since a zero part would make the scaled
+    // reciprocal in the argument about 2^1023 and overflow.
+    const D4 one = c(1.0);
+    const D4 a = select(flagged, one, ax), b = select(flagged, one, ay);
     const D4 M = _mm256_max_pd(a, b), m = _mm256_min_pd(a, b);
     const D4 d = (M * M - c(1.0)) + m * m;
     const D4 near = D4(_mm256_cmp_pd(M, c(kRlo), _CMP_GT_OQ)) & D4(_mm256_cmp_pd(M, c(kRhi), _CMP_LE_OQ)) &
@@ -171,7 +176,7 @@ VYR_INLINE uint32_t lanes4(D4 x, D4 y, D4& re, D4& im) {
     else
         L = select(near, nearLn(M, m), tableLn(M, m));
     re = c(0.5) * L;
-    im = argOf(x, y, a, b);
+    im = argOf(select(flagged, one, x), select(flagged, one, y), a, b);
     return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(out)));
 }
 

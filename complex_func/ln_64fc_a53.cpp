@@ -79,7 +79,7 @@ struct BodyA53 {
         passed = _mm_add_epi32(passed, _mm_cmpgt_epi32(hy, highWords(ax * c(f64c(0x4003800000000000ull)))));  // 39/16
         const __m128i k = _mm_add_epi32(_mm_set1_epi32(4), passed);
         alignas(16) int32_t kk[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(kk), k);
+        storeIdx<5>(k, kk);  // 4 less the count of four breakpoints passed
         const double (*T)[4] = lnAtanTable_64fc_A53;
         const D4 b = _mm256_set_pd(T[kk[3]][0], T[kk[2]][0], T[kk[1]][0], T[kk[0]][0]);
         const D4 th = _mm256_set_pd(T[kk[3]][1], T[kk[2]][1], T[kk[1]][1], T[kk[0]][1]);

@@ -13,6 +13,7 @@
 #include <stdint.h>
 
 #include "complex_func/cfunc_common.h"
+#include "kernel/table_index.h"
 #include "kernel/frame.h"
 
 namespace vyr {
@@ -55,7 +56,7 @@ VYR_INLINE D4 recip20(__m128i hd) {
 // Rows of a table of three doubles per row at four indices.
 VYR_INLINE void gather3(const double (*t)[3], __m128i idx, D4& a, D4& b, D4& d) {
     alignas(16) int32_t j[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(j), idx);
+    storeIdx<65>(idx, j);  // the rows of every table here: 0 to 64 (see reduceExp)
     a = _mm256_set_pd(t[j[3]][0], t[j[2]][0], t[j[1]][0], t[j[0]][0]);
     b = _mm256_set_pd(t[j[3]][1], t[j[2]][1], t[j[1]][1], t[j[0]][1]);
     d = _mm256_set_pd(t[j[3]][2], t[j[2]][2], t[j[1]][2], t[j[0]][2]);
@@ -128,7 +129,11 @@ VYR_INLINE uint32_t lanes4(D4 x, D4 y, D4& re, D4& im) {
         out = _mm_or_si128(out, small);
     }
     const D4 flagged = _mm256_castsi256_pd(widen32(out));
-    const D4 ax = andNot(flagged, ax0), ay = andNot(flagged, ay0);
+    // Flagged lanes get their results from the extended kernel; the vector
+    // formulas see 1 + 1i there, since a zero part would make the scaled
+    // reciprocal in the argument about 2^1023 and overflow.
+    const D4 one = c(1.0);
+    const D4 ax = select(flagged, one, ax0), ay = select(flagged, one, ay0);
     const D4 M = _mm256_max_pd(ax, ay), m = _mm256_min_pd(ax, ay);
     const D4 d = (M * M - c(1.0)) + m * m;
     const D4 near = D4(_mm256_cmp_pd(M, m64(0x3FE5E8ADD236A58Full), _CMP_GT_OQ)) &  // sqrt(15/32)
@@ -143,7 +148,7 @@ VYR_INLINE uint32_t lanes4(D4 x, D4 y, D4& re, D4& im) {
     else
         L = select(near, Body::nearL(M, m), Body::tableL(M, m));
     re = c(0.5) * L;
-    im = Body::arg(x, y, ax, ay);
+    im = Body::arg(select(flagged, one, x), select(flagged, one, y), ax, ay);
     return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(out)));
 }
 

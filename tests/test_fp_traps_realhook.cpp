@@ -423,7 +423,6 @@ const OpenFinding kOpen[] = {
     // recip4Batch: for a divisor in [2^1022, 2^1023) the scale is 2^-1022 and
     // the scaled reciprocal S * inv is subnormal before the dividend lifts it.
     {"^vyrsDiv_64f_A(26|50)", kUnd},
-    {"^vyrsExp_(32fc|64fc)", kOvf | kInv | kUnd},
     // Expm1_64f A26/A50: the vector path's low part (hi Q + lo (u + hi Q)) 2^m
     // of e^x falls below the normal range for x below about -690, where the
     // result is -1.
@@ -442,15 +441,18 @@ const OpenFinding kOpen[] = {
     {"^vyrsInvSqrt_32f_A24", kInv | kUnd},
     // The seed's square y * y is exact but subnormal near the top of the range.
     {"^vyrsInvSqrt_64f", kUnd},
-    {"^vyrsLn_64fc", kInv | kOvf},
-    {"^vyrsLn_32fc", kOvf},
+    // w * w, the fourth power of the quotient in the arctangent polynomial,
+    // underflows where the parts are more than about 2^32 apart.
+    {"^vyrsLn_32fc", kUnd},
     // Log1p: for x a large power of two, g = (m - 1) + c 2^-k is the tiny
     // 2^-k and the polynomial's powers of g (u u in the single A24) underflow.
     {"^vyrsLog1p_", kUnd},
     // Real Pow: zero to the power -Inf gives +Inf through the special step's
     // division by +0, which raises divide-by-zero (status 19, not 18).
     {"^vyrsPow_(?!32fc|64fc)", kDiv},
-    {"^vyrsPow_(32fc|64fc)", kOvf | kUnd | kDiv | kInv},
+    // The logarithm of a zero base (-infinity from the x87 logarithm of +0)
+    // raises divide-by-zero, whatever the exponent makes of it.
+    {"^vyrsPow_(32fc|64fc)", kDiv},      {"^vyrsPowx_(32fc|64fc)", kDiv},
     // The screen's own products run on every lane: for a positive subnormal
     // the estimate is +Inf and w * xl (or xh * y, eps) meets Inf * 0; the cut
     // estimate's square w = y * y is exact but subnormal near the top of the range.
@@ -459,8 +461,9 @@ const OpenFinding kOpen[] = {
     // and A53 test for a zero by comparing the high word with 0.0 as a
     // single, a signalling NaN for high words 0x7F800001 to 0x7FBFFFFF.
     {"^vyrsPow3o2_64f_A26", kUnd},       {"^vyrsPow3o2_64f_A(50|53)", kUnd | kInv},
-    {"^vyrsPowx_(32fc|64fc)", kDiv | kOvf},
-    {"^vyrsSqrt_(32fc_A(11|21)|64fc)", kInv | kUnd | kOvf},
+    // r0 * r0, the square of the x-dominant root's estimate, is subnormal
+    // for |x| in the top binade.
+    {"^vyrsSqrt_64fc_A(26|50)", kUnd},
     // The seed's square y * y is exact but subnormal near the top of the range.
     {"^vyrsSqrt_64f", kUnd},
 };
