@@ -74,9 +74,8 @@ struct Known {
     const char* group;
     const char* reason;
 };
-const Known kKnown[] = {
-    // real exports that run under the caller's MXCSR
-};
+// None is open now; a family goes here only while its mend is under way.
+const std::vector<Known> kKnown = {};
 const char* knownReason(const std::string& group) {
     for (const auto& k : kKnown)
         if (group == k.group) return k.reason;
