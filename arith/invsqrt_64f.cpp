@@ -188,11 +188,16 @@ struct InvSqrt64 : FrameDefaults<InvSqrt64<Acc, Daz>> {
         const __m128i t = _mm_sub_epi32(highWords(x[0][0]), _mm_set1_epi32(special64::kScreenBias));
         __m128i m = _mm_cmpgt_epi32(t, _mm_set1_epi32(kBound));
         if constexpr (kLowToo) m = _mm_or_si128(m, _mm_cmplt_epi32(t, _mm_set1_epi32(special64::kScreenLowDaz)));
+        const uint32_t mask = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(m)));
+        if (__builtin_expect(mask == 0, 1)) {  // the usual block: the formula on the inputs as they are
+            r[0][0] = formula(x[0][0], x[0][0], Acc{});
+            return 0;
+        }
         const F64x4 lanes = _mm256_castsi256_pd(
             _mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(m, m)), _mm_unpackhi_epi32(m, m), 1));
         r[0][0] = formula(select(lanes, F64x4::fromBits(special64::kQuietNaN), x[0][0]),
                           select(lanes, F64x4(seed64::kOne), x[0][0]), Acc{});
-        return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(m)));
+        return mask;
     }
     VYR_INLINE static bool scalar(const TS* x, TD* r) {
         const int32_t t = int32_t(highWord(x[0]) - uint32_t(special64::kScreenBias));

@@ -43,18 +43,29 @@ const double c4 = 0x1.1800032338cbbp-2;  // 0.27343754675366555 (0x3FD1800032338
 
 VYR_INLINE __m128i andNot128(__m128i notThis, __m128i b) { return _mm_andnot_si128(notThis, b); }
 
-// y = est(v) * s for four doubles.
+// y = est(v) * s for four doubles.  The steps on the 64-bit patterns are
+// done on 32-bit words, four lanes in one register: v is the low word of
+// (X AND 0x001FFFFFFFFFFFFF) >> 29 OR (NOT X AND 2^52) + 0x07F0000000000000)
+// >> 29, that is ((h AND 0x001FFFFF) << 3) OR (l >> 29) OR ((NOT h AND
+// 0x00100000) + 0x07F00000) << 3; and s has the low word 0 and the high word
+// (0xBFD00000 + (NOT h AND 0x00100000) - (h AND 0x7FF00000)) >> 1 (the
+// 64-bit sum is a multiple of 2^52, so its shift moves nothing into the low
+// word, and its wrap past 2^64 is the high word's past 2^32).
 VYR_INLINE F64x4 seed(F64x4 x) {
-    const I64x4 X = bits(x);
-    const __m128i lowExp = _mm_set1_epi64x(int64_t(seed64::kLowExpBit));
-    const I64x4 notLow(andNot128(X.lo, lowExp), andNot128(X.hi, lowExp));  // NOT X AND bit 52
-    const I64x4 frac = shiftRightLogical<29>(X & I64x4(int64_t(seed64::kLowExpFrac)));
-    const I64x4 expo = shiftRightLogical<29>(notLow + I64x4(int64_t(seed64::kSingleExp)));
-    const __m128i v = lowWords(fromBits(frac | expo));
+    const __m128i h = highWords(x), l = lowWords(x);
+    const __m128i notLow = _mm_andnot_si128(h, _mm_set1_epi32(int32_t(seed64::kLowExpBit >> 32)));
+    const __m128i frac = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(h, _mm_set1_epi32(int32_t(seed64::kLowExpFrac >> 32))), 3),
+                                      _mm_srli_epi32(l, 29));
+    const __m128i expo = _mm_slli_epi32(_mm_add_epi32(notLow, _mm_set1_epi32(int32_t(seed64::kSingleExp >> 32))), 3);
+    const __m128i v = _mm_or_si128(frac, expo);
     const F64x4 y0 = toF64(_mm_rsqrt_ps(_mm_castsi128_ps(v)));
-    const I64x4 s = shiftRightLogical<1>((I64x4(int64_t(seed64::kScaleBase)) + notLow) -
-                                         (X & I64x4(int64_t(seed64::kExpField))));
-    return y0 * fromBits(s);
+    const __m128i sh = _mm_srli_epi32(_mm_sub_epi32(_mm_add_epi32(_mm_set1_epi32(int32_t(seed64::kScaleBase >> 32)), notLow),
+                                                    _mm_and_si128(h, _mm_set1_epi32(int32_t(seed64::kExpField >> 32)))),
+                                      1);
+    const __m128i z = _mm_setzero_si128();
+    const F64x4 s = _mm256_castsi256_pd(
+        _mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(z, sh)), _mm_unpackhi_epi32(z, sh), 1));
+    return y0 * s;
 }
 VYR_INLINE double seed(double x) {
     const uint64_t X = bitsOf(x);
@@ -163,11 +174,19 @@ struct Sqrt64 : FrameDefaults<Sqrt64<Acc, NoSubnormals>> {
         const F64x4 xs = select(m, F64x4(seed64::kOne), x);
         return rootFormula<!NoSubnormals>(select(m, F64x4::fromBits(seed64::kQuietNaN), x), xs, Acc{});
     }
+    // The screen comes first: a block without a flagged lane (the usual
+    // case) runs the formula on its inputs as they are.
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         const F64x4 m0 = screenLanes<Acc, NoSubnormals>(x[0][0]), m1 = screenLanes<Acc, NoSubnormals>(x[0][1]);
-        r[0][0] = lane(x[0][0], m0, Acc{});
-        r[0][1] = lane(x[0][1], m1, Acc{});
-        return moveMask(m0) | moveMask(m1) << 4;
+        const uint32_t mask = moveMask(m0) | moveMask(m1) << 4;
+        if (__builtin_expect(mask == 0, 1)) {
+            r[0][0] = rootFormula<!NoSubnormals>(x[0][0], x[0][0], Acc{});
+            r[0][1] = rootFormula<!NoSubnormals>(x[0][1], x[0][1], Acc{});
+        } else {
+            r[0][0] = lane(x[0][0], m0, Acc{});
+            r[0][1] = lane(x[0][1], m1, Acc{});
+        }
+        return mask;
     }
     VYR_INLINE static bool scalar(const TS* x, TD* r) {
         const bool flagged = screenOne<Acc, NoSubnormals>(x[0]);

@@ -45,6 +45,13 @@ TEST(HypotPins, DoubleMethodsBitForBit) {
             add(m, std::ldexp(1.3, -gap));
             add(-std::ldexp(1.3, -gap), m);
         }
+    // High words 6 to 7 binades apart, where A53 keeps or drops the smaller
+    // part's head.
+    const auto ms = sampleUniform(1.0, 2.0, 400, 67), ns = sampleUniform(1.0, 2.0, 400, 68);
+    for (size_t i = 0; i < ms.size(); ++i) {
+        add(ms[i], std::ldexp(ns[i], -6));
+        add(std::ldexp(ns[i], -7), ms[i]);
+    }
     // The element step: huge, tiny and subnormal arguments, one much larger.
     for (double a : {3e200, 0x1p511, 1e300, 1e-300, 0x1p-1000, f64(3), 0x1p-1022})
         for (double b : {4e200, 1.0, 1e-300, f64(1), 0.0, a}) add(a, b);

@@ -61,6 +61,9 @@ std::vector<double> doubleLandmarks() {
         addAround(v, f64(b), 2);
     // The A53 head keeps 26 significant bits.
     addAround(v, f64(0x3FF0000008000000ull), 2);
+    // The last high word the screen passes, 0x7FEFFFFF, up to the largest double.
+    for (uint64_t b = 0x7FEFFFFF00000000ull; b < 0x7FF0000000000000ull; b += 0x0000000011111111ull) v.push_back(f64(b));
+    addAround(v, f64(0x7FEFFFFFFFFFFFFFull - 3), 3);
     return v + sampleBits(0x1p-1022, 0x1p1023, 6000, 31) + sampleUniform(1.0, 4.0, 3000, 32);
 }
 
