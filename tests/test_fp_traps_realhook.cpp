@@ -419,7 +419,9 @@ const OpenFinding kOpen[] = {
     // -1/|x| itself near the top; t = |y|/|x| below about 2^-31 (singles)
     // or 2^-255 (doubles) in the two-argument forms.
     {"^vyrsAtan_", kUnd},                {"^vyrsAtan2_", kUnd},
-    {"^vyrsDiv_(32fc|64fc)", kInv | kDiv | kUnd},
+    // Complex division: the reciprocal of |b|^2 is taken for every element,
+    // a division by zero when the divisor is (0, 0).
+    {"^vyrsDiv_(32fc|64fc)", kDiv},
     // recip4Batch: for a divisor in [2^1022, 2^1023) the scale is 2^-1022 and
     // the scaled reciprocal S * inv is subnormal before the dividend lifts it.
     {"^vyrsDiv_64f_A(26|50)", kUnd},
