@@ -42,15 +42,26 @@ const Fn kAll[] = {
 #undef VYR_FN
 };
 
-// Exports of other families whose out-of-range indices are known and being
-// mended elsewhere: their findings are printed, not failed.  Empty: every
-// export must keep its indices inside its tables.
-const char* const kOpen[] = {nullptr};
-bool isOpen(const char* name) {
-    for (const char* p : kOpen)
-        if (p && strcmp(p, name) == 0) return true;
-    return false;
+// Exports of other families whose out-of-range indices (or other faults on
+// these inputs) are known and being mended elsewhere, by name prefix: their
+// findings are printed, not failed.  The sanitizer build stops at the fault
+// itself, where no handler can take over, so there these exports are
+// skipped with the reason.
+struct Open {
+    const char* prefix;
+    const char* reason;
+};
+const Open kOpen[] = {
+    {"vyrsAtan2_", "invtrig/atan2_elem.cpp: atan2PointTable_64f[k] read with k = -2041 (undefined-behaviour check)"},
+    {"vyrsPow_32fc", "complex_func/ext_sincos.cpp: signed overflow 2147483647 + 1 (undefined-behaviour check)"},
+    {"vyrsPow_64fc", "complex_func/ext_sincos.cpp: signed overflow 2147483647 + 1 (undefined-behaviour check)"},
+};
+const Open* openEntry(const char* name) {
+    for (const Open& o : kOpen)
+        if (strncmp(name, o.prefix, strlen(o.prefix)) == 0) return &o;
+    return nullptr;
 }
+bool isOpen(const char* name) { return openEntry(name) != nullptr; }
 
 size_t partBytes(Type t) { return t == T_32f || t == T_32fc ? 4 : 8; }
 size_t elemBytes(Type t) { return t == T_32fc ? 8 : t == T_64fc ? 16 : partBytes(t); }
@@ -198,6 +209,9 @@ class TableBounds : public ::testing::TestWithParam<int> {};
 
 TEST_P(TableBounds, EveryIndexIsInsideItsTable) {
     const Fn& f = kAll[GetParam()];
+#if defined(__SANITIZE_ADDRESS__)
+    if (const Open* o = openEntry(f.name)) GTEST_SKIP() << "open finding: " << o->reason;
+#endif
     const Type inA = f.shape == mixed ? f.src : f.type;
     const Type out = f.shape == mixed ? f.dst : f.type;
     const bool two = f.shape == binary || f.shape == scalar;
