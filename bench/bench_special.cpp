@@ -46,6 +46,15 @@ const bool kRegistered = [] {
     VYR_MVEC(erfc64.mvec<_ZGVcN4v_erfc, _ZGVdN4v_erfc>());
     VYR_SLEEF(erfc64.vec<Sleef_erfcd4_u15avx>("sleef_u15"));
 
+    // 5 % of the elements in the underflow range (reported, subnormal or
+    // zero results) beside SLEEF on the same data.
+    Unary<float> erfc32s("erfc32_5pct_underflow", withSpecial(-4.0, 9.0, 9.5, 12.0));
+    erfc32s.exports<vyrsErfc_32f_A11, vyrsErfc_32f_A21, vyrsErfc_32f_A24>();
+    VYR_SLEEF(erfc32s.vec<Sleef_erfcf8_u15avx>("sleef_u15"));
+    Unary<double> erfc64s("erfc64_5pct_underflow", withSpecial(-6.0, 26.0, 27.0, 30.0));
+    erfc64s.exports<vyrsErfc_64f_A26, vyrsErfc_64f_A50, vyrsErfc_64f_A53>();
+    VYR_SLEEF(erfc64s.vec<Sleef_erfcd4_u15avx>("sleef_u15"));
+
     Unary<float> cdf32("cdfnorm32", uniformIn(-12.0, 6.0));
     cdf32.libm<cdfNormf>().exports<vyrsCdfNorm_32f_A11, vyrsCdfNorm_32f_A21, vyrsCdfNorm_32f_A24>();
     Unary<double> cdf64("cdfnorm64", uniformIn(-37.0, 8.0));

@@ -169,6 +169,15 @@ TEST(InvErfTables, Rows) {
             EXPECT_EQ(bits(erfcInvPieceTable_64f_A53[k][f]), bits(-erfInvPieceTable_64f_A53[k][f]));
             if (f < 12) EXPECT_EQ(bits(erfcInvPieceTable_64f_A50[k][f]), bits(-erfInvPieceTable_64f_A50[k][f]));
         }
+    auto negated = [](const auto& a, const auto& b, const char* name) {
+        for (size_t k = 0; k < sizeof a / sizeof a[0]; ++k)
+            for (size_t f = 0; f < sizeof a[0] / sizeof a[0][0]; ++f)
+                EXPECT_EQ(bits(a[k][f]), bits(-b[k][f])) << name << " record " << k << " field " << f;
+    };
+    negated(erfcInvPieceTable_32f_A11, erfInvPieceTable_32f_A11, "32f A11");
+    negated(erfcInvPieceTable_32f_A21, erfInvPieceTable_32f_A21, "32f A21");
+    negated(erfcInvPieceTable_32f_A24, erfInvPieceTable_32f_A24, "32f A24");
+    negated(erfcInvPieceTable_64f_A26, erfInvPieceTable_64f_A26, "64f A26");
     for (int k = 0; k < 384; ++k)
         EXPECT_NEAR(cdfNormInvPieceTable_32f_A11[k][0], erfInvPieceTable_32f_A11[k][0] * 1.41421356f,
                     4e-7f * cdfNormInvPieceTable_32f_A11[k][0]);

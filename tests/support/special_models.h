@@ -22,6 +22,22 @@ double erfc64A26(double x, bool fast);  // A50 has the same method
 float cdfNorm32(int level, float x);  // level 11, 21 or 24
 double cdfNorm64A26(double x);
 
+// Erf: the whole result of each method, special elements included.
+float erf32A11(float x);
+float erf32A21(float x);  // A24 has the same method
+double erf64A26(double x);  // A50 has the same method
+double erf64A53(double x);
+
+// ErfInv at level 11, 21, 24 (single) or 26, 50, 53 (double): the table
+// path of the interval approximation, and the per-element step.
+float erfInv32(int level, float x);
+double erfInv64(int level, double x);
+// ErfcInv and CdfNormInv likewise, the tail kernels included.
+float erfcInv32(int level, float x);
+double erfcInv64(int level, double x);
+float cdfNormInv32(int level, float p);
+double cdfNormInv64(int level, double p);
+
 }  // namespace models
 }  // namespace vyrtest
 
