@@ -13,6 +13,7 @@
 #include "complex_func/cfunc_common.h"
 #include "complex_func/cfunc_tables.h"
 #include "kernel/frame.h"
+#include "kernel/table_index.h"
 
 namespace vyr {
 namespace {
@@ -50,13 +51,13 @@ template <class T>
 struct Rec { T K, H, L, P; };
 
 VYR_INLINE Rec<double> record(const int32_t* j, double*) {
-    const double* r = cisTable_64fc[j[0]];
+    const double* r = cisTable_64fc[checkedIndex<64>(j[0])];
     return {r[0], r[1], r[2], r[3]};
 }
 // Four records read whole and transposed into K, H, L and P vectors.
 VYR_INLINE Rec<F64x4> record(const int32_t* j, F64x4*) {
-    const __m256d r0 = _mm256_load_pd(cisTable_64fc[j[0]]), r1 = _mm256_load_pd(cisTable_64fc[j[1]]);
-    const __m256d r2 = _mm256_load_pd(cisTable_64fc[j[2]]), r3 = _mm256_load_pd(cisTable_64fc[j[3]]);
+    const __m256d r0 = _mm256_load_pd(cisTable_64fc[checkedIndex<64>(j[0])]), r1 = _mm256_load_pd(cisTable_64fc[checkedIndex<64>(j[1])]);
+    const __m256d r2 = _mm256_load_pd(cisTable_64fc[checkedIndex<64>(j[2])]), r3 = _mm256_load_pd(cisTable_64fc[checkedIndex<64>(j[3])]);
     const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
     const __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
     return {_mm256_permute2f128_pd(t0, t2, 0x20), _mm256_permute2f128_pd(t1, t3, 0x20),

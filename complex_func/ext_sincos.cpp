@@ -258,11 +258,13 @@ __attribute__((always_inline)) inline bool smallArgument(long double x, const ex
 
 // Quadrant of k: the kernels swap when bit 1 of k + 1 is set; the sine takes
 // the sign of x and bit 2 of k + 1, the cosine bit 2 of k + 3.
-inline bool swapOf(int32_t k) { return ((k + 1) >> 1 & 1) != 0; }
+// (in unsigned arithmetic: k can be INT32_MAX for a huge argument, and
+// only its low bits matter)
+inline bool swapOf(int32_t k) { return ((uint32_t(k) + 1u) >> 1 & 1u) != 0; }
 inline const double& sinSign(const ext80::Head& hx, int32_t k) {
-    return kSignTable[(hx.se >> 15 ^ uint32_t(k + 1) >> 2) & 1u];
+    return kSignTable[(hx.se >> 15 ^ (uint32_t(k) + 1u) >> 2) & 1u];
 }
-inline const double& cosSign(int32_t k) { return kSignTable[uint32_t(k + 3) >> 2 & 1u]; }
+inline const double& cosSign(int32_t k) { return kSignTable[(uint32_t(k) + 3u) >> 2 & 1u]; }
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "complex_func/cfunc_common.h"
 #include "complex_func/cfunc_tables.h"
 #include "kernel/fpguard.h"
+#include "kernel/table_index.h"
 #include "trig/trig_reduce.h"
 
 namespace vyr {
@@ -93,8 +94,8 @@ void sinCos_64f(double x, double* s, double* c) {
     const double z = y * y;
     const double Ps = ((((kS9 * z + kS7) * z + kS5) * z + kS3) * z) * y;
     const double Cz = (((kC8 * z + kC6) * z + kC4) * z + kC2) * z;
-    *s = fromRecord(sinCosPi32Table[is], y, yl, Ps, Cz);
-    *c = fromRecord(sinCosPi32Table[ic], y, yl, Ps, Cz);
+    *s = fromRecord(sinCosPi32Table[checkedIndex<64>(is)], y, yl, Ps, Cz);
+    *c = fromRecord(sinCosPi32Table[checkedIndex<64>(ic)], y, yl, Ps, Cz);
 }
 
 namespace {

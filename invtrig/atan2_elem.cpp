@@ -127,6 +127,10 @@ double mainPath(double y, double x) {
         const double b = f64bits(uint64_t((hq & 0xFFF80000u) | 0x00040000u) << 32);
         int32_t k = int32_t(hq - 0x3FC00000u) >> 19;
         if (k > 113) k = 113;
+        // A NaN q (subnormal operands read as zero under denormals-are-zero)
+        // gives a negative k; its result is a NaN whatever the record, but
+        // the record must still be one of the table's.
+        if (k < 0) k = 0;
         // n = y' - b x' (b has three significant bits: the products of the
         // halves of x' by b are exact).
         const DD xs = split(xp);

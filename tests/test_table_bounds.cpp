@@ -51,11 +51,8 @@ struct Open {
     const char* prefix;
     const char* reason;
 };
-const Open kOpen[] = {
-    {"vyrsAtan2_", "invtrig/atan2_elem.cpp: atan2PointTable_64f[k] read with k = -2041 (undefined-behaviour check)"},
-    {"vyrsPow_32fc", "complex_func/ext_sincos.cpp: signed overflow 2147483647 + 1 (undefined-behaviour check)"},
-    {"vyrsPow_64fc", "complex_func/ext_sincos.cpp: signed overflow 2147483647 + 1 (undefined-behaviour check)"},
-};
+// None is open now.
+const std::vector<Open> kOpen = {};
 const Open* openEntry(const char* name) {
     for (const Open& o : kOpen)
         if (strncmp(name, o.prefix, strlen(o.prefix)) == 0) return &o;
