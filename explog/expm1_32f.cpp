@@ -137,18 +137,27 @@ VYR_INLINE void elemBlock(const float* in, float* out) {
         tt = fp::mul(t, t);
     }
     const ElemLanes e0 = elemLanes(x0, F64x4(tt)), e1 = elemLanes(x1, F64x4(tt));
-    alignas(32) double y[8];
-    _mm256_store_pd(y, e0.y);
-    _mm256_store_pd(y + 4, e1.y);
     if constexpr (!nearest) {
+        alignas(32) double y[8];
+        _mm256_store_pd(y, e0.y);
+        _mm256_store_pd(y + 4, e1.y);
         for (int k = 0; k < 8; ++k) out[k] = roundToSingleX87(y[k]);
     } else {
         const __m128 s0 = toF32(e0.y), s1 = toF32(e1.y);
         _mm_storeu_ps(out, s0);
         _mm_storeu_ps(out + 4, s1);
+        // The x87 precision flag is sticky: once set (by an earlier block,
+        // or before the call) the x87 rounding would leave the exception
+        // flags as they are, so it runs only while the flag is clear.
+        if (x87StatusWord() & kX87Precision) return;
         const int inexact = _mm256_movemask_pd(_mm256_cmp_pd(toF64(s0), e0.y, _CMP_NEQ_UQ)) |
                             _mm256_movemask_pd(_mm256_cmp_pd(toF64(s1), e1.y, _CMP_NEQ_UQ)) << 4;
-        if (inexact) (void)roundToSingleX87(y[__builtin_ctz(unsigned(inexact))]);
+        if (inexact) {
+            alignas(32) double y[8];
+            _mm256_store_pd(y, e0.y);
+            _mm256_store_pd(y + 4, e1.y);
+            (void)roundToSingleX87(y[__builtin_ctz(unsigned(inexact))]);
+        }
     }
 }
 

@@ -118,6 +118,14 @@ VYR_INLINE float roundToSingleX87(double y) {
     return f;
 }
 
+// The x87 status word, read without waiting, and its precision flag.
+constexpr uint16_t kX87Precision = 0x0020;
+VYR_INLINE uint16_t x87StatusWord() {
+    uint16_t sw;
+    __asm__ volatile("fnstsw %0" : "=a"(sw));
+    return sw;
+}
+
 }  // namespace expm1
 }  // namespace vyr
 

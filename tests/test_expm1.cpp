@@ -437,6 +437,33 @@ TEST(Expm1Modes, MxcsrIsTheCallers) {
     }
 }
 
+// Marked blocks rounded by the SSE conversion still leave the x87
+// precision flag the x87 rounding of an inexact lane would: set after any
+// such call that starts with it clear, untouched by blocks of zeros, and
+// set again on every call once it has been cleared in between.
+TEST(Expm1Modes, X87PrecisionFlagOfMarkedBlocks) {
+    constexpr uint16_t kPE = 0x0020;
+    // 24 elements: three marked blocks of tiny and ordinary lanes.
+    float inexact[24], zeros[24], d[24];
+    for (int i = 0; i < 24; ++i) {
+        inexact[i] = (i % 3 == 0) ? 0.75f : std::ldexp(1.0f, -20 - i);
+        zeros[i] = (i % 2) ? -0.0f : 0.0f;
+    }
+    for (F32Fn fn : kSingle) {
+        for (int call = 0; call < 3; ++call) {
+            clearX87Flags();
+            EXPECT_EQ(fn(inexact, d, 24), 0);
+            EXPECT_TRUE(x87sw() & kPE) << "call " << call;
+        }
+        clearX87Flags();
+        EXPECT_EQ(fn(zeros, d, 24), 0);
+        EXPECT_FALSE(x87sw() & kPE);
+        EXPECT_EQ(fn(zeros, d, 5), 0);  // padded tail of zeros
+        EXPECT_FALSE(x87sw() & kPE);
+    }
+    clearX87Flags();
+}
+
 TEST(Expm1Checks, Arguments) {
     float f = 1;
     double d = 1;
