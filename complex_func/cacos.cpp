@@ -54,8 +54,8 @@ inline double dadd(double a, double b) { return fp::add(a, b); }
 // The angle of the cosine kernels in the first quadrant, before pi - theta.
 long double acosTheta(const AcosCore& c, long double X, long double Y) {
     if (kCross * c.a > X) return extAcos(X / c.a);
-    if (!(X > kOne)) return extAtan2(extSqrt(kHalf * (X + c.a) * (c.y2 / (c.p + c.r) + c.t)), X);
-    return extAtan2(Y * extSqrt(kHalf * ((X + c.a) / (c.p + c.r) + (X + c.a) / (c.m + c.s))), X);
+    if (!(X > kOne)) return extAtan2(extSqrtInline(kHalf * (X + c.a) * (c.y2 / (c.p + c.r) + c.t)), X);
+    return extAtan2(Y * extSqrtInline(kHalf * ((X + c.a) / (c.p + c.r) + (X + c.a) / (c.m + c.s))), X);
 }
 
 }  // namespace
@@ -66,16 +66,16 @@ AcosCore acosCore(double Xd, long double Y) {
     c.p = X + kOne;
     c.m = X - kOne;
     c.y2 = Y * Y;
-    c.r = extSqrt(c.p * c.p + c.y2);
-    c.s = extSqrt(c.m * c.m + c.y2);
+    c.r = extSqrtInline(c.p * c.p + c.y2);
+    c.s = extSqrtInline(c.m * c.m + c.y2);
     c.a = (c.r + c.s) * kHalf;
     c.t = c.s - c.m;
     if (!(c.a <= kOneHalf)) {
-        c.eta = extLn(c.a + extSqrt(c.a * c.a - kOne));
+        c.eta = extLn(c.a + extSqrtInline(c.a * c.a - kOne));
     } else {
         const long double u = c.y2 / (c.r + c.p);
         const long double am1 = X < kOne ? kHalf * (u + c.y2 / c.t) : kHalf * (u + (c.m + c.s));
-        c.eta = extLog1p(am1 + extSqrt(am1 * (c.a + kOne)));
+        c.eta = extLog1p(am1 + extSqrtInline(am1 * (c.a + kOne)));
     }
     return c;
 }

@@ -62,9 +62,9 @@ Vyr64fc cplxAsinh(Vyr64fc z) {
         if (kCross * c.a >= X) {
             theta = extAsin(X / c.a);
         } else if (!(X > kOne)) {
-            theta = extAtan2(X, extSqrt(kHalf * (X + c.a) * (c.y2 / (c.p + c.r) + c.t)));
+            theta = extAtan2(X, extSqrtInline(kHalf * (X + c.a) * (c.y2 / (c.p + c.r) + c.t)));
         } else {
-            theta = extAtan2(X, Y * extSqrt(kHalf * ((X + c.a) / (c.p + c.r) + (X + c.a) / (c.m + c.s))));
+            theta = extAtan2(X, Y * extSqrtInline(kHalf * ((X + c.a) / (c.p + c.r) + (X + c.a) / (c.m + c.s))));
         }
         r.re = double(c.eta);
         r.im = double(theta);
