@@ -104,13 +104,13 @@ Vyr64fc cplxAtanh(Vyr64fc z) {
         const long double X2 = X * X, Y2 = Y * Y;
         const long double t = (kOne - X2) - Y2;
         const RealArg ra = realArg(X, X2, Y2);
-        long double im;
+        // The imaginary part is rounded before the real part's call, so
+        // that a double is held across it.
         if (extAbs(t) < kNear)
-            im = kHalf * (extAtan2(Y, kOne + X) - extAtan2(-Y, kOne - X));
+            r.im = double(kHalf * (extAtan2(Y, kOne + X) - extAtan2(-Y, kOne - X)));
         else
-            im = kHalf * extAtan2(kTwo * Y, t);
-        const long double re = realOf(ra);
-        r = {double(re), double(im)};
+            r.im = double(kHalf * extAtan2(kTwo * Y, t));
+        r.re = double(realOf(ra));
     }
     return cbits::raiseUnderflowIfSubnormal(r);
 }
