@@ -24,7 +24,6 @@ using cfunc::f64c;
 using ext80::ld80;
 
 constexpr long double kCross = ld80(0x3FFE, 0xA4467381D7DBF488ull);  // 0.6417
-constexpr long double kOneHalf = ld80(0x3FFF, 0xC000000000000000ull);  // 1.5
 constexpr long double kOne = ld80(0x3FFF, 0x8000000000000000ull);
 constexpr long double kHalf = ld80(0x3FFE, 0x8000000000000000ull);
 constexpr long double kPi80 = ld80(0x4000, 0xC90FDAA22168C235ull);
@@ -51,34 +50,27 @@ inline Vyr64fc raiseUnderflowFlag(Vyr64fc r) { return cbits::raiseUnderflowIfSub
 inline double dmul(double a, double b) { return fp::mul(a, b); }
 inline double dadd(double a, double b) { return fp::add(a, b); }
 
-// The angle of the cosine kernels in the first quadrant, before pi - theta.
-long double acosTheta(const AcosCore& c, long double X, long double Y) {
-    if (kCross * c.a > X) return extAcos(X / c.a);
-    if (!(X > kOne)) return extAtan2(extSqrt(kHalf * (X + c.a) * (c.y2 / (c.p + c.r) + c.t)), X);
-    return extAtan2(Y * extSqrt(kHalf * ((X + c.a) / (c.p + c.r) + (X + c.a) / (c.m + c.s))), X);
+// eta and the angle of the cosine kernels in the first quadrant, before
+// pi - theta.  The argument of the angle is formed before the logarithm is
+// called; the two calls then hold only that argument and eta.
+struct EtaTheta {
+    long double eta, theta;
+};
+__attribute__((always_inline)) inline EtaTheta acosEtaTheta(double Xd, long double Y) {
+    const AcosParts c = acosParts(Xd, Y);
+    const long double X = Xd;
+    if (kCross * c.a > X) {
+        const long double q = X / c.a;
+        const long double eta = acosEta(c);
+        return {eta, extAcos(q)};
+    }
+    const long double v = !(X > kOne) ? extSqrtInline(kHalf * (X + c.a) * (c.y2 / (c.p + c.r) + c.t))
+                                      : Y * extSqrtInline(kHalf * ((X + c.a) / (c.p + c.r) + (X + c.a) / (c.m + c.s)));
+    const long double eta = acosEta(c);
+    return {eta, extAtan2(v, (long double)Xd)};
 }
 
 }  // namespace
-
-AcosCore acosCore(double Xd, long double Y) {
-    AcosCore c;
-    const long double X = Xd;
-    c.p = X + kOne;
-    c.m = X - kOne;
-    c.y2 = Y * Y;
-    c.r = extSqrt(c.p * c.p + c.y2);
-    c.s = extSqrt(c.m * c.m + c.y2);
-    c.a = (c.r + c.s) * kHalf;
-    c.t = c.s - c.m;
-    if (!(c.a <= kOneHalf)) {
-        c.eta = extLn(c.a + extSqrt(c.a * c.a - kOne));
-    } else {
-        const long double u = c.y2 / (c.r + c.p);
-        const long double am1 = X < kOne ? kHalf * (u + c.y2 / c.t) : kHalf * (u + (c.m + c.s));
-        c.eta = extLog1p(am1 + extSqrt(am1 * (c.a + kOne)));
-    }
-    return c;
-}
 
 Vyr64fc cplxAcos(Vyr64fc z) {
     const double x = z.re, y = z.im;
@@ -87,8 +79,8 @@ Vyr64fc cplxAcos(Vyr64fc z) {
     if (kx == kFinite && ky == kFinite) {
         const double X = withSign(x, false);
         const long double Y = absToExt(y);
-        const AcosCore c = acosCore(X, Y);
-        long double theta = acosTheta(c, X, Y);
+        const EtaTheta c = acosEtaTheta(X, Y);
+        long double theta = c.theta;
         if (signOf(x)) theta = kPi80 - theta;
         r.re = double(theta);
         r.im = double(signOf(y) ? c.eta : -c.eta);
@@ -144,8 +136,8 @@ Vyr64fc cplxAcosh(Vyr64fc z) {
     if (kx == kFinite && ky == kFinite) {
         const double X = withSign(x, false);
         const long double Y = absToExt(y);
-        const AcosCore c = acosCore(X, Y);
-        long double theta = acosTheta(c, X, Y);
+        const EtaTheta c = acosEtaTheta(X, Y);
+        long double theta = c.theta;
         if (signOf(x)) theta = kPi80 - theta;
         r.re = double(c.eta);
         r.im = withSign(double(theta), signOf(y));

@@ -4,17 +4,49 @@
 #ifndef VYR_CFUNC_CACOS_H
 #define VYR_CFUNC_CACOS_H
 
+#include "complex_func/cplx_kernels.h"
+#include "complex_func/ext80.h"
+#include "complex_func/ext_sqrt.h"
 #include "vyr_types.h"
 
 namespace vyr {
 
 // For X >= 0 and Y > 0 finite: the distances R, S from X + iY to -1 and +1,
-// A = (R + S)/2, T = S - (X - 1), and eta = acosh A computed without
-// cancellation.
-struct AcosCore {
-    long double p, m, y2, r, s, a, t, eta;
+// A = (R + S)/2, T = S - (X - 1), and w with eta = acosh A = ln w (or
+// ln(1 + w) when log1p is set) formed without cancellation.  Expanded in
+// the caller, which forms the argument of its angle before the logarithm is
+// called, so that only that argument (not the seven values of the core) is
+// held across the call: the x87 registers are caller-saved, and every
+// extended value live across a call is stored and reloaded as 80 bits.
+struct AcosParts {
+    long double p, m, y2, r, s, a, t, w;
+    bool log1p;
 };
-AcosCore acosCore(double X, long double Y);
+__attribute__((always_inline)) inline AcosParts acosParts(double Xd, long double Y) {
+    constexpr long double kOneHalf = ext80::ld80(0x3FFF, 0xC000000000000000ull);  // 1.5
+    constexpr long double kOne = ext80::ld80(0x3FFF, 0x8000000000000000ull);
+    constexpr long double kHalf = ext80::ld80(0x3FFE, 0x8000000000000000ull);
+    AcosParts c;
+    const long double X = Xd;
+    c.p = X + kOne;
+    c.m = X - kOne;
+    c.y2 = Y * Y;
+    c.r = extSqrtInline(c.p * c.p + c.y2);
+    c.s = extSqrtInline(c.m * c.m + c.y2);
+    c.a = (c.r + c.s) * kHalf;
+    c.t = c.s - c.m;
+    if (!(c.a <= kOneHalf)) {
+        c.w = c.a + extSqrtInline(c.a * c.a - kOne);
+        c.log1p = false;
+    } else {
+        const long double u = c.y2 / (c.r + c.p);
+        const long double am1 = X < kOne ? kHalf * (u + c.y2 / c.t) : kHalf * (u + (c.m + c.s));
+        c.w = am1 + extSqrtInline(am1 * (c.a + kOne));
+        c.log1p = true;
+    }
+    return c;
+}
+inline long double acosEta(const AcosParts& c) { return c.log1p ? extLog1p(c.w) : extLn(c.w); }
 
 Vyr64fc cplxAcos(Vyr64fc z);
 Vyr64fc cplxAcosh(Vyr64fc z);

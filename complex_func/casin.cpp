@@ -57,16 +57,21 @@ Vyr64fc cplxAsinh(Vyr64fc z) {
         const double Xd = withSign(y, false);
         const long double X = Xd;
         const long double Y = absToExt(x);
-        const AcosCore c = acosCore(Xd, Y);
-        long double theta;
+        // The argument of the angle is formed before the logarithm of eta is
+        // called, so that the calls hold only that argument and eta.
+        const AcosParts c = acosParts(Xd, Y);
+        long double eta, theta;
         if (kCross * c.a >= X) {
-            theta = extAsin(X / c.a);
-        } else if (!(X > kOne)) {
-            theta = extAtan2(X, extSqrt(kHalf * (X + c.a) * (c.y2 / (c.p + c.r) + c.t)));
+            const long double q = X / c.a;
+            eta = acosEta(c);
+            theta = extAsin(q);
         } else {
-            theta = extAtan2(X, Y * extSqrt(kHalf * ((X + c.a) / (c.p + c.r) + (X + c.a) / (c.m + c.s))));
+            const long double v = !(X > kOne) ? extSqrtInline(kHalf * (X + c.a) * (c.y2 / (c.p + c.r) + c.t))
+                                              : Y * extSqrtInline(kHalf * ((X + c.a) / (c.p + c.r) + (X + c.a) / (c.m + c.s)));
+            eta = acosEta(c);
+            theta = extAtan2((long double)Xd, v);
         }
-        r.re = double(c.eta);
+        r.re = double(eta);
         r.im = double(theta);
         if (signOf(y)) r.im = cbits::flipSign(r.im);
         if (signOf(x)) r.re = cbits::flipSign(r.re);

@@ -42,12 +42,23 @@ inline void raiseInexactWith(double a, double b) { (void)fp::add(a, b); }
 
 // 0.25*ln(Num/Den) or 0.5*atanh((Num - Den)/(Num + Den)) by the size of
 // Num - Den against Den.
-long double realPart(long double X, long double X2, long double Y2) {
+// The argument w of that logarithm (Num/Den) or inverse hyperbolic tangent
+// is formed first, apart from the call, so that a caller can form it before
+// other calls and hold only w across them (the x87 registers are
+// caller-saved: every extended value live across a call is stored and
+// reloaded as 80 bits).
+struct RealArg {
+    long double w;
+    bool viaLn;
+};
+__attribute__((always_inline)) inline RealArg realArg(long double X, long double X2, long double Y2) {
     const long double P = kOne + X, M = X - kOne;
     const long double num = P * P + Y2, den = M * M + Y2;
-    if (extAbs(num - den) > kNear * den) return kQuarter * extLn(num / den);
-    return kHalf * extAtanh(kTwo * X / ((kOne + X2) + Y2));
+    if (extAbs(num - den) > kNear * den) return {num / den, true};
+    return {kTwo * X / ((kOne + X2) + Y2), false};
 }
+inline long double realOf(const RealArg& a) { return a.viaLn ? kQuarter * extLn(a.w) : kHalf * extAtanh(a.w); }
+long double realPart(long double X, long double X2, long double Y2) { return realOf(realArg(X, X2, Y2)); }
 
 }  // namespace
 
@@ -92,13 +103,14 @@ Vyr64fc cplxAtanh(Vyr64fc z) {
         const long double X = x, Y = y;
         const long double X2 = X * X, Y2 = Y * Y;
         const long double t = (kOne - X2) - Y2;
-        long double im;
+        const RealArg ra = realArg(X, X2, Y2);
+        // The imaginary part is rounded before the real part's call, so
+        // that a double is held across it.
         if (extAbs(t) < kNear)
-            im = kHalf * (extAtan2(Y, kOne + X) - extAtan2(-Y, kOne - X));
+            r.im = double(kHalf * (extAtan2(Y, kOne + X) - extAtan2(-Y, kOne - X)));
         else
-            im = kHalf * extAtan2(kTwo * Y, t);
-        const long double re = realPart(X, X2, Y2);
-        r = {double(re), double(im)};
+            r.im = double(kHalf * extAtan2(kTwo * Y, t));
+        r.re = double(realOf(ra));
     }
     return cbits::raiseUnderflowIfSubnormal(r);
 }

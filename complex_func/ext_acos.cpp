@@ -122,7 +122,7 @@ long double extAcos(long double x) {
         const unsigned neg = ext80::signExp(x) >> 15;
         const long double a = x * kSign[neg];
         const long double z = (kOne - a) * kHalf;  // exact: 1 - a has at most 64 bits
-        const long double s = extSqrt(z);
+        const long double s = extSqrtInline(z);
         const long double p = kK * s;
         const long double sHi = (s + p) - p;
         const long double sLo = s - sHi;

@@ -116,7 +116,7 @@ long double extAsin(long double x) {
     // [0.5, 1)
     const long double a = x * kSign[neg];
     const long double w0 = (kOne - a) * kHalf;  // exact
-    const long double r = extSqrt(w0);
+    const long double r = extSqrtInline(w0);
     const long double pm = kK * r;
     const long double rh = (r + pm) - pm;
     const long double rl = r - rh;

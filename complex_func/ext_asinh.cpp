@@ -44,7 +44,7 @@ struct RootPair {
     long double r, c;
 };
 inline RootPair correctedRoot(long double s) {
-    const long double r = extSqrt(s);
+    const long double r = extSqrtInline(s);
     return {r, ((s - r * r) / r) * kHalf};
 }
 
@@ -204,7 +204,7 @@ long double extAsinh(long double x) {
         const long double bl = b - bh;
         long double lo;
         if (e <= 0x4009) {
-            const long double rt = extSqrt(kOne + (a * a));
+            const long double rt = extSqrtInline(kOne + (a * a));
             lo = bl + (kOne / (rt + a));
         } else if (e <= 0x4010) {
             lo = bl + (kOne / (b + (kOne / b)));
@@ -272,7 +272,7 @@ long double extAcosh(long double x) {
         const long double bl = b - bh;
         long double lo;
         if (e <= 0x4009) {
-            const long double rt = extSqrt((x + (-kOne)) * (x + kOne));
+            const long double rt = extSqrtInline((x + (-kOne)) * (x + kOne));
             lo = bl + ((-kOne) / (rt + x));
         } else if (e <= 0x4010) {
             lo = bl + ((-kOne) / (b + ((-kOne) / b)));

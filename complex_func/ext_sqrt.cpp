@@ -8,87 +8,8 @@
 // Accurate to about one unit of the 64-bit significand.
 #include "complex_func/ext_sqrt.h"
 
-#include <stdint.h>
-
-#include "complex_func/cfunc_common.h"
-#include "complex_func/ext80.h"
-#include "kernel/fpflags.h"
-
 namespace vyr {
-namespace {
 
-using cfunc::f64c;
-using ext80::ld80;
-
-constexpr double kC1 = f64c(0xBFE0000000000000);  // -0.5
-constexpr double kC2 = f64c(0x3FD8000000000000);  // 0.375
-constexpr double kC3 = f64c(0xBFD4000000000000);  // -0.3125
-constexpr double kC4 = f64c(0x3FD1800000000000);  // 0.2734375
-constexpr double kC5 = f64c(0xBFCF800000000000);  // -0.24609375
-constexpr double kC6 = f64c(0x3FCCE00000000000);  // 0.2255859375
-constexpr double kC7 = f64c(0xBFCAD00000000000);  // -0.20947265625
-constexpr double kSplit = f64c(0x4150000040000000);  // 4194305 = 2^22 + 1
-constexpr double k2p200 = f64c(0x4C70000000000000);
-constexpr double kParity[2] = {f64c(0x3FF0000000000000), f64c(0x4000000000000000)};  // 1, 2
-constexpr double kInf = f64c(0x7FF0000000000000);
-constexpr double kZero = 0.0;
-// 2^55 + 1: added to m in [1, 2] it leaves 256 m rounded to an integer in
-// the low bits of the significand (the last bit weighs 2^-8).
-const long double kShift = ld80(0x4036, 0x8000000000000100ull);
-
-// 2^k for |k| <= 1022.
-inline double pow2d(int32_t k) { return __builtin_bit_cast(double, uint64_t(k + 1023) << 52); }
-
-}  // namespace
-
-long double extSqrt(long double x) {
-    const uint16_t se = ext80::signExp(x);
-    const uint32_t E = se & 0x7FFFu;
-    if (E == 0x7FFF) {
-        return fp::add(x, (long double)kInf);
-    }
-    const uint64_t sig = ext80::significand(x);
-    if (E == 0 && sig == 0) return x;
-    if (se & 0x8000u) {
-        // Negative: the default NaN with invalid.
-        return fp::mul((long double)kInf, (long double)kZero);
-    }
-    long double m;
-    int32_t e;
-    if (E > 0) {
-        e = int32_t(E) - 16383;
-        // m = x 2^-e, exact; a power of two in the double range is a double
-        // (a 64-bit load), not an 80-bit value assembled in memory and
-        // reloaded, which waits for its two stores to reach the cache.
-        m = (e >= -1022 && e <= 1022) ? x * (long double)pow2d(-e) : ext80::make80(0x3FFF, sig);
-    } else {
-        const long double xs = x * (long double)k2p200;  // exact
-        m = ext80::make80(0x3FFF, ext80::significand(xs));
-        e = int32_t(ext80::expField(xs)) - 16383 - 200;
-    }
-    const int32_t p = e & 1;
-    const int32_t h = (e - p) / 2;
-    const long double y = m * (long double)kParity[p];
-
-    const long double s = m + kShift;
-    const uint32_t k = uint32_t(ext80::significand(s)) & 0x1FFu;
-    const long double r = extSqrtTable[k + 256u * uint32_t(p)];
-
-    // Veltkamp split: yh has the upper 42 bits of y, yh + yl = y.
-    const long double P = (long double)kSplit * y;
-    const long double t = P - y;
-    const long double yh = P - t;
-    const long double yl = y - yh;
-
-    const long double eps = ((yh + yl) * (r * r)) - 1.0L;
-    const long double q = ((((((kC7 * eps + kC6) * eps + kC5) * eps + kC4) * eps + kC3) * eps + kC2) * eps + kC1);
-    const long double u = (eps * q) * y;
-    const long double v = yl + u;
-    const long double w = yh + v;
-    const long double z = w * r;
-    if (h >= -1022 && h <= 1022) return z * (long double)pow2d(h);
-    const long double scale = ext80::make80(uint16_t((h + 16383) & 0x7FFF), 0x8000000000000000ull);
-    return z * scale;
-}
+long double extSqrt(long double x) { return extSqrtInline(x); }
 
 }  // namespace vyr
