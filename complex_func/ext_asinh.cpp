@@ -2,6 +2,7 @@
 // small arguments, a square-root series near 1 for the cosine, and above
 // that the logarithm of a two-part value a + sqrt(a^2 +- 1) taken on the
 // logarithm breakpoints of the extended logarithm.
+#include "kernel/table_index.h"
 #include "complex_func/ext_asinh.h"
 
 #include <stdint.h>
@@ -69,7 +70,7 @@ inline Reduced reducePair(long double hi, long double lo, bool scaled, int32_t k
         k = kGiven;
         j = sigIndex(hi + lo);
     }
-    const long double f = lnRecipTable[j];
+    const long double f = lnRecipTable[checkedIndex<256>(j)];
     const long double q = (h * f) + (-kOne);
     const long double p = l * f;
     const long double t = q + p;
@@ -85,7 +86,7 @@ inline long double logPairV1(long double hi, long double lo, bool scaled = true,
 }
 inline long double logPairV2(long double hi, long double lo, bool scaled = true, int32_t k = 0) {
     const Reduced r = reducePair(hi, lo, scaled, k);
-    return r.kl + (((r.q + lnTable[r.j][0]) + (r.p + lnTable[r.j][1])) + r.poly);
+    return r.kl + (((r.q + lnTable[checkedIndex<256>(r.j)][0]) + (r.p + lnTable[checkedIndex<256>(r.j)][1])) + r.poly);
 }
 // ln(2a) for a at least 2^34: the significand m of a in [1, 2) split by
 // the shifter, k = e + 1.

@@ -4,6 +4,7 @@
 // high and a low part.  Inverse hyperbolic tangent: odd polynomials below
 // 0.25 (the leading terms split so their products are exact), and
 // 0.5*ln((1 + a)/(1 - a)) with a table logarithm from 0.25 to 1.
+#include "kernel/table_index.h"
 #include "complex_func/ext_atan.h"
 
 #include <stdint.h>
@@ -151,7 +152,7 @@ long double extAtan(long double x) {
     const long double q = qLo + qHi;
     const long double q2 = q * q, q4 = q2 * q2;
     const long double p = (kA5 + kA9 * q4) * q4 + q2 * (kA3 + kA7 * q4);
-    const long double tHi = atanTable128[j][0], tLo = atanTable128[j][1];
+    const long double tHi = atanTable128[checkedIndex<513>(j)][0], tLo = atanTable128[checkedIndex<513>(j)][1];
     const long double h = qHi + tHi;
     const long double hHi = splitHi(h, kK3);
     return sgn * (hHi + ((q * p + qLo) + ((h - hHi) + tLo)));
@@ -213,13 +214,13 @@ long double extAtanh(long double x) {
     const uint32_t j = uint32_t(ext80::significand(q) >> 55) & 0xFFu;
     const long double scale = ext80::make80(uint16_t(16383 - k), 0x8000000000000000ull);
     const long double mHi = qHi * scale, mLo = qLo * scale;
-    const long double F = lnRecipTable[j];
+    const long double F = lnRecipTable[checkedIndex<256>(j)];
     const long double wHi = mHi * F - kOne;
     const long double w = wHi + mLo * F;
     const long double w2 = w * w;
     const long double O = w * (kL3 + w2 * (kL5 + kL7 * w2));
     const long double M = (kL2 + (kL4 + kL6 * w2) * w2) + O;
-    const long double S1 = (wHi + lnTable[j][0]) + (mLo * F + lnTable[j][1]);
+    const long double S1 = (wHi + lnTable[checkedIndex<256>(j)][0]) + (mLo * F + lnTable[checkedIndex<256>(j)][1]);
     return kHalfSign[neg] * ((long double)k * kLn2 + (S1 + w2 * M));
 }
 

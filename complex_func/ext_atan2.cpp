@@ -5,6 +5,7 @@
 // with numerator, denominator and reciprocal carried in two parts.
 #include <stdint.h>
 
+#include "kernel/table_index.h"
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
 #include "kernel/fpflags.h"
@@ -159,7 +160,7 @@ __attribute__((always_inline)) inline long double atan2Body(long double y, const
         k = nx ? 256 + N : 256 - N;
         plus = nx;
     }
-    const long double hi = atanTable128[k][0], lo = atanTable128[k][1];
+    const long double hi = atanTable128[checkedIndex<513>(k)][0], lo = atanTable128[checkedIndex<513>(k)][1];
     return plus ? sy * ((w + lo) + (zh + hi)) : sy * ((lo - w) + (hi - zh));
 }
 

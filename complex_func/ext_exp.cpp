@@ -9,6 +9,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "kernel/table_index.h"
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
 #include "kernel/fpflags.h"
@@ -73,7 +74,7 @@ inline Table tablePath(long double x) {
     const long double r2 = r1 * r1;
     const long double p = (((kE6 * r2 + kE4) * r2 + kE2) + r1 * (kE5 * r2 + kE3)) * r2;
     const long double w = rl + p;
-    const long double Th = exp2Table256[128 + j][0], Tl = exp2Table256[128 + j][1];
+    const long double Th = exp2Table256[checkedIndex<257>(128 + j)][0], Tl = exp2Table256[checkedIndex<257>(128 + j)][1];
     const long double H = Th + Th * rh;
     const long double L = (((Th * rh + (Th - H)) + Tl) + (Tl * (rh + w) + Th * w));
     return {H, L, N, M};

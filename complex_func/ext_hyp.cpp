@@ -9,6 +9,7 @@
 // sums; beyond, e^-|x| is below 2^-75 of e^|x| and only e^|x|/2 is formed,
 // scaled in two exact steps so that no intermediate leaves the extended
 // range.  x87 arithmetic, 64-bit significand, round to nearest.
+#include "kernel/table_index.h"
 #include "complex_func/ext_hyp.h"
 
 #include <stdint.h>
@@ -122,10 +123,10 @@ inline Pm expPlusMinus(const Reduced& q) {
     // The table entries stay doubles, operands of the x87 instructions:
     //   Bp = Th + Th r,  Lp = ((Tl + (Th - Bp)) + (r Tl + (Th + Tl)(Pe + Po))) + Th r,
     //   Bm = Uh - Uh r,  Lm = (((Uh - Bm) + Ul) + ((Pe - Po)(Uh + Ul) - Ul r)) - Uh r.
-    const double& Th = exp2Table256[128 + q.j][0];
-    const double& Tl = exp2Table256[128 + q.j][1];
-    const double& Uh = exp2Table256[128 - q.j][0];
-    const double& Ul = exp2Table256[128 - q.j][1];
+    const double& Th = exp2Table256[checkedIndex<257>(128 + q.j)][0];
+    const double& Tl = exp2Table256[checkedIndex<257>(128 + q.j)][1];
+    const double& Uh = exp2Table256[checkedIndex<257>(128 - q.j)][0];
+    const double& Ul = exp2Table256[checkedIndex<257>(128 - q.j)][1];
     using ext80::addDouble;
     using ext80::doubleMinus;
     using ext80::mulByDouble;
@@ -149,7 +150,7 @@ inline long double largeW(long double a, int32_t* m) {
     const Reduced q = reduce(a);
     const long double p = q.w * ((kP2 + q.w * (kP4 + q.w * kP6)) + q.rho * (kP3 + q.w * kP5));
     const long double qq = q.rl + p;
-    const long double Th = exp2Table256[128 + q.j][0], Tl = exp2Table256[128 + q.j][1];
+    const long double Th = exp2Table256[checkedIndex<257>(128 + q.j)][0], Tl = exp2Table256[checkedIndex<257>(128 + q.j)][1];
     const long double B = Th + Th * q.r;
     const long double V = B + (((Th * q.r + (Th - B)) + Tl) + (Th * qq + (q.r + qq) * Tl));
     *m = q.m;

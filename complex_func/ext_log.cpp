@@ -5,6 +5,7 @@
 // the relative error small.  x87 arithmetic, 64-bit significand, nearest.
 #include <stdint.h>
 
+#include "kernel/table_index.h"
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
 #include "kernel/fpflags.h"
@@ -84,7 +85,7 @@ inline long double tableLog(long double yh, long double yl, long double r, int32
     const long double u = w0 + w1;
     const long double u2 = u * u;
     const long double P = ((kC7 * u2 + kC5) * u2 + kC3) * u + ((kC6 * u2 + kC4) * u2 + kC2);
-    const long double hi = lnTable[j][0], lo = lnTable[j][1];
+    const long double hi = lnTable[checkedIndex<256>(j)][0], lo = lnTable[checkedIndex<256>(j)][1];
     return (long double)n * kLn2 + (((w0 + hi) + (w1 + lo)) + P * u2);
 }
 
@@ -138,13 +139,13 @@ long double extLn(long double x) {
     const int32_t j = int32_t(ext80::significand(x) >> 55) & 0xFF;
     const long double mh = (m + (long double)kS32) - (long double)kS32;
     const long double ml = m - mh;
-    const long double F = lnRecipTable[j];
+    const long double F = lnRecipTable[checkedIndex<256>(j)];
     const long double w0 = mh * F + (-1.0L);
     const long double w1 = ml * F;
     const long double u = w0 + w1;
     const long double u2 = u * u;
     const long double P = ((kC7 * u2 + kC5) * u2 + kC3) * u + ((kC6 * u2 + kC4) * u2 + kC2);
-    return ((P * u2) + ((w0 + (long double)lnTable[j][0]) + (w1 + (long double)lnTable[j][1]))) + kLn2 * (long double)n;
+    return ((P * u2) + ((w0 + (long double)lnTable[checkedIndex<256>(j)][0]) + (w1 + (long double)lnTable[checkedIndex<256>(j)][1]))) + kLn2 * (long double)n;
 }
 
 long double extLog1p(long double x) {
@@ -177,7 +178,7 @@ long double extLog1p(long double x) {
             n = int32_t(ext80::expField(y)) - 16383;
             j = int32_t(ext80::significand(y) >> 55) & 0xFF;
             const long double p2 = ext80::make80(uint16_t(16383 - n), 0x8000000000000000ull);
-            r = p2 * (long double)lnRecipTable[j];
+            r = p2 * (long double)lnRecipTable[checkedIndex<256>(j)];
         } else {
             const long double y = neg ? x + 1.0L : x + 0.0L;  // exact
             n = int32_t(ext80::expField(y)) - 16383;
@@ -185,7 +186,7 @@ long double extLog1p(long double x) {
             yh = (m + (long double)kS32) - (long double)kS32;
             yl = m - yh;
             j = int32_t(ext80::significand(m) >> 55) & 0xFF;
-            r = lnRecipTable[j];
+            r = lnRecipTable[checkedIndex<256>(j)];
         }
         return tableLog(yh, yl, r, j, n);
     }

@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "kernel/table_index.h"
 #include "complex_func/cfunc_common.h"
 #include "complex_func/ext80.h"
 #include "kernel/fpflags.h"
@@ -81,7 +82,7 @@ __attribute__((always_inline)) inline long double extSqrtInline(long double x) {
 
     const long double s = kShift.plus(m);
     const uint32_t k = uint32_t(ext80::significand(s)) & 0x1FFu;
-    const long double r = extSqrtTable[k + 256u * uint32_t(p)];
+    const long double r = extSqrtTable[checkedIndex<513>(k + 256u * uint32_t(p))];
 
     // Veltkamp split: yh has the upper 42 bits of y, yh + yl = y.
     const long double P = (long double)kSplit * y;

@@ -8,6 +8,7 @@
 // quarter turns give -cot r.  The short heads (pi/4 parts, pi/64 head,
 // table heads of 24 bits, splits of 15-16 bits) keep the leading products
 // exact.  x87 arithmetic, 64-bit significand, round to nearest.
+#include "kernel/table_index.h"
 #include "complex_func/ext_tan.h"
 
 #include <stdint.h>
@@ -169,9 +170,9 @@ long double extTan(long double x) {
     const long double bl = rl - J * (long double)kPb;
     const long double b = bh + bl;
     const long double P = tanPoly(b);
-    const long double Th = tanPi64Table[j + 16][0], Tl = tanPi64Table[j + 16][1];
-    const long double Ch = negCotPi64Table[j + 16][0], Cl = negCotPi64Table[j + 16][1];
-    const long double Sh = tanPlusCotPi64Table[j + 16][0], Sl = tanPlusCotPi64Table[j + 16][1];
+    const long double Th = tanPi64Table[checkedIndex<33>(j + 16)][0], Tl = tanPi64Table[checkedIndex<33>(j + 16)][1];
+    const long double Ch = negCotPi64Table[checkedIndex<33>(j + 16)][0], Cl = negCotPi64Table[checkedIndex<33>(j + 16)][1];
+    const long double Sh = tanPlusCotPi64Table[checkedIndex<33>(j + 16)][0], Sl = tanPlusCotPi64Table[checkedIndex<33>(j + 16)][1];
     if (!cot) {
         // tan(a + b) = tan a + (tan a + cot a) tan b / (cot a - tan b), a = j pi/64.
         const long double G = bh * P + bh;
