@@ -333,5 +333,108 @@ double pow3o2_64(int acc, double x) {
     return (a * P) * P;
 }
 
+float hypotElem32(float xf, float yf) {
+    const double x = xf, y = yf;
+    const uint64_t absMask = 0x7FFFFFFFFFFFFFFFull, inf = 0x7FF0000000000000ull;
+    const bool xs = (bits(x) & inf) == inf, ys = (bits(y) & inf) == inf;
+    if (xs) {
+        if (ys) {
+            if ((bits(x) & absMask) == inf) return float(x * x);
+            if ((bits(y) & absMask) == inf) return float(y * y);
+            return float(x * y);
+        }
+        return float(x * x);
+    }
+    if (ys) return float(y * y);
+    if ((bits(x) & absMask) == 0 && (bits(y) & absMask) == 0) return 0.0f;
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    const double big = ax >= ay ? ax : ay, small = ax >= ay ? ay : ax;
+    const int E = int(bits(big) >> 52);
+    const int k = E >= 25 ? 1025 - E : 1002 - E;
+    const double B = big * pow2(k), b = small * pow2(k);
+    double Bh, Bl, bh, bl;
+    split(B, Bh, Bl);
+    if (int(bits(B) >> 52) - int(bits(b) >> 52) > 6) {
+        bh = 0.0;
+        bl = b;
+    } else {
+        split(b, bh, bl);
+    }
+    const double Shi = Bh * Bh + bh * bh;
+    const double Slo = (bh + b) * bl + Bl * (Bh + B);
+    const double S = Shi + Slo;
+    const int e = int((bits(S) >> 52) & 0x7FF) - 1023;
+    const int p = e & 1, h = (e - p) / 2;
+    const double M = f64((bits(S) & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+    const double M2 = M * (p ? 2.0 : 1.0);
+    const double T = sqrtSeed(256 * p + int((bits(S) >> 44) & 0xFF));
+    double u = 0.5 * T, g = M2 * T;
+    for (int n = 0; n < 3; ++n) {
+        const double r = 0.5 - g * u;
+        u = u + u * r;
+        g = g + g * r;
+    }
+    double gh, gl;
+    split(g, gh, gl);
+    const double M2s = S * pow2(-2 * h);
+    const double d = M2s + ((-gh - 2.0 * gl) * gh + (-(gl * gl)));
+    return float(((g + d * u) * pow2(h)) * pow2(-k));
+}
+
+float hypot32(int acc, float x, float y) {
+    float S, Shi = 0, Slo = 0;
+    if (acc != 24) {
+        S = x * x + y * y;
+    } else {
+        const float ax = std::fabs(x), ay = std::fabs(y);
+        const bool xBig = ax > ay || std::isnan(ax);
+        const float M = xBig ? ax : ay, m = xBig ? ay : ax;
+        const float Mh = f32(bits(M) & 0xFFF80000u), Ml = M - Mh;
+        const bool apart = int32_t(bits(M) - bits(m)) > 0x02000000;
+        const float mh = apart ? 0.0f : f32(bits(m) & 0xFFF80000u), ml = m - mh;
+        Shi = mh * mh + Mh * Mh;
+        Slo = ml * mh + (ml * m + (M + Mh) * Ml);
+        S = Shi + Slo;
+    }
+    const int32_t s = int32_t(bits(S));
+    if (s < 0x1E300000 || s > 0x60A00000) return hypotElem32(x, y);
+    const float y0 = est(S);
+    const float g = S * y0, h = 0.5f * y0;
+    const float r = 0.5f - g * h;
+    const float h1 = r * h + h, g1 = g * r + g;
+    if (acc != 24) return g1 - h1 * (g1 * g1 - S);
+    const float gh = f32(bits(g1) & 0xFFFFE000u), gl = g1 - gh;
+    const float d = (g1 * gl + (gh * gl + (gh * gh - Shi))) - Slo;
+    return g1 - h1 * d;
+}
+
+float pow3o2_32(int acc, float x) {
+    if (acc == 11) {
+        const float y = est(x);
+        const float g = x * y, w = y * g;
+        const float s = (w - 3.0f) * (g * -0.5f);
+        return (s * s) * s;
+    }
+    const uint32_t cut = acc == 21 ? 0xFFFF8000u : 0xFFFF0000u;
+    const float y = f32(bits(est(x)) & cut);
+    const float xh = f32(bits(x) & cut), xl = x - xh;
+    const float w = y * y;
+    const float eps = w * xl + (xh * w - 1.0f);
+    const float p = ((-0.3125f * eps + 0.375f) * eps + -0.5f) * eps;
+    if (acc == 21) {
+        const float s = (((p * y) * x) + xl * y) + xh * y;
+        return s * x;
+    }
+    const float t = p * y;
+    const float m = f32((bits(x) & 0x007FFFFFu) | 0x3F800000u);
+    const float P = f32(bits(x) & 0x7F800000u);
+    const float mh = f32(bits(m) & 0xFFFF0000u), ml = m - mh;
+    float a = (t * m) * m;
+    a = a + (y * m) * ml;
+    a = a + (ml * mh) * y;
+    a = a + y * (mh * mh);
+    return (a * P) * P;
+}
+
 }  // namespace arith_models
 }  // namespace vyrtest

@@ -41,6 +41,15 @@ double hypotElem64(double x, double y);
 // x^(3/2) over doubles for x positive normal or a zero in a whole block.
 double pow3o2_64(int acc, double x);  // acc 26, 50, 53
 
+// Hypotenuse over singles: the vector path of the accuracy where the
+// screen passes the sum of squares, the element step (in double, rounded
+// to single once) otherwise.
+float hypot32(int acc, float x, float y);  // acc 11 (= 21), 24
+float hypotElem32(float x, float y);
+
+// x^(3/2) over singles for a positive normal x.
+float pow3o2_32(int acc, float x);  // acc 11, 21, 24
+
 }  // namespace arith_models
 }  // namespace vyrtest
 
