@@ -436,5 +436,84 @@ float pow3o2_32(int acc, float x) {
     return (a * P) * P;
 }
 
+namespace {
+
+// The remainder factors 2^(2/3), 1, 2^(1/3) for E mod 3 = 0, 1, 2.
+const uint32_t kCbrtF32[3] = {0x3FCB2FF5u, 0x3F800000u, 0x3FA14518u};
+const uint64_t kCbrtF64[3] = {0x3FF965FEA53D6E3Dull, 0x3FF0000000000000ull, 0x3FF428A2F98D728Bull};
+
+// |x| = 2^(3k + s) m: the significand m, the remainder rho = E mod 3 from
+// floor(256 E / 3), and the pattern of 2^k.
+struct Cbrt32Parts { float m; int rho; uint32_t scale; };
+Cbrt32Parts cbrtParts32(uint32_t a) {
+    const uint32_t E128 = (a & 0x7F800000u) >> 16;
+    const uint32_t u = (E128 * 0xAAABu) >> 16;
+    return {f32((a & 0x007FFFFFu) | 0x3F800000u), int((u & 0x30u) >> 4),
+            ((u << 15) + 0x2A600000u) & 0x7F800000u};
+}
+
+bool cbrtSpecial32(float x) {
+    const int32_t a = int32_t(bits(x) & 0x7FFFFFFFu);
+    return a > 0x7F7FFFFF || a < 0x00800000;
+}
+
+float cbrtFast32(int acc, float x) {
+    const uint32_t b = bits(x);
+    const Cbrt32Parts c = cbrtParts32(b & 0x7FFFFFFFu);
+    float p;
+    if (acc == 11) {
+        p = ((f32(0x3CBE124Cu) * c.m + f32(0xBE276FE8u)) * c.m + f32(0x3F168BB1u)) * c.m + f32(0x3F0D6308u);
+    } else {
+        static const uint32_t bs[8] = {0x3AD27EA7u, 0xBC0990E4u, 0x3CADDCF2u, 0xBD1AF70Eu,
+                                       0x3D79FAB0u, 0xBDE368D2u, 0x3EAAAA59u, 0x3F800000u};
+        const float t = c.m - 1.0f;
+        p = f32(bs[0]);
+        for (int i = 1; i < 8; ++i) p = p * t + f32(bs[i]);
+    }
+    p = p * f32(kCbrtF32[c.rho]);
+    return p * f32(c.scale | (b & 0x80000000u));
+}
+
+float cbrtCareful32(float x) {
+    const uint32_t b = bits(x), a = b & 0x7FFFFFFFu, sign = b & 0x80000000u;
+    float y, w;
+    if (a > 0x7F7FFFFFu) {
+        y = 1.0f;
+        w = x;
+    } else if (a >= 0x00800000u) {
+        y = f32(a);
+        w = f32(0x3F800000u | sign);
+    } else if (a == 0) {
+        y = 0.0f;
+        w = f32(sign);
+    } else {
+        y = f32(a) * 0x1p126f;
+        w = f32(0x2A800000u | sign);
+    }
+    const Cbrt32Parts c = cbrtParts32(bits(y));
+    static const uint64_t cs[8] = {0x3F5A10607D4457D4ull, 0xBF93ED90F77A7B1Eull, 0x3FBABD8E9D19E871ull,
+                                   0xBFD4B881FC1AEEB2ull, 0x3FE4A3F9820694DCull, 0xBFEC7734539D8F25ull,
+                                   0x3FF0E47E0EAE9FA1ull, 0x3FDB42648692AF71ull};
+    const double m = c.m;
+    double P = f64(cs[0]);
+    for (int i = 1; i < 8; ++i) P = P * m + f64(cs[i]);
+    const float v = float(P * f64(kCbrtF64[c.rho]));
+    const float z = f32(c.scale) * w;
+    return v * z;
+}
+
+}  // namespace
+
+void cbrt32(int acc, const float* x, float* r, int len) {
+    const int n = len & ~7;
+    for (int k = 0; k < n; k += 8) {
+        bool special = acc == 24;
+        for (int i = k; i < k + 8; ++i) special = special || cbrtSpecial32(x[i]);
+        for (int i = k; i < k + 8; ++i) r[i] = special ? cbrtCareful32(x[i]) : cbrtFast32(acc, x[i]);
+    }
+    for (int i = n; i < len; ++i)
+        r[i] = acc == 24 || cbrtSpecial32(x[i]) ? cbrtCareful32(x[i]) : cbrtFast32(acc, x[i]);
+}
+
 }  // namespace arith_models
 }  // namespace vyrtest

@@ -50,6 +50,11 @@ float hypotElem32(float x, float y);
 // x^(3/2) over singles for a positive normal x.
 float pow3o2_32(int acc, float x);  // acc 11, 21, 24
 
+// Single cube root of a whole array: the fast formula of A11 or A21 in
+// blocks of eight with no special element and on ordinary leftovers, the
+// careful formula elsewhere and everywhere in A24.
+void cbrt32(int acc, const float* x, float* r, int len);  // acc 11, 21, 24
+
 }  // namespace arith_models
 }  // namespace vyrtest
 

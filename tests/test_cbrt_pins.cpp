@@ -1,0 +1,67 @@
+// The cube roots against scalar models of their methods, bit for bit: the
+// exponent's division by 3 on every remainder, the significand's ends, the
+// fast formula of A11 and A21 against the careful one a block falls back to
+// when it holds a zero, a subnormal, an infinity or a NaN, and the leftover
+// elements after the last block.
+#include <cmath>
+#include <vector>
+
+#include "support/arith_models.h"
+#include "support/vyrtest.h"
+
+using namespace vyrtest;
+namespace am = vyrtest::arith_models;
+
+namespace {
+
+float step(float x, int k) { return f32(uint32_t(bits(x) + uint32_t(k))); }
+
+TEST(CbrtPins, SingleMethodsBitForBit) {
+    std::vector<float> ordinary;
+    // Both ends of the significand in every exponent class, and the
+    // exponents next to the normal range's ends.
+    for (int j = -126; j <= 127; ++j)
+        for (int k : {0, 1}) ordinary.push_back(step(std::ldexp(1.0f, j), k));
+    for (int j = -126; j <= 126; ++j) ordinary.push_back(step(std::ldexp(1.0f, j + 1), -1));
+    for (float v : {8.0f, 27.0f, 0.125f, 1e-30f, 3.4e38f, 1.25f, 1.5f})
+        for (int k = -2; k <= 2; ++k) ordinary.push_back(step(v, k));
+    ordinary = ordinary + sampleBits(0x1p-126f, 3.4e38f, 3000, 81) + sampleUniform(-10.0f, 10.0f, 2000, 82);
+    for (size_t i = 0; i < ordinary.size(); i += 3) ordinary[i] = -ordinary[i];
+    while (ordinary.size() % 8) ordinary.push_back(2.0f);
+
+    // Blocks of eight ordinary elements each with one special element at a
+    // different place, then blocks of nothing but specials and subnormals.
+    const float specials[] = {0.0f, -0.0f, f32(1), -f32(0x007FFFFF), kInf32, kNegInf32, kNan32, f32(0x7FA00001)};
+    std::vector<float> xs = ordinary;
+    for (size_t b = 0; b < 64; ++b)
+        for (size_t i = 0; i < 8; ++i) xs.push_back(i == b % 8 ? specials[b / 8] : ordinary[8 * b + i]);
+    xs = xs + std::vector<float>(std::begin(specials), std::end(specials)) +
+         sampleBits(f32(1), f32(0x007FFFFF), 64, 83);
+    // A leftover of five with a special among them.
+    for (float v : {1.0f, 8.0f, 0.0f, -27.0f, 3.0f}) xs.push_back(v);
+
+    struct Row { const char* name; UnaryFn<float> fn; int acc; };
+    const Row rows[] = {{"Cbrt_32f_A11", vyrsCbrt_32f_A11, 11},
+                        {"Cbrt_32f_A21", vyrsCbrt_32f_A21, 21},
+                        {"Cbrt_32f_A24", vyrsCbrt_32f_A24, 24}};
+    MxcsrScope mode(kDefaultMxcsr);
+    const int32_t len = int32_t(xs.size());
+    for (const Row& r : rows) {
+        std::vector<float> got(len), want(len);
+        r.fn(xs.data(), got.data(), len);
+        am::cbrt32(r.acc, xs.data(), want.data(), len);
+        int bad = 0;
+        for (int32_t i = 0; i < len; ++i) {
+            float one, wantOne;
+            r.fn(&xs[i], &one, 1);
+            am::cbrt32(r.acc, &xs[i], &wantOne, 1);
+            if ((bits(got[i]) != bits(want[i]) || bits(one) != bits(wantOne)) && ++bad <= 5)
+                ADD_FAILURE() << r.name << " x = " << hex(xs[i]) << " at " << i << ": block " << hex(got[i])
+                              << " (the method gives " << hex(want[i]) << "), alone " << hex(one) << " (the method "
+                              << hex(wantOne) << ")";
+        }
+        EXPECT_EQ(bad, 0) << r.name << ": results off the method among " << len;
+    }
+}
+
+}  // namespace
