@@ -1,8 +1,9 @@
-// The cube roots against scalar models of their methods, bit for bit: the
+// The cube roots and powers two-thirds against scalar models of their methods, bit for bit: the
 // exponent's division by 3 on every remainder, the significand's ends, the
 // fast formula of A11 and A21 against the careful one a block falls back to
 // when it holds a zero, a subnormal, an infinity or a NaN, and the leftover
-// elements after the last block.
+// elements after the last block; the powers square those roots, A24 in
+// double with its own polynomial.
 #include <cmath>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace {
 
 float step(float x, int k) { return f32(uint32_t(bits(x) + uint32_t(k))); }
 
-TEST(CbrtPins, SingleMethodsBitForBit) {
+std::vector<float> singleInputs() {
     std::vector<float> ordinary;
     // Both ends of the significand in every exponent class, and the
     // exponents next to the normal range's ends.
@@ -40,21 +41,31 @@ TEST(CbrtPins, SingleMethodsBitForBit) {
     // A leftover of five with a special among them.
     for (float v : {1.0f, 8.0f, 0.0f, -27.0f, 3.0f}) xs.push_back(v);
 
-    struct Row { const char* name; UnaryFn<float> fn; int acc; };
-    const Row rows[] = {{"Cbrt_32f_A11", vyrsCbrt_32f_A11, 11},
-                        {"Cbrt_32f_A21", vyrsCbrt_32f_A21, 21},
-                        {"Cbrt_32f_A24", vyrsCbrt_32f_A24, 24}};
+    return xs;
+}
+
+struct Row32 {
+    const char* name;
+    UnaryFn<float> fn;
+    int acc;
+    void (*model)(int, const float*, float*, int);
+};
+
+// The whole array against the model's frame, and every element alone (the
+// leftover path).
+void pinSingle(const Row32* rows, size_t n) {
+    const std::vector<float> xs = singleInputs();
     MxcsrScope mode(kDefaultMxcsr);
     const int32_t len = int32_t(xs.size());
-    for (const Row& r : rows) {
+    for (const Row32& r : std::vector<Row32>(rows, rows + n)) {
         std::vector<float> got(len), want(len);
         r.fn(xs.data(), got.data(), len);
-        am::cbrt32(r.acc, xs.data(), want.data(), len);
+        r.model(r.acc, xs.data(), want.data(), len);
         int bad = 0;
         for (int32_t i = 0; i < len; ++i) {
             float one, wantOne;
             r.fn(&xs[i], &one, 1);
-            am::cbrt32(r.acc, &xs[i], &wantOne, 1);
+            r.model(r.acc, &xs[i], &wantOne, 1);
             if ((bits(got[i]) != bits(want[i]) || bits(one) != bits(wantOne)) && ++bad <= 5)
                 ADD_FAILURE() << r.name << " x = " << hex(xs[i]) << " at " << i << ": block " << hex(got[i])
                               << " (the method gives " << hex(want[i]) << "), alone " << hex(one) << " (the method "
@@ -62,6 +73,20 @@ TEST(CbrtPins, SingleMethodsBitForBit) {
         }
         EXPECT_EQ(bad, 0) << r.name << ": results off the method among " << len;
     }
+}
+
+TEST(CbrtPins, SingleMethodsBitForBit) {
+    const Row32 rows[] = {{"Cbrt_32f_A11", vyrsCbrt_32f_A11, 11, am::cbrt32},
+                          {"Cbrt_32f_A21", vyrsCbrt_32f_A21, 21, am::cbrt32},
+                          {"Cbrt_32f_A24", vyrsCbrt_32f_A24, 24, am::cbrt32}};
+    pinSingle(rows, 3);
+}
+
+TEST(Pow2o3Pins, SingleMethodsBitForBit) {
+    const Row32 rows[] = {{"Pow2o3_32f_A11", vyrsPow2o3_32f_A11, 11, am::pow2o3_32},
+                          {"Pow2o3_32f_A21", vyrsPow2o3_32f_A21, 21, am::pow2o3_32},
+                          {"Pow2o3_32f_A24", vyrsPow2o3_32f_A24, 24, am::pow2o3_32}};
+    pinSingle(rows, 3);
 }
 
 }  // namespace

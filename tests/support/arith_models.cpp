@@ -474,6 +474,7 @@ float cbrtFast32(int acc, float x) {
     return p * f32(c.scale | (b & 0x80000000u));
 }
 
+template <bool Pow2o3 = false>
 float cbrtCareful32(float x) {
     const uint32_t b = bits(x), a = b & 0x7FFFFFFFu, sign = b & 0x80000000u;
     float y, w;
@@ -495,10 +496,19 @@ float cbrtCareful32(float x) {
                                    0xBFD4B881FC1AEEB2ull, 0x3FE4A3F9820694DCull, 0xBFEC7734539D8F25ull,
                                    0x3FF0E47E0EAE9FA1ull, 0x3FDB42648692AF71ull};
     const double m = c.m;
+    const float z = f32(c.scale) * w;
+    if (Pow2o3) {
+        static const uint64_t ds[9] = {0xBF4DB656E3A9157Eull, 0x3F896C59F19F1656ull, 0xBFB3557C9FCEABB1ull,
+                                       0x3FD137DD809A24E8ull, 0xBFE3F149DBD8F66Bull, 0x3FEFB424C42AEEB2ull,
+                                       0xBFF230AF60500361ull, 0x3FF27F133F57C1E7ull, 0x3FDA21B4BA619C8Full};
+        double P = f64(ds[0]);
+        for (int i = 1; i < 9; ++i) P = P * m + f64(ds[i]);
+        const double root = (P * f64(kCbrtF64[c.rho])) * double(z);
+        return float(root * root);
+    }
     double P = f64(cs[0]);
     for (int i = 1; i < 8; ++i) P = P * m + f64(cs[i]);
     const float v = float(P * f64(kCbrtF64[c.rho]));
-    const float z = f32(c.scale) * w;
     return v * z;
 }
 
@@ -513,6 +523,15 @@ void cbrt32(int acc, const float* x, float* r, int len) {
     }
     for (int i = n; i < len; ++i)
         r[i] = acc == 24 || cbrtSpecial32(x[i]) ? cbrtCareful32(x[i]) : cbrtFast32(acc, x[i]);
+}
+
+void pow2o3_32(int acc, const float* x, float* r, int len) {
+    if (acc == 24) {
+        for (int i = 0; i < len; ++i) r[i] = cbrtCareful32<true>(x[i]);
+        return;
+    }
+    cbrt32(acc, x, r, len);
+    for (int i = 0; i < len; ++i) r[i] = r[i] * r[i];
 }
 
 }  // namespace arith_models

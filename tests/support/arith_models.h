@@ -55,6 +55,11 @@ float pow3o2_32(int acc, float x);  // acc 11, 21, 24
 // careful formula elsewhere and everywhere in A24.
 void cbrt32(int acc, const float* x, float* r, int len);  // acc 11, 21, 24
 
+// Single x^(2/3) of a whole array: the cube root's frame and formulas with
+// the root squared in single (A11, A21); A24 its own polynomial, the root
+// and its square in double, one rounding to single.
+void pow2o3_32(int acc, const float* x, float* r, int len);  // acc 11, 21, 24
+
 }  // namespace arith_models
 }  // namespace vyrtest
 
