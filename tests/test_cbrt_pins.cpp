@@ -1,9 +1,11 @@
-// The cube roots and powers two-thirds against scalar models of their methods, bit for bit: the
+// The cube roots, reciprocal cube roots and powers two-thirds against scalar models of their methods, bit for bit: the
 // exponent's division by 3 on every remainder, the significand's ends, the
 // fast formula of A11 and A21 against the careful one a block falls back to
 // when it holds a zero, a subnormal, an infinity or a NaN, and the leftover
 // elements after the last block; the powers square those roots, A24 in
-// double with its own polynomial.
+// double with its own polynomial.  The reciprocal roots' fix-up of a group
+// with a special lane leaves the others their formula's value, so there the
+// model is computed element by element.
 #include <cmath>
 #include <vector>
 
@@ -79,6 +81,13 @@ TEST(CbrtPins, SingleMethodsBitForBit) {
     const Row32 rows[] = {{"Cbrt_32f_A11", vyrsCbrt_32f_A11, 11, am::cbrt32},
                           {"Cbrt_32f_A21", vyrsCbrt_32f_A21, 21, am::cbrt32},
                           {"Cbrt_32f_A24", vyrsCbrt_32f_A24, 24, am::cbrt32}};
+    pinSingle(rows, 3);
+}
+
+TEST(InvCbrtPins, SingleMethodsBitForBit) {
+    const Row32 rows[] = {{"InvCbrt_32f_A11", vyrsInvCbrt_32f_A11, 11, am::invCbrt32},
+                          {"InvCbrt_32f_A21", vyrsInvCbrt_32f_A21, 21, am::invCbrt32},
+                          {"InvCbrt_32f_A24", vyrsInvCbrt_32f_A24, 24, am::invCbrt32}};
     pinSingle(rows, 3);
 }
 

@@ -534,5 +534,62 @@ void pow2o3_32(int acc, const float* x, float* r, int len) {
     for (int i = 0; i < len; ++i) r[i] = r[i] * r[i];
 }
 
+namespace {
+
+// |x|^(-1/3) = 2^k f(rho) m^(-1/3) from n = 254 - e: rho = n mod 3 and the
+// pattern of 2^k from floor(256 n / 3), the 16-bit subtraction wrapping.
+Cbrt32Parts invCbrtParts32(uint32_t a) {
+    const uint32_t n128 = (0x7F00u - ((a & 0x7F800000u) >> 16)) & 0xFFFFu;
+    const uint32_t u = (n128 * 0xAAABu) >> 16;
+    return {f32((a & 0x007FFFFFu) | 0x3F800000u), int((u & 0x30u) >> 4),
+            ((u << 15) + 0x2A600000u) & 0x7F800000u};
+}
+
+// A24's careful value v = P(m) f(rho) rounded to single, to be scaled.
+float invCbrtCareful32(const Cbrt32Parts& c) {
+    static const uint64_t es[9] = {0x3F70A2AB3C7B388Full, 0xBFAC3BF3EA4A9829ull, 0x3FD5365A036DECD4ull,
+                                   0xBFF28BA6AC8D2726ull, 0x4004DA6802F9B5A3ull, 0xC00F77BD2A84C7A9ull,
+                                   0x40102F6503F2B5C3ull, 0xC0072244182A44C4ull, 0x40006875C4B4938Full};
+    const double m = c.m;
+    double P = f64(es[0]);
+    for (int i = 1; i < 9; ++i) P = P * m + f64(es[i]);
+    return float(P * f64(kCbrtF64[c.rho]));
+}
+
+// The formula of the accuracy for a magnitude pattern a and sign bit sigma.
+float invCbrtFormula32(int acc, uint32_t a, uint32_t sigma) {
+    const Cbrt32Parts c = invCbrtParts32(a);
+    if (acc == 24) return invCbrtCareful32(c) * f32(c.scale | sigma);
+    const float m = c.m;
+    const float p = (((f32(0x3CEB9D35u) * m + f32(0xBE63D275u)) * m + f32(0x3F32E120u)) * m + f32(0xBF969914u)) * m +
+                    f32(0x3FD5F3ABu);
+    if (acc == 11) return p * (f32(c.scale | sigma) * f32(kCbrtF32[c.rho]));
+    const float y = p * (f32(c.scale) * f32(kCbrtF32[c.rho]));
+    const float r = ((y * y) * f32(a)) * y - 1.0f;
+    const float y1 = y - r * (y * f32(0x3EAAAAABu));
+    return f32(bits(y1) | sigma);
+}
+
+float invCbrtElem32(int acc, float x) {
+    const uint32_t a = bits(x) & 0x7FFFFFFFu, sigma = bits(x) & 0x80000000u;
+    if (a >= 0x00800000u && a <= 0x7F7FFFFFu) return invCbrtFormula32(acc, a, sigma);
+    if (a == 0) return f32(0x7F800000u | sigma);
+    if (a == 0x7F800000u) return f32(sigma);
+    if (a > 0x7F800000u) return acc == 24 ? x * 1.0f : x;
+    const uint32_t scaled = bits(f32(a) * 0x1p126f);
+    if (acc == 24) {
+        // The careful formula on |x| 2^126 with 2^42 and the sign in the scale.
+        const Cbrt32Parts c = invCbrtParts32(scaled);
+        return invCbrtCareful32(c) * (f32(c.scale) * f32(0x54800000u | sigma));
+    }
+    return invCbrtFormula32(acc, scaled, sigma) * 0x1p42f;
+}
+
+}  // namespace
+
+void invCbrt32(int acc, const float* x, float* r, int len) {
+    for (int i = 0; i < len; ++i) r[i] = invCbrtElem32(acc, x[i]);
+}
+
 }  // namespace arith_models
 }  // namespace vyrtest

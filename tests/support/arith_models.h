@@ -60,6 +60,12 @@ void cbrt32(int acc, const float* x, float* r, int len);  // acc 11, 21, 24
 // and its square in double, one rounding to single.
 void pow2o3_32(int acc, const float* x, float* r, int len);  // acc 11, 21, 24
 
+// Single 1/cbrt(x) of a whole array: the fast formula (A11, with a Newton
+// step A21) or the careful one (A24), and the fix-up or special path of
+// the zeros, subnormals, infinities and NaNs, which leaves the ordinary
+// lanes their formula's value, so every element is computed alone.
+void invCbrt32(int acc, const float* x, float* r, int len);  // acc 11, 21, 24
+
 }  // namespace arith_models
 }  // namespace vyrtest
 
