@@ -98,4 +98,50 @@ TEST(Pow2o3Pins, SingleMethodsBitForBit) {
     pinSingle(rows, 3);
 }
 
+// Doubles: every exponent class, the ends of the 32 intervals of the
+// significand and their centres, perfect cubes, subnormals and specials,
+// in pairs, with an odd length, and alone.
+TEST(CbrtPins, DoubleMethodsBitForBit) {
+    std::vector<double> xs;
+    for (int j = -1022; j <= 1023; j += 1) xs.push_back(std::ldexp(1.0, j));
+    for (int j = 0; j <= 32; ++j)
+        for (int r = 0; r < 3; ++r)
+            for (int k = -1; k <= 1; ++k) {
+                const double v = std::ldexp(1.0 + j / 32.0, r);
+                xs.push_back(f64(bits(v) + uint64_t(int64_t(k))));
+                xs.push_back(std::ldexp(1.0 + j / 32.0 + 1 / 64.0, r) + k * 0x1p-40);
+            }
+    for (double v : {8.0, 27.0, 0.125, 1e300, 1.7976931348623157e308, 0x1p-1022})
+        for (int k = -2; k <= 2; ++k) xs.push_back(f64(bits(v) + uint64_t(int64_t(k))));
+    xs = xs + sampleBits(0x1p-1022, 1e308, 4000, 84) + sampleUniform(-10.0, 10.0, 2000, 85) +
+         sampleBits(f64(1), f64(0x000FFFFFFFFFFFFFull), 200, 86);
+    for (double v : {0.0, -0.0, kInf64, -kInf64, kNan64, f64(0x7FF4000000000001ull), f64(1), -f64(3)})
+        xs.push_back(v);
+    for (size_t i = 0; i < xs.size(); i += 3) xs[i] = -xs[i];
+    if (xs.size() % 2 == 0) xs.push_back(3.0);
+
+    struct Row { const char* name; UnaryFn<double> fn; int acc; double (*model)(int, double); };
+    const Row rows[] = {{"Cbrt_64f_A26", vyrsCbrt_64f_A26, 26, am::cbrt64},
+                        {"Cbrt_64f_A50", vyrsCbrt_64f_A50, 26, am::cbrt64},
+                        {"Cbrt_64f_A53", vyrsCbrt_64f_A53, 53, am::cbrt64},
+                        {"Pow2o3_64f_A26", vyrsPow2o3_64f_A26, 26, am::pow2o3_64},
+                        {"Pow2o3_64f_A50", vyrsPow2o3_64f_A50, 50, am::pow2o3_64},
+                        {"Pow2o3_64f_A53", vyrsPow2o3_64f_A53, 50, am::pow2o3_64}};
+    MxcsrScope mode(kDefaultMxcsr);
+    for (const Row& r : rows) {
+        std::vector<double> got(xs.size());
+        r.fn(xs.data(), got.data(), int32_t(xs.size()));
+        int bad = 0;
+        for (size_t i = 0; i < xs.size(); ++i) {
+            const double want = r.model(r.acc, xs[i]);
+            double one;
+            r.fn(&xs[i], &one, 1);
+            if ((bits(got[i]) != bits(want) || bits(one) != bits(want)) && ++bad <= 5)
+                ADD_FAILURE() << r.name << " x = " << hex(xs[i]) << ": pair " << hex(got[i]) << ", alone " << hex(one)
+                              << ", the method gives " << hex(want);
+        }
+        EXPECT_EQ(bad, 0) << r.name << ": results off the method among " << xs.size();
+    }
+}
+
 }  // namespace

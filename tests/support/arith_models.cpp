@@ -591,5 +591,102 @@ void invCbrt32(int acc, const float* x, float* r, int len) {
     for (int i = 0; i < len; ++i) r[i] = invCbrtElem32(acc, x[i]);
 }
 
+namespace {
+
+// cube root of 2^r c_j, c_j = 1 + j/32 + 1/64: toward zero (hi) and the
+// nearest double to the rest (lo).
+struct CbrtTables64 {
+    double hi[3][32], lo[3][32];
+    CbrtTables64() {
+        mpfr_t c, v, h;
+        mpfr_inits2(256, c, v, h, (mpfr_ptr)0);
+        for (int r = 0; r < 3; ++r)
+            for (int j = 0; j < 32; ++j) {
+                mpfr_set_d(c, std::ldexp(1.0 + j / 32.0 + 1 / 64.0, r), MPFR_RNDN);
+                mpfr_cbrt(v, c, MPFR_RNDN);
+                hi[r][j] = mpfr_get_d(v, MPFR_RNDZ);
+                mpfr_sub_d(h, v, hi[r][j], MPFR_RNDN);
+                lo[r][j] = mpfr_get_d(h, MPFR_RNDN);
+            }
+        mpfr_clears(c, v, h, (mpfr_ptr)0);
+    }
+};
+
+const CbrtTables64& cbrtTables64() {
+    static const CbrtTables64 t;
+    return t;
+}
+
+// t, H and L of the kernel for a normal x.
+struct Cbrt64Parts { double t, H, L; };
+Cbrt64Parts cbrtParts64(double x) {
+    const uint64_t X = bits(x);
+    const int j = int((X >> 47) & 31);
+    const double C = f64((X & 0x000FC00000000000ull) | 0xBFF0400000000000ull);
+    const double M = f64((X & 0x000FFFFFFFFFFFFFull) | 0xBFF0000000000000ull);
+    const double d = M - C;
+    const double t = (-64.0 / double(2 * j + 65)) * d;
+    const uint64_t E = (X >> 52) & 0x7FF;
+    const uint64_t q = (E * 5462) >> 14, r = E - 3 * q;
+    const double s = f64((((X >> 52) & 0x800) | 0x2AA) + q << 52);
+    return {t, cbrtTables64().hi[r][j] * s, cbrtTables64().lo[r][j] * s};
+}
+
+double cbrtCore64(int acc, double x) {
+    const Cbrt64Parts c = cbrtParts64(x);
+    const double t = c.t;
+    if (acc == 53) {
+        static const uint64_t as[8] = {0xBF9036DE5C9CC8E7ull, 0x3F93750AD588F115ull, 0xBF98090D6221A247ull,
+                                       0x3F9EE7113506AC12ull, 0xBFA511E8D2B3183Bull, 0x3FAF9ADD3C0CA458ull,
+                                       0xBFBC71C71C71C71Cull, 0x3FD5555555555555ull};
+        double Q = f64(as[0]);
+        for (int i = 1; i < 8; ++i) Q = Q * t + f64(as[i]);
+        return (Q * (c.H * t) + c.L) + c.H;
+    }
+    static const uint64_t as[6] = {0xBF980B1460624130ull, 0x3F9EE8E4463C649Dull, 0xBFA511E8C911A960ull,
+                                   0x3FAF9ADD36935873ull, 0xBFBC71C71C71D347ull, 0x3FD55555555555F1ull};
+    double Q = f64(as[0]);
+    for (int i = 1; i < 6; ++i) Q = Q * t + f64(as[i]);
+    return Q * (c.H * t) + c.H;
+}
+
+double pow2o3Core64(double x) {
+    static const uint64_t as[8] = {0xBF9036DE5C9CC8E7ull, 0x3F93750AD588F115ull, 0xBF98090D6221A247ull,
+                                   0x3F9EE7113506AC12ull, 0xBFA511E8D2B3183Bull, 0x3FAF9ADD3C0CA458ull,
+                                   0xBFBC71C71C71C71Cull, 0x3FD5555555555555ull};
+    const Cbrt64Parts c = cbrtParts64(x);
+    const double t = c.t, H = c.H;
+    double Q = f64(as[0]);
+    for (int i = 1; i < 8; ++i) Q = Q * t + f64(as[i]);
+    const double l = Q * (H * t) + c.L;
+    const double S = l + H;
+    const double e = ((H - S) + l) + (H - (S + (H - S)));
+    const double Sh = f64(bits(S) & 0xFFFFFFFFF8000000ull);
+    const double lam = e + (S - Sh);
+    return (((Sh + lam) * lam) + lam * Sh) + Sh * Sh;
+}
+
+}  // namespace
+
+double cbrt64(int acc, double x) {
+    const uint64_t X = bits(x), E = (X >> 52) & 0x7FF;
+    if (E == 0x7FF) return x + x;
+    if (E == 0 && (X & 0x7FFFFFFFFFFFFFFFull) == 0) return x;
+    if (E == 0) return cbrtCore64(acc, x * 0x1p996) * 0x1p-332;
+    return cbrtCore64(acc, x);
+}
+
+double pow2o3_64(int acc, double x) {
+    if (acc == 26) {
+        const double c = cbrt64(26, x);
+        return c * c;
+    }
+    const uint64_t X = bits(x), E = (X >> 52) & 0x7FF;
+    if (E == 0x7FF) return x * x;
+    if ((X & 0x7FFFFFFFFFFFFFFFull) == 0) return 0.0;
+    if (E == 0) return (pow2o3Core64(x * 0x1p996) * 0x1p-332) * 0x1p-332;
+    return pow2o3Core64(x);
+}
+
 }  // namespace arith_models
 }  // namespace vyrtest

@@ -66,6 +66,13 @@ void pow2o3_32(int acc, const float* x, float* r, int len);  // acc 11, 21, 24
 // lanes their formula's value, so every element is computed alone.
 void invCbrt32(int acc, const float* x, float* r, int len);  // acc 11, 21, 24
 
+// Double cube root and x^(2/3) of one element, the kernel for an exponent
+// field 1 to 2046 and the element routine otherwise (every element gets
+// the same value in a pair and alone); the tables of the roots at the 32
+// centres are computed here with MPFR.
+double cbrt64(int acc, double x);    // acc 26 (= 50), 53
+double pow2o3_64(int acc, double x); // acc 26, 50 (= 53)
+
 }  // namespace arith_models
 }  // namespace vyrtest
 
