@@ -98,9 +98,10 @@ TEST(Pow2o3Pins, SingleMethodsBitForBit) {
     pinSingle(rows, 3);
 }
 
-// Doubles: every exponent class, the ends of the 32 intervals of the
-// significand and their centres, perfect cubes, subnormals and specials,
-// in pairs, with an odd length, and alone.
+// Double cube roots, powers two-thirds and reciprocal cube roots: every
+// exponent class, the ends of the 32 intervals of the significand and their
+// centres, perfect cubes, subnormals and specials, in pairs, with an odd
+// length, and alone.
 TEST(CbrtPins, DoubleMethodsBitForBit) {
     std::vector<double> xs;
     for (int j = -1022; j <= 1023; j += 1) xs.push_back(std::ldexp(1.0, j));
@@ -121,12 +122,16 @@ TEST(CbrtPins, DoubleMethodsBitForBit) {
     if (xs.size() % 2 == 0) xs.push_back(3.0);
 
     struct Row { const char* name; UnaryFn<double> fn; int acc; double (*model)(int, double); };
+    const auto invCbrt = [](int, double v) { return am::invCbrt64(v); };
     const Row rows[] = {{"Cbrt_64f_A26", vyrsCbrt_64f_A26, 26, am::cbrt64},
                         {"Cbrt_64f_A50", vyrsCbrt_64f_A50, 26, am::cbrt64},
                         {"Cbrt_64f_A53", vyrsCbrt_64f_A53, 53, am::cbrt64},
                         {"Pow2o3_64f_A26", vyrsPow2o3_64f_A26, 26, am::pow2o3_64},
                         {"Pow2o3_64f_A50", vyrsPow2o3_64f_A50, 50, am::pow2o3_64},
-                        {"Pow2o3_64f_A53", vyrsPow2o3_64f_A53, 50, am::pow2o3_64}};
+                        {"Pow2o3_64f_A53", vyrsPow2o3_64f_A53, 50, am::pow2o3_64},
+                        {"InvCbrt_64f_A26", vyrsInvCbrt_64f_A26, 0, invCbrt},
+                        {"InvCbrt_64f_A50", vyrsInvCbrt_64f_A50, 0, invCbrt},
+                        {"InvCbrt_64f_A53", vyrsInvCbrt_64f_A53, 0, invCbrt}};
     MxcsrScope mode(kDefaultMxcsr);
     for (const Row& r : rows) {
         std::vector<double> got(xs.size());

@@ -596,7 +596,7 @@ namespace {
 // cube root of 2^r c_j, c_j = 1 + j/32 + 1/64: toward zero (hi) and the
 // nearest double to the rest (lo).
 struct CbrtTables64 {
-    double hi[3][32], lo[3][32];
+    double hi[3][32], lo[3][32], ihi[3][32], ilo[3][32];
     CbrtTables64() {
         mpfr_t c, v, h;
         mpfr_inits2(256, c, v, h, (mpfr_ptr)0);
@@ -607,6 +607,11 @@ struct CbrtTables64 {
                 hi[r][j] = mpfr_get_d(v, MPFR_RNDZ);
                 mpfr_sub_d(h, v, hi[r][j], MPFR_RNDN);
                 lo[r][j] = mpfr_get_d(h, MPFR_RNDN);
+                mpfr_cbrt(v, c, MPFR_RNDN);
+                mpfr_ui_div(v, 1, v, MPFR_RNDN);
+                ihi[r][j] = mpfr_get_d(v, MPFR_RNDZ);
+                mpfr_sub_d(h, v, ihi[r][j], MPFR_RNDN);
+                ilo[r][j] = mpfr_get_d(h, MPFR_RNDN);
             }
         mpfr_clears(c, v, h, (mpfr_ptr)0);
     }
@@ -667,6 +672,33 @@ double pow2o3Core64(double x) {
 }
 
 }  // namespace
+
+double invCbrtCore64(double x) {
+    const uint64_t X = bits(x);
+    const int j = int((X >> 47) & 31);
+    const double C = f64((X & 0x000FC00000000000ull) | 0xBFF0400000000000ull);
+    const double M = f64((X & 0x000FFFFFFFFFFFFFull) | 0xBFF0000000000000ull);
+    const double t = (-64.0 / double(2 * j + 65)) * (M - C);
+    const uint64_t E = (X >> 52) & 0x7FF;
+    const uint64_t q = (E * 5462) >> 14, r = E - 3 * q;
+    const double S = f64(((((X >> 52) & 0x800) | 0x554) - q) << 52);
+    const double H = cbrtTables64().ihi[r][j] * S, L = cbrtTables64().ilo[r][j] * S;
+    static const uint64_t as[8] = {0x3FB791D4F50A7B47ull, 0xBFB9B33CA7A65562ull, 0x3FBC67C9DD3D11BBull,
+                                   0xBFBFF4C33F90EF5Full, 0x3FC26FABB85D0196ull, 0xBFC61F9ADD3C0CA3ull,
+                                   0x3FCC71C71C71C71Cull, 0xBFD5555555555555ull};
+    double Q = f64(as[0]);
+    for (int i = 1; i < 8; ++i) Q = Q * t + f64(as[i]);
+    return (Q * (H * t) + L) + H;
+}
+
+double invCbrt64(double x) {
+    const uint64_t X = bits(x), E = (X >> 52) & 0x7FF, sign = X & 0x8000000000000000ull;
+    if (E != 0 && E != 0x7FF) return invCbrtCore64(x);
+    if (E == 0 && (X & 0x7FFFFFFFFFFFFFFFull) == 0) return f64(X | 0x7FF0000000000000ull);
+    if (E == 0) return invCbrtCore64(x * 0x1p996) * 0x1p332;
+    if ((X & 0x000FFFFFFFFFFFFFull) == 0) return f64(sign);
+    return x + x;
+}
 
 double cbrt64(int acc, double x) {
     const uint64_t X = bits(x), E = (X >> 52) & 0x7FF;

@@ -73,6 +73,10 @@ void invCbrt32(int acc, const float* x, float* r, int len);  // acc 11, 21, 24
 double cbrt64(int acc, double x);    // acc 26 (= 50), 53
 double pow2o3_64(int acc, double x); // acc 26, 50 (= 53)
 
+// Double 1/cbrt(x) of one element (A26, A50 and A53 are one method): the
+// kernel with its two-part table, or the element routine's rules.
+double invCbrt64(double x);
+
 }  // namespace arith_models
 }  // namespace vyrtest
 
