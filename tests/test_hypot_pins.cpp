@@ -129,6 +129,20 @@ TEST(HypotPins, SingleMethodsBitForBit) {
         add(step(0x1p33f, k), 0.0f);
         add(step(1.125f * 0x1p33f, k), 0.0f);
     }
+    // Sums of squares on the screen's bound patterns and a few steps either
+    // side: 2^66 + y^2 around 1.25 2^66, 9 2^-70 + y^2 around 1.375 2^-67.
+    for (int k = -24; k <= 24; ++k) {
+        add(0x1p33f, 0x1p32f + float(k) * 0x1p9f);
+        add(3 * 0x1p-35f, step(std::sqrt(2.0f) * 0x1p-35f, 8 * k));
+    }
+    // Points on the circles whose squared radii are the bound patterns and
+    // one step either side, so that many rounded sums land on each.
+    const auto angles = sampleUniform(0.0, 1.5707963267948966, 150, 70);
+    for (uint32_t bound : {0x60A00000u, 0x1E300000u})
+        for (int k = -1; k <= 2; ++k) {
+            const double r = std::sqrt(double(f32(bound + uint32_t(k))));
+            for (double t : angles) add(float(r * std::cos(t)), float(r * std::sin(t)));
+        }
     // Patterns 0x02000000 apart and one step either side, both orders.
     for (float m : {1.0f, 1.5f, 1.99999988f, 3e10f, 1e-9f})
         for (int k = -1; k <= 1; ++k)
@@ -141,6 +155,7 @@ TEST(HypotPins, SingleMethodsBitForBit) {
         add(ms[i], std::ldexp(ns[i], -4));
         add(std::ldexp(ns[i], -5), -ms[i]);
         add(ms[i], ms[i]);
+        add(ms[i], std::ldexp(ms[i], -4));
     }
     // The element step: sums that overflow or underflow single, subnormal
     // parts, the scaled parts 6 and 7 binades apart, specials.
