@@ -28,6 +28,12 @@ std::vector<float> singleInputs() {
     for (int j = -126; j <= 126; ++j) ordinary.push_back(step(std::ldexp(1.0f, j + 1), -1));
     for (float v : {8.0f, 27.0f, 0.125f, 1e-30f, 3.4e38f, 1.25f, 1.5f})
         for (int k = -2; k <= 2; ++k) ordinary.push_back(step(v, k));
+    // Significands on which the last roundings of the reciprocal root's
+    // Newton step decide the result (found by a search over every
+    // significand): a near miss in that step gives another bit here.
+    for (uint32_t b : {0x3F002EC7u, 0x3F00350Au, 0x3F0050DCu, 0x3F0050DFu, 0x3F02D0D7u, 0x3F02D0D9u, 0x3F03B7F7u,
+                       0x3F0412F9u, 0x3F004258u, 0x3F053A05u, 0x3F077E84u, 0x3F078E41u, 0x3F0824F9u, 0x3F088A17u})
+        ordinary.push_back(f32(b));
     ordinary = ordinary + sampleBits(0x1p-126f, 3.4e38f, 3000, 81) + sampleUniform(-10.0f, 10.0f, 2000, 82);
     for (size_t i = 0; i < ordinary.size(); i += 3) ordinary[i] = -ordinary[i];
     while (ordinary.size() % 8) ordinary.push_back(2.0f);

@@ -201,6 +201,8 @@ TEST(Pow3o2Pins, SingleMethodsBitForBit) {
         for (int k = a == 0x1p-126f ? 0 : -3; k <= 3; ++k) xs.push_back(step(a, k));
     for (uint32_t b : {0x3F808000u, 0x3F810000u, 0x40008000u, 0x40010000u, 0x3FFF8000u})
         for (int k = -2; k <= 2; ++k) xs.push_back(f32(b + uint32_t(k)));
+    // The one significand (of all) where A21's cubic term decides the last bit.
+    xs.push_back(f32(0x3FDCC007u));
     xs = xs + sampleBits(0x1p-126f, 4.8e25f, 6000, 79) + sampleUniform(1.0f, 4.0f, 3000, 80);
     struct Row { const char* name; UnaryFn<float> fn; int acc; };
     const Row rows[] = {{"Pow3o2_32f_A11", vyrsPow3o2_32f_A11, 11},
