@@ -333,5 +333,392 @@ double pow3o2_64(int acc, double x) {
     return (a * P) * P;
 }
 
+float hypotElem32(float xf, float yf) {
+    const double x = xf, y = yf;
+    const uint64_t absMask = 0x7FFFFFFFFFFFFFFFull, inf = 0x7FF0000000000000ull;
+    const bool xs = (bits(x) & inf) == inf, ys = (bits(y) & inf) == inf;
+    if (xs) {
+        if (ys) {
+            if ((bits(x) & absMask) == inf) return float(x * x);
+            if ((bits(y) & absMask) == inf) return float(y * y);
+            return float(x * y);
+        }
+        return float(x * x);
+    }
+    if (ys) return float(y * y);
+    if ((bits(x) & absMask) == 0 && (bits(y) & absMask) == 0) return 0.0f;
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    const double big = ax >= ay ? ax : ay, small = ax >= ay ? ay : ax;
+    const int E = int(bits(big) >> 52);
+    const int k = E >= 25 ? 1025 - E : 1002 - E;
+    const double B = big * pow2(k), b = small * pow2(k);
+    double Bh, Bl, bh, bl;
+    split(B, Bh, Bl);
+    if (int(bits(B) >> 52) - int(bits(b) >> 52) > 6) {
+        bh = 0.0;
+        bl = b;
+    } else {
+        split(b, bh, bl);
+    }
+    const double Shi = Bh * Bh + bh * bh;
+    const double Slo = (bh + b) * bl + Bl * (Bh + B);
+    const double S = Shi + Slo;
+    const int e = int((bits(S) >> 52) & 0x7FF) - 1023;
+    const int p = e & 1, h = (e - p) / 2;
+    const double M = f64((bits(S) & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
+    const double M2 = M * (p ? 2.0 : 1.0);
+    const double T = sqrtSeed(256 * p + int((bits(S) >> 44) & 0xFF));
+    double u = 0.5 * T, g = M2 * T;
+    for (int n = 0; n < 3; ++n) {
+        const double r = 0.5 - g * u;
+        u = u + u * r;
+        g = g + g * r;
+    }
+    double gh, gl;
+    split(g, gh, gl);
+    const double M2s = S * pow2(-2 * h);
+    const double d = M2s + ((-gh - 2.0 * gl) * gh + (-(gl * gl)));
+    return float(((g + d * u) * pow2(h)) * pow2(-k));
+}
+
+float hypot32(int acc, float x, float y) {
+    float S, Shi = 0, Slo = 0;
+    if (acc != 24) {
+        S = x * x + y * y;
+    } else {
+        const float ax = std::fabs(x), ay = std::fabs(y);
+        const bool xBig = ax > ay || std::isnan(ax);
+        const float M = xBig ? ax : ay, m = xBig ? ay : ax;
+        const float Mh = f32(bits(M) & 0xFFF80000u), Ml = M - Mh;
+        const bool apart = int32_t(bits(M) - bits(m)) > 0x02000000;
+        const float mh = apart ? 0.0f : f32(bits(m) & 0xFFF80000u), ml = m - mh;
+        Shi = mh * mh + Mh * Mh;
+        Slo = ml * mh + (ml * m + (M + Mh) * Ml);
+        S = Shi + Slo;
+    }
+    const int32_t s = int32_t(bits(S));
+    if (s < 0x1E300000 || s > 0x60A00000) return hypotElem32(x, y);
+    const float y0 = est(S);
+    const float g = S * y0, h = 0.5f * y0;
+    const float r = 0.5f - g * h;
+    const float h1 = r * h + h, g1 = g * r + g;
+    if (acc != 24) return g1 - h1 * (g1 * g1 - S);
+    const float gh = f32(bits(g1) & 0xFFFFE000u), gl = g1 - gh;
+    const float d = (g1 * gl + (gh * gl + (gh * gh - Shi))) - Slo;
+    return g1 - h1 * d;
+}
+
+float pow3o2_32(int acc, float x) {
+    if (acc == 11) {
+        const float y = est(x);
+        const float g = x * y, w = y * g;
+        const float s = (w - 3.0f) * (g * -0.5f);
+        return (s * s) * s;
+    }
+    const uint32_t cut = acc == 21 ? 0xFFFF8000u : 0xFFFF0000u;
+    const float y = f32(bits(est(x)) & cut);
+    const float xh = f32(bits(x) & cut), xl = x - xh;
+    const float w = y * y;
+    const float eps = w * xl + (xh * w - 1.0f);
+    const float p = ((-0.3125f * eps + 0.375f) * eps + -0.5f) * eps;
+    if (acc == 21) {
+        const float s = (((p * y) * x) + xl * y) + xh * y;
+        return s * x;
+    }
+    const float t = p * y;
+    const float m = f32((bits(x) & 0x007FFFFFu) | 0x3F800000u);
+    const float P = f32(bits(x) & 0x7F800000u);
+    const float mh = f32(bits(m) & 0xFFFF0000u), ml = m - mh;
+    float a = (t * m) * m;
+    a = a + (y * m) * ml;
+    a = a + (ml * mh) * y;
+    a = a + y * (mh * mh);
+    return (a * P) * P;
+}
+
+namespace {
+
+// The remainder factors 2^(2/3), 1, 2^(1/3) for E mod 3 = 0, 1, 2.
+const uint32_t kCbrtF32[3] = {0x3FCB2FF5u, 0x3F800000u, 0x3FA14518u};
+const uint64_t kCbrtF64[3] = {0x3FF965FEA53D6E3Dull, 0x3FF0000000000000ull, 0x3FF428A2F98D728Bull};
+
+// |x| = 2^(3k + s) m: the significand m, the remainder rho = E mod 3 from
+// floor(256 E / 3), and the pattern of 2^k.
+struct Cbrt32Parts { float m; int rho; uint32_t scale; };
+Cbrt32Parts cbrtParts32(uint32_t a) {
+    const uint32_t E128 = (a & 0x7F800000u) >> 16;
+    const uint32_t u = (E128 * 0xAAABu) >> 16;
+    return {f32((a & 0x007FFFFFu) | 0x3F800000u), int((u & 0x30u) >> 4),
+            ((u << 15) + 0x2A600000u) & 0x7F800000u};
+}
+
+bool cbrtSpecial32(float x) {
+    const int32_t a = int32_t(bits(x) & 0x7FFFFFFFu);
+    return a > 0x7F7FFFFF || a < 0x00800000;
+}
+
+float cbrtFast32(int acc, float x) {
+    const uint32_t b = bits(x);
+    const Cbrt32Parts c = cbrtParts32(b & 0x7FFFFFFFu);
+    float p;
+    if (acc == 11) {
+        p = ((f32(0x3CBE124Cu) * c.m + f32(0xBE276FE8u)) * c.m + f32(0x3F168BB1u)) * c.m + f32(0x3F0D6308u);
+    } else {
+        static const uint32_t bs[8] = {0x3AD27EA7u, 0xBC0990E4u, 0x3CADDCF2u, 0xBD1AF70Eu,
+                                       0x3D79FAB0u, 0xBDE368D2u, 0x3EAAAA59u, 0x3F800000u};
+        const float t = c.m - 1.0f;
+        p = f32(bs[0]);
+        for (int i = 1; i < 8; ++i) p = p * t + f32(bs[i]);
+    }
+    p = p * f32(kCbrtF32[c.rho]);
+    return p * f32(c.scale | (b & 0x80000000u));
+}
+
+template <bool Pow2o3 = false>
+float cbrtCareful32(float x) {
+    const uint32_t b = bits(x), a = b & 0x7FFFFFFFu, sign = b & 0x80000000u;
+    float y, w;
+    if (a > 0x7F7FFFFFu) {
+        y = 1.0f;
+        w = x;
+    } else if (a >= 0x00800000u) {
+        y = f32(a);
+        w = f32(0x3F800000u | sign);
+    } else if (a == 0) {
+        y = 0.0f;
+        w = f32(sign);
+    } else {
+        y = f32(a) * 0x1p126f;
+        w = f32(0x2A800000u | sign);
+    }
+    const Cbrt32Parts c = cbrtParts32(bits(y));
+    static const uint64_t cs[8] = {0x3F5A10607D4457D4ull, 0xBF93ED90F77A7B1Eull, 0x3FBABD8E9D19E871ull,
+                                   0xBFD4B881FC1AEEB2ull, 0x3FE4A3F9820694DCull, 0xBFEC7734539D8F25ull,
+                                   0x3FF0E47E0EAE9FA1ull, 0x3FDB42648692AF71ull};
+    const double m = c.m;
+    const float z = f32(c.scale) * w;
+    if (Pow2o3) {
+        static const uint64_t ds[9] = {0xBF4DB656E3A9157Eull, 0x3F896C59F19F1656ull, 0xBFB3557C9FCEABB1ull,
+                                       0x3FD137DD809A24E8ull, 0xBFE3F149DBD8F66Bull, 0x3FEFB424C42AEEB2ull,
+                                       0xBFF230AF60500361ull, 0x3FF27F133F57C1E7ull, 0x3FDA21B4BA619C8Full};
+        double P = f64(ds[0]);
+        for (int i = 1; i < 9; ++i) P = P * m + f64(ds[i]);
+        const double root = (P * f64(kCbrtF64[c.rho])) * double(z);
+        return float(root * root);
+    }
+    double P = f64(cs[0]);
+    for (int i = 1; i < 8; ++i) P = P * m + f64(cs[i]);
+    const float v = float(P * f64(kCbrtF64[c.rho]));
+    return v * z;
+}
+
+}  // namespace
+
+void cbrt32(int acc, const float* x, float* r, int len) {
+    const int n = len & ~7;
+    for (int k = 0; k < n; k += 8) {
+        bool special = acc == 24;
+        for (int i = k; i < k + 8; ++i) special = special || cbrtSpecial32(x[i]);
+        for (int i = k; i < k + 8; ++i) r[i] = special ? cbrtCareful32(x[i]) : cbrtFast32(acc, x[i]);
+    }
+    for (int i = n; i < len; ++i)
+        r[i] = acc == 24 || cbrtSpecial32(x[i]) ? cbrtCareful32(x[i]) : cbrtFast32(acc, x[i]);
+}
+
+void pow2o3_32(int acc, const float* x, float* r, int len) {
+    if (acc == 24) {
+        for (int i = 0; i < len; ++i) r[i] = cbrtCareful32<true>(x[i]);
+        return;
+    }
+    cbrt32(acc, x, r, len);
+    for (int i = 0; i < len; ++i) r[i] = r[i] * r[i];
+}
+
+namespace {
+
+// |x|^(-1/3) = 2^k f(rho) m^(-1/3) from n = 254 - e: rho = n mod 3 and the
+// pattern of 2^k from floor(256 n / 3), the 16-bit subtraction wrapping.
+Cbrt32Parts invCbrtParts32(uint32_t a) {
+    const uint32_t n128 = (0x7F00u - ((a & 0x7F800000u) >> 16)) & 0xFFFFu;
+    const uint32_t u = (n128 * 0xAAABu) >> 16;
+    return {f32((a & 0x007FFFFFu) | 0x3F800000u), int((u & 0x30u) >> 4),
+            ((u << 15) + 0x2A600000u) & 0x7F800000u};
+}
+
+// A24's careful value v = P(m) f(rho) rounded to single, to be scaled.
+float invCbrtCareful32(const Cbrt32Parts& c) {
+    static const uint64_t es[9] = {0x3F70A2AB3C7B388Full, 0xBFAC3BF3EA4A9829ull, 0x3FD5365A036DECD4ull,
+                                   0xBFF28BA6AC8D2726ull, 0x4004DA6802F9B5A3ull, 0xC00F77BD2A84C7A9ull,
+                                   0x40102F6503F2B5C3ull, 0xC0072244182A44C4ull, 0x40006875C4B4938Full};
+    const double m = c.m;
+    double P = f64(es[0]);
+    for (int i = 1; i < 9; ++i) P = P * m + f64(es[i]);
+    return float(P * f64(kCbrtF64[c.rho]));
+}
+
+// The formula of the accuracy for a magnitude pattern a and sign bit sigma.
+float invCbrtFormula32(int acc, uint32_t a, uint32_t sigma) {
+    const Cbrt32Parts c = invCbrtParts32(a);
+    if (acc == 24) return invCbrtCareful32(c) * f32(c.scale | sigma);
+    const float m = c.m;
+    const float p = (((f32(0x3CEB9D35u) * m + f32(0xBE63D275u)) * m + f32(0x3F32E120u)) * m + f32(0xBF969914u)) * m +
+                    f32(0x3FD5F3ABu);
+    if (acc == 11) return p * (f32(c.scale | sigma) * f32(kCbrtF32[c.rho]));
+    const float y = p * (f32(c.scale) * f32(kCbrtF32[c.rho]));
+    const float r = ((y * y) * f32(a)) * y - 1.0f;
+    const float y1 = y - r * (y * f32(0x3EAAAAABu));
+    return f32(bits(y1) | sigma);
+}
+
+float invCbrtElem32(int acc, float x) {
+    const uint32_t a = bits(x) & 0x7FFFFFFFu, sigma = bits(x) & 0x80000000u;
+    if (a >= 0x00800000u && a <= 0x7F7FFFFFu) return invCbrtFormula32(acc, a, sigma);
+    if (a == 0) return f32(0x7F800000u | sigma);
+    if (a == 0x7F800000u) return f32(sigma);
+    if (a > 0x7F800000u) return acc == 24 ? x * 1.0f : x;
+    const uint32_t scaled = bits(f32(a) * 0x1p126f);
+    if (acc == 24) {
+        // The careful formula on |x| 2^126 with 2^42 and the sign in the scale.
+        const Cbrt32Parts c = invCbrtParts32(scaled);
+        return invCbrtCareful32(c) * (f32(c.scale) * f32(0x54800000u | sigma));
+    }
+    return invCbrtFormula32(acc, scaled, sigma) * 0x1p42f;
+}
+
+}  // namespace
+
+void invCbrt32(int acc, const float* x, float* r, int len) {
+    for (int i = 0; i < len; ++i) r[i] = invCbrtElem32(acc, x[i]);
+}
+
+namespace {
+
+// cube root of 2^r c_j, c_j = 1 + j/32 + 1/64: toward zero (hi) and the
+// nearest double to the rest (lo).
+struct CbrtTables64 {
+    double hi[3][32], lo[3][32], ihi[3][32], ilo[3][32];
+    CbrtTables64() {
+        mpfr_t c, v, h;
+        mpfr_inits2(256, c, v, h, (mpfr_ptr)0);
+        for (int r = 0; r < 3; ++r)
+            for (int j = 0; j < 32; ++j) {
+                mpfr_set_d(c, std::ldexp(1.0 + j / 32.0 + 1 / 64.0, r), MPFR_RNDN);
+                mpfr_cbrt(v, c, MPFR_RNDN);
+                hi[r][j] = mpfr_get_d(v, MPFR_RNDZ);
+                mpfr_sub_d(h, v, hi[r][j], MPFR_RNDN);
+                lo[r][j] = mpfr_get_d(h, MPFR_RNDN);
+                mpfr_cbrt(v, c, MPFR_RNDN);
+                mpfr_ui_div(v, 1, v, MPFR_RNDN);
+                ihi[r][j] = mpfr_get_d(v, MPFR_RNDZ);
+                mpfr_sub_d(h, v, ihi[r][j], MPFR_RNDN);
+                ilo[r][j] = mpfr_get_d(h, MPFR_RNDN);
+            }
+        mpfr_clears(c, v, h, (mpfr_ptr)0);
+    }
+};
+
+const CbrtTables64& cbrtTables64() {
+    static const CbrtTables64 t;
+    return t;
+}
+
+// t, H and L of the kernel for a normal x.
+struct Cbrt64Parts { double t, H, L; };
+Cbrt64Parts cbrtParts64(double x) {
+    const uint64_t X = bits(x);
+    const int j = int((X >> 47) & 31);
+    const double C = f64((X & 0x000FC00000000000ull) | 0xBFF0400000000000ull);
+    const double M = f64((X & 0x000FFFFFFFFFFFFFull) | 0xBFF0000000000000ull);
+    const double d = M - C;
+    const double t = (-64.0 / double(2 * j + 65)) * d;
+    const uint64_t E = (X >> 52) & 0x7FF;
+    const uint64_t q = (E * 5462) >> 14, r = E - 3 * q;
+    const double s = f64((((X >> 52) & 0x800) | 0x2AA) + q << 52);
+    return {t, cbrtTables64().hi[r][j] * s, cbrtTables64().lo[r][j] * s};
+}
+
+double cbrtCore64(int acc, double x) {
+    const Cbrt64Parts c = cbrtParts64(x);
+    const double t = c.t;
+    if (acc == 53) {
+        static const uint64_t as[8] = {0xBF9036DE5C9CC8E7ull, 0x3F93750AD588F115ull, 0xBF98090D6221A247ull,
+                                       0x3F9EE7113506AC12ull, 0xBFA511E8D2B3183Bull, 0x3FAF9ADD3C0CA458ull,
+                                       0xBFBC71C71C71C71Cull, 0x3FD5555555555555ull};
+        double Q = f64(as[0]);
+        for (int i = 1; i < 8; ++i) Q = Q * t + f64(as[i]);
+        return (Q * (c.H * t) + c.L) + c.H;
+    }
+    static const uint64_t as[6] = {0xBF980B1460624130ull, 0x3F9EE8E4463C649Dull, 0xBFA511E8C911A960ull,
+                                   0x3FAF9ADD36935873ull, 0xBFBC71C71C71D347ull, 0x3FD55555555555F1ull};
+    double Q = f64(as[0]);
+    for (int i = 1; i < 6; ++i) Q = Q * t + f64(as[i]);
+    return Q * (c.H * t) + c.H;
+}
+
+double pow2o3Core64(double x) {
+    static const uint64_t as[8] = {0xBF9036DE5C9CC8E7ull, 0x3F93750AD588F115ull, 0xBF98090D6221A247ull,
+                                   0x3F9EE7113506AC12ull, 0xBFA511E8D2B3183Bull, 0x3FAF9ADD3C0CA458ull,
+                                   0xBFBC71C71C71C71Cull, 0x3FD5555555555555ull};
+    const Cbrt64Parts c = cbrtParts64(x);
+    const double t = c.t, H = c.H;
+    double Q = f64(as[0]);
+    for (int i = 1; i < 8; ++i) Q = Q * t + f64(as[i]);
+    const double l = Q * (H * t) + c.L;
+    const double S = l + H;
+    const double e = ((H - S) + l) + (H - (S + (H - S)));
+    const double Sh = f64(bits(S) & 0xFFFFFFFFF8000000ull);
+    const double lam = e + (S - Sh);
+    return (((Sh + lam) * lam) + lam * Sh) + Sh * Sh;
+}
+
+}  // namespace
+
+double invCbrtCore64(double x) {
+    const uint64_t X = bits(x);
+    const int j = int((X >> 47) & 31);
+    const double C = f64((X & 0x000FC00000000000ull) | 0xBFF0400000000000ull);
+    const double M = f64((X & 0x000FFFFFFFFFFFFFull) | 0xBFF0000000000000ull);
+    const double t = (-64.0 / double(2 * j + 65)) * (M - C);
+    const uint64_t E = (X >> 52) & 0x7FF;
+    const uint64_t q = (E * 5462) >> 14, r = E - 3 * q;
+    const double S = f64(((((X >> 52) & 0x800) | 0x554) - q) << 52);
+    const double H = cbrtTables64().ihi[r][j] * S, L = cbrtTables64().ilo[r][j] * S;
+    static const uint64_t as[8] = {0x3FB791D4F50A7B47ull, 0xBFB9B33CA7A65562ull, 0x3FBC67C9DD3D11BBull,
+                                   0xBFBFF4C33F90EF5Full, 0x3FC26FABB85D0196ull, 0xBFC61F9ADD3C0CA3ull,
+                                   0x3FCC71C71C71C71Cull, 0xBFD5555555555555ull};
+    double Q = f64(as[0]);
+    for (int i = 1; i < 8; ++i) Q = Q * t + f64(as[i]);
+    return (Q * (H * t) + L) + H;
+}
+
+double invCbrt64(double x) {
+    const uint64_t X = bits(x), E = (X >> 52) & 0x7FF, sign = X & 0x8000000000000000ull;
+    if (E != 0 && E != 0x7FF) return invCbrtCore64(x);
+    if (E == 0 && (X & 0x7FFFFFFFFFFFFFFFull) == 0) return f64(X | 0x7FF0000000000000ull);
+    if (E == 0) return invCbrtCore64(x * 0x1p996) * 0x1p332;
+    if ((X & 0x000FFFFFFFFFFFFFull) == 0) return f64(sign);
+    return x + x;
+}
+
+double cbrt64(int acc, double x) {
+    const uint64_t X = bits(x), E = (X >> 52) & 0x7FF;
+    if (E == 0x7FF) return x + x;
+    if (E == 0 && (X & 0x7FFFFFFFFFFFFFFFull) == 0) return x;
+    if (E == 0) return cbrtCore64(acc, x * 0x1p996) * 0x1p-332;
+    return cbrtCore64(acc, x);
+}
+
+double pow2o3_64(int acc, double x) {
+    if (acc == 26) {
+        const double c = cbrt64(26, x);
+        return c * c;
+    }
+    const uint64_t X = bits(x), E = (X >> 52) & 0x7FF;
+    if (E == 0x7FF) return x * x;
+    if ((X & 0x7FFFFFFFFFFFFFFFull) == 0) return 0.0;
+    if (E == 0) return (pow2o3Core64(x * 0x1p996) * 0x1p-332) * 0x1p-332;
+    return pow2o3Core64(x);
+}
+
 }  // namespace arith_models
 }  // namespace vyrtest
