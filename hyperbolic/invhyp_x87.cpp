@@ -72,7 +72,10 @@ VYR_INLINE ext extLogAt(const Table& T, ext ln2, const ext* pw) {
 VYR_INLINE ext extLog(const Table& T, ext ln2, ext w) { return extLogAt(T, ln2, &w); }
 
 // The two elements of a pair, their steps interleaved (each element's
-// operations and their order are those of extLogAt).
+// operations and their order are those of extLogAt, except that the scale
+// 2^-63 goes onto rho_j on the integer side: rho_j is a normal double in
+// (1/2, 1], so rho_j 2^-63 is exact and F (rho_j 2^-63) is the same real
+// number as (F 2^-63) rho_j, rounded once).
 VYR_INLINE void extLog2(const Table& T, ext ln2, const ext* pw0, const ext* pw1, ext& L0, ext& L1) {
     uint64_t s0, s1;
     uint16_t x0, x1;
@@ -83,13 +86,22 @@ VYR_INLINE void extLog2(const Table& T, ext ln2, const ext* pw0, const ext* pw1,
     const int32_t e0 = int32_t(x0 & 0x7FFFu) - 16383, e1 = int32_t(x1 & 0x7FFFu) - 16383;
     const uint32_t j0 = checkedIndex<256>(uint32_t(s0 >> 55) & 0xFFu);
     const uint32_t j1 = checkedIndex<256>(uint32_t(s1 >> 55) & 0xFFu);
-    const ext r0 = (ext(int64_t(s0 & 0x007FFFFFFFFFFFFFull)) * 0x1p-63L) * ext(T.rec[j0][2]);
-    const ext r1 = (ext(int64_t(s1 & 0x007FFFFFFFFFFFFFull)) * 0x1p-63L) * ext(T.rec[j1][2]);
+    const double q0 = f64bits(bitsOf(T.rec[j0][2]) - (uint64_t(63) << 52));
+    const double q1 = f64bits(bitsOf(T.rec[j1][2]) - (uint64_t(63) << 52));
+    const ext r0 = ext(int64_t(s0 & 0x007FFFFFFFFFFFFFull)) * ext(q0);
+    const ext r1 = ext(int64_t(s1 & 0x007FFFFFFFFFFFFFull)) * ext(q1);
+    // Horner written out, each coefficient a memory operand of its add.
     ext P0 = ext(T.c[5]), P1 = ext(T.c[5]);
-    for (int k = 4; k >= 0; --k) {
-        P0 = P0 * r0 + ext(T.c[k]);
-        P1 = P1 * r1 + ext(T.c[k]);
-    }
+    P0 = P0 * r0 + ext(T.c[4]);
+    P1 = P1 * r1 + ext(T.c[4]);
+    P0 = P0 * r0 + ext(T.c[3]);
+    P1 = P1 * r1 + ext(T.c[3]);
+    P0 = P0 * r0 + ext(T.c[2]);
+    P1 = P1 * r1 + ext(T.c[2]);
+    P0 = P0 * r0 + ext(T.c[1]);
+    P1 = P1 * r1 + ext(T.c[1]);
+    P0 = P0 * r0 + ext(T.c[0]);
+    P1 = P1 * r1 + ext(T.c[0]);
     const ext B0 = (ext(e0) * ln2 + ext(T.rec[j0][0])) + ext(T.rec[j0][1]);
     const ext B1 = (ext(e1) * ln2 + ext(T.rec[j1][0])) + ext(T.rec[j1][1]);
     L0 = r0 * P0 + B0;
@@ -104,7 +116,11 @@ struct Base {
     static ext loadLn2() { return hyp::x87Ln2(); }
     static ext logOf(X87Call<K>& c, ext w) { return extLog(*c.table, c.ln2, w); }
     static void logOf2(X87Call<K>& c, const ext* w0, const ext* w1, ext& L0, ext& L1) {
-        extLog2(*c.table, c.ln2, w0, w1, L0, L1);
+        // ln 2 from the x87's own constant at each pair (the value the call
+        // loaded into c.ln2): one instruction instead of an extended load.
+        ext ln2;
+        __asm__ volatile("fldln2" : "=t"(ln2));
+        extLog2(*c.table, ln2, w0, w1, L0, L1);
     }
 };
 
@@ -198,6 +214,8 @@ struct Asinh : Base<Asinh> {
 };
 
 // ------------------------------------------------------------ Atanh
+alignas(8) const float kSignedHalf[2] = {0.5f, -0.5f};
+
 struct Atanh : Base<Atanh> {
     using Table = invhypx87::Table;
     __attribute__((noinline)) static const Table* tableAccessor() { return &kAtanhTable; }
@@ -217,9 +235,11 @@ struct Atanh : Base<Atanh> {
         w0 = -2.0L * (inv * a1) - 1.0L;
         w1 = -2.0L * (inv * a0) - 1.0L;
     }
+    // L > 0 (w > 1 + 2^-7 on every path that finishes here), and rounding
+    // to nearest is symmetric, so halving by -0.5 for a negative x gives the
+    // bits of the rounded half with the sign put on.
     static double finish(X87Call<Atanh>&, ext L, uint32_t marker) {
-        const double d = hyp::x87StoreDouble(L * 0.5L);
-        return f64bits(bitsOf(d) | uint64_t(marker) << 32);
+        return hyp::x87StoreDouble(L * ext(kSignedHalf[marker >> 31]));
     }
 
     static void scalar(X87Call<Atanh>& c, int32_t i, X87Slot* slot, uint32_t* marker) {

@@ -38,50 +38,83 @@ struct Kernel : FrameDefaults<Kernel<Compensated, T>> {
     // in the same order as alone.
     template <int N>
     VYR_INLINE static void method(const F64x4* x, F64x4* y, uint32_t* marked) {
+        if constexpr (!Compensated) plainMethod<N>(x, y, marked);
+        else compensatedMethod<N>(x, y, marked);
+    }
+
+    // The row of each lane: the mark of the special lanes and the interval
+    // index from the exponent and three fraction bits of |x|.
+    VYR_INLINE static uint32_t rowsOfLanes(const F64x4& x, const double* row[4]) {
+        const __m128i h = highWords(x);
+        const __m128i m = _mm_and_si128(h, _mm_set1_epi32(0x7FFE0000));  // exponent, three fraction bits
+        const __m128i special = _mm_or_si128(_mm_cmplt_epi32(m, _mm_set1_epi32(0x1FF00000)),
+                                             _mm_cmpgt_epi32(m, _mm_set1_epi32(0x7FE00000)));
+        __m128i d = _mm_sub_epi32(m, _mm_set1_epi32(0x3FBE0000));  // the high word of 0.1171875
+        d = _mm_min_epi32(_mm_max_epi32(d, _mm_setzero_si128()), _mm_set1_epi32(0x00760000));
+        hyp::rowsOf<60>(T, _mm_srli_epi32(d, 17), row);
+        return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(special)));
+    }
+
+    // Plain Horner with each pair of fields read just before its two
+    // steps (a 128-bit load per lane and field pair, one unpack per field),
+    // so that no transposed field waits on the stack.  Fields: d_n at 1 + n
+    // (n = 0 .. 10), -centre at 12.
+    template <int N>
+    VYR_INLINE static void plainMethod(const F64x4* x, F64x4* y, uint32_t* marked) {
+        const F64x4 signMask = F64x4::fromBits(0x8000000000000000);
+        const double* row[N][4];
+        F64x4 t[N], p[N];
+        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
+            marked[g] = rowsOfLanes(x[g], row[g]);
+            F64x4 c, pad;
+            hyp::gatherPair(row[g], 12, c, pad);
+            t[g] = andNot(signMask, x[g]) + c;
+        }
+        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
+            F64x4 lo, hi;
+            hyp::gatherPair(row[g], 10, lo, hi);
+            p[g] = hi * t[g] + lo;
+        }
+        _Pragma("GCC unroll 4") for (int q = 8; q >= 2; q -= 2)
+            _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
+                F64x4 lo, hi;
+                hyp::gatherPair(row[g], q, lo, hi);
+                p[g] = (p[g] * t[g] + hi) * t[g] + lo;
+            }
+        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
+            p[g] = p[g] * t[g] + hyp::gatherPair2nd(row[g], 0);
+            y[g] = opaque((p[g] | (x[g] & signMask)).v);
+        }
+    }
+
+    template <int N>
+    VYR_INLINE static void compensatedMethod(const F64x4* x, F64x4* y, uint32_t* marked) {
         F64x4 f[N][14], t[N];
         const F64x4 signMask = F64x4::fromBits(0x8000000000000000);
         _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
-            const __m128i h = highWords(x[g]);
-            const __m128i m = _mm_and_si128(h, _mm_set1_epi32(0x7FFE0000));  // exponent, three fraction bits
-            const __m128i special = _mm_or_si128(_mm_cmplt_epi32(m, _mm_set1_epi32(0x1FF00000)),
-                                                 _mm_cmpgt_epi32(m, _mm_set1_epi32(0x7FE00000)));
-            marked[g] = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(special)));
-            __m128i d = _mm_sub_epi32(m, _mm_set1_epi32(0x3FBE0000));  // the high word of 0.1171875
-            d = _mm_min_epi32(_mm_max_epi32(d, _mm_setzero_si128()), _mm_set1_epi32(0x00760000));
-            const __m128i k = _mm_srli_epi32(d, 17);
             const double* row[4];
-            hyp::rowsOf<60>(T, k, row);
-            // f[0] tlo, f[1] d0, f[2 + n] d_n (n = 1 .. 10), f[12] -centre;
-            // two fields per lane at a time (a 128-bit load each), one
-            // unpack per field.  A26 and A50 never read tlo.
-            if constexpr (Compensated) hyp::gatherPair(row, 0, f[g][0], f[g][1]);
-            else f[g][1] = hyp::gatherPair2nd(row, 0);
-            _Pragma("GCC unroll 8") for (int q = 2; q < 14; q += 2) hyp::gatherPair(row, q, f[g][q], f[g][q + 1]);
+            marked[g] = rowsOfLanes(x[g], row);
+            // f[0] tlo, f[1 + n] d_n (n = 0 .. 10), f[12] -centre; two
+            // fields per lane at a time (a 128-bit load each), one unpack
+            // per field.
+            _Pragma("GCC unroll 8") for (int q = 0; q < 14; q += 2) hyp::gatherPair(row, q, f[g][q], f[g][q + 1]);
             t[g] = andNot(signMask, x[g]) + f[g][12];
         }
-        if constexpr (!Compensated) {
-            F64x4 p[N];
-            _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) p[g] = f[g][11];
-            _Pragma("GCC unroll 10") for (int n = 9; n >= 0; --n)
-                _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) p[g] = p[g] * t[g] + f[g][n + 1];
-            _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) y[g] = p[g] | (x[g] & signMask);
-        } else {
-            F64x4 q[N];
-            _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) q[g] = f[g][11];
-            _Pragma("GCC unroll 8") for (int n = 9; n >= 2; --n)
-                _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) q[g] = q[g] * t[g] + f[g][n + 1];
-            const F64x4 split = F64x4::fromBits(0xFFFFFFFF00000000);
-            _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
-                const F64x4 P = (q[g] * t[g]) * t[g];
-                const F64x4 d1 = f[g][2], d0 = f[g][1];
-                const F64x4 d1h = d1 & split, d1l = d1 - d1h;
-                const F64x4 th = t[g] & split, tl = t[g] - th;
-                const F64x4 hh = d1h * th;  // 21 by 21 bits: exact
-                const F64x4 cross = d1l * th + (d1h * tl + d1l * tl);
-                const F64x4 S = hh + d0;
-                const F64x4 err = (d0 + (hh - S)) + (hh - (S + (hh - S)));
-                y[g] = (S + (((cross + P) + f[g][0]) + err)) | (x[g] & signMask);
-            }
+        F64x4 q[N];
+        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) q[g] = f[g][11];
+        _Pragma("GCC unroll 8") for (int n = 9; n >= 2; --n)
+            _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) q[g] = q[g] * t[g] + f[g][n + 1];
+        const F64x4 split = F64x4::fromBits(0xFFFFFFFF00000000);
+        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
+            const F64x4 P = (q[g] * t[g]) * t[g];
+            const F64x4 d1 = f[g][2], d0 = f[g][1];
+            const F64x4 d1h = d1 & split, d1l = d1 - d1h;
+            const F64x4 th = t[g] & split, tl = t[g] - th;
+            const F64x4 hh = d1h * th;  // 21 by 21 bits: exact
+            const F64x4 cross = d1l * th + (d1h * tl + d1l * tl);
+            const F64x4 S = hh + d0;
+            const F64x4 err = (d0 + (hh - S)) + (hh - (S + (hh - S)));
+            y[g] = (S + (((cross + P) + f[g][0]) + err)) | (x[g] & signMask);
         }
         // Every lane is computed, marked ones included (their flags are part
         // of the call's), before anything looks at the marks.
