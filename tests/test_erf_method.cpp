@@ -17,19 +17,6 @@ using namespace vyrtest;
 
 namespace {
 
-template <class T>
-T step(T x, int n) {
-    for (; n > 0; --n) x = std::nextafter(x, T(INFINITY));
-    for (; n < 0; ++n) x = std::nextafter(x, T(-INFINITY));
-    return x;
-}
-template <class T>
-void around(std::vector<T>& v, T x) {
-    for (int s : {-2, -1, 0, 1, 2}) {
-        v.push_back(step(x, s));
-        v.push_back(-step(x, s));
-    }
-}
 
 // The whole list in one call (mixed blocks and a tail), each element alone,
 // and each as a block of eight copies.
@@ -65,11 +52,11 @@ void expectMethodBulk(const char* name, UnaryFn<T> fn, const std::vector<T>& xs,
 std::vector<float> singleInputs() {
     std::vector<float> v;
     // Record boundaries: 0.03125 up to 4 in sixteenths of a binade.
-    for (int k = 0; k <= 114; ++k) around(v, f32(0x3CF80000u + uint32_t(k) * 0x80000u));
+    for (int k = 0; k <= 114; ++k) appendAround(v, f32(0x3CF80000u + uint32_t(k) * 0x80000u));
     // The screens (2^-62, the largest finite, 3.0 of A11) and the tiny path.
     for (uint32_t e : {0x20800000u, 0x7F7FFFFFu, 0x40400000u, 0x40800000u, 0x00800000u, 0x00000001u,
                        0x007FFFFFu, 0x1F000000u})
-        around(v, f32(e));
+        appendAround(v, f32(e));
     for (uint32_t b : {0u, 0x7F800000u, 0x7FC00000u, 0x7F800001u, 0x7FC12345u})
         for (uint32_t s : {0u, 0x80000000u}) v.push_back(f32(b | s));
     std::mt19937 rng(17);
@@ -85,13 +72,13 @@ std::vector<float> singleInputs() {
 std::vector<double> doubleInputs() {
     std::vector<double> v;
     // Record boundaries: 0.125 up to 6 in eighths of a binade.
-    for (int k = 0; k <= 46; ++k) around(v, f64(uint64_t(0x3FBE0000u + uint32_t(k) * 0x20000u) << 32));
+    for (int k = 0; k <= 46; ++k) appendAround(v, f64(uint64_t(0x3FBE0000u + uint32_t(k) * 0x20000u) << 32));
     // The screens (2^-512, the largest finite), the record-44 centre, and the
     // per-element routine's limits 2^-1034 and 1.971920364530142e-308.
     for (uint64_t e : {0x1FF0000000000000ull, 0x7FEFFFFFFFFFFFFFull, 0x4016D7DA46E4B314ull, 0x0000010000000000ull,
                        0x000E2DFC48DA77B5ull, 0x0010000000000000ull, 0x0000000000000001ull, 0x000FFFFFFFFFFFFFull,
                        0x4018000000000000ull})
-        around(v, f64(e));
+        appendAround(v, f64(e));
     v.push_back(5.6);
     for (uint64_t b : {0ull, 0x7FF0000000000000ull, 0x7FF8000000000000ull, 0x7FF0000000000001ull,
                        0x7FF8123456789ABCull})

@@ -18,27 +18,12 @@ using namespace vyrtest;
 
 namespace {
 
-template <class T>
-T next(T x, int steps) {
-    for (; steps > 0; --steps) x = std::nextafter(x, T(INFINITY));
-    for (; steps < 0; ++steps) x = std::nextafter(x, T(-INFINITY));
-    return x;
-}
-
-// x and its neighbours, both signs.
-template <class T>
-void around(std::vector<T>& v, T x) {
-    for (int s : {-2, -1, 0, 1, 2}) {
-        v.push_back(next(x, s));
-        v.push_back(-next(x, s));
-    }
-}
 
 std::vector<float> singleInputs(std::initializer_list<uint32_t> edges, uint32_t recordBase, uint32_t recordStep,
                                 int records) {
     std::vector<float> v;
-    for (uint32_t e : edges) around(v, f32(e));
-    for (int k = 0; k <= records + 1; ++k) around(v, f32(recordBase + uint32_t(k) * recordStep));
+    for (uint32_t e : edges) appendAround(v, f32(e));
+    for (int k = 0; k <= records + 1; ++k) appendAround(v, f32(recordBase + uint32_t(k) * recordStep));
     for (uint32_t b : {0u, 1u, 0x00800000u, 0x7F7FFFFFu, 0x7F800000u, 0x7FC00000u, 0x7F800001u, 0x7FC12345u})
         for (uint32_t s : {0u, 0x80000000u}) v.push_back(f32(b | s));
     std::mt19937 rng(5);
@@ -94,8 +79,8 @@ TEST(ErfcMethod, DoubleA26AndA50) {
     std::vector<double> xs;
     for (uint64_t e : {0x403A8B12FC6E4891ull, 0x403B39DC41E48BFDull, 0x403B39DC00000000ull, 0x403B39DD00000000ull,
                        0x403A8B1200000000ull, 0x403A000000000000ull, 0x3C80000000000000ull})
-        around(xs, f64(e));
-    for (int k = 0; k <= 29; ++k) around(xs, f64(uint64_t(0x3FCC0000u + uint32_t(k) * 0x40000u) << 32));
+        appendAround(xs, f64(e));
+    for (int k = 0; k <= 29; ++k) appendAround(xs, f64(uint64_t(0x3FCC0000u + uint32_t(k) * 0x40000u) << 32));
     for (uint64_t b : {0ull, 1ull, 0x7FF0000000000000ull, 0x7FF8000000000000ull, 0x7FF0000000000001ull,
                        0x7FEFFFFFFFFFFFFFull})
         for (uint64_t s : {0ull, 0x8000000000000000ull}) xs.push_back(f64(b | s));
@@ -128,12 +113,12 @@ TEST(CdfNormMethod, Single) {
 
 TEST(CdfNormMethod, DoubleA26) {
     std::vector<double> xs;
-    for (uint64_t e : {0x402095B059D67C4Cull, 0x3C90000000000000ull, 0x4044000000000000ull}) around(xs, f64(e));
+    for (uint64_t e : {0x402095B059D67C4Cull, 0x3C90000000000000ull, 0x4044000000000000ull}) appendAround(xs, f64(e));
     xs.push_back(f64(0xC042C27B05BF1A0Aull));  // L itself; below it the per-element routine
     for (int k = 0; k <= 30; ++k) {
         const double edge = f64(uint64_t(0x3FCC0000u + uint32_t(k) * 0x40000u) << 32);
         if (edge > 37.5) continue;
-        around(xs, edge);
+        appendAround(xs, edge);
     }
     std::mt19937_64 rng(7);
     std::uniform_real_distribution<double> wide(-37.5, 40.0), mid(-5.0, 5.0);

@@ -19,26 +19,13 @@ using namespace vyrtest;
 
 namespace {
 
-template <class T>
-T step(T x, int n) {
-    for (; n > 0; --n) x = std::nextafter(x, T(INFINITY));
-    for (; n < 0; ++n) x = std::nextafter(x, T(-INFINITY));
-    return x;
-}
-template <class T>
-void around(std::vector<T>& v, T x) {
-    for (int s : {-2, -1, 0, 1, 2}) {
-        v.push_back(step(x, s));
-        v.push_back(-step(x, s));
-    }
-}
 
 // The arguments x = 1 - y at the interval boundaries y = 2^e (1 + j/2^b),
 // with their neighbours.
 template <class T>
 void boundaries(std::vector<T>& v, int b, int lowestBinade) {
     for (int e = -1; e >= lowestBinade; --e)
-        for (int j = 0; j < (1 << b); ++j) around(v, T(1) - std::ldexp(T(1) + T(j) / T(1 << b), e));
+        for (int j = 0; j < (1 << b); ++j) appendAround(v, T(1) - std::ldexp(T(1) + T(j) / T(1 << b), e));
 }
 
 // The whole list in one call (mixed blocks and a tail), each element alone,
@@ -65,7 +52,7 @@ TEST(ErfInvMethod, Single) {
     std::vector<float> xs;
     boundaries(xs, 4, -24);
     for (uint32_t e : {0x33800000u, 0x3F800000u, 0x3F7FFFFFu, 0x00000001u, 0x007FFFFFu, 0x00800000u, 0x3F000000u})
-        around(xs, f32(e));
+        appendAround(xs, f32(e));
     for (uint32_t b : {0u, 0x7F800000u, 0x7FC00000u, 0x7F800001u, 0x7FC12345u, 0x40000000u})
         for (uint32_t s : {0u, 0x80000000u}) xs.push_back(f32(b | s));
     std::mt19937 rng(31);
@@ -87,7 +74,7 @@ TEST(ErfInvMethod, Double) {
     for (uint64_t e : {0x3CA0000000000000ull, 0x3CA00000FFFFFFFFull, 0x3CA0000100000000ull, 0x3FF0000000000000ull,
                        0x3FEFFFFFFFFFFFFFull, 0x3DC0000000000000ull, 0x0000000000000001ull, 0x000FFFFFFFFFFFFFull,
                        0x0010000000000000ull, 0x0012000000000000ull, 0x3FE0000000000000ull})
-        around(xs, f64(e));
+        appendAround(xs, f64(e));
     for (uint64_t b : {0ull, 0x7FF0000000000000ull, 0x7FF8000000000000ull, 0x7FF0000000000001ull,
                        0x7FF8123456789ABCull, 0x4000000000000000ull})
         for (uint64_t s : {0ull, 0x8000000000000000ull}) xs.push_back(f64(b | s));
@@ -132,17 +119,17 @@ std::vector<T> complementInputs(int lowestBinade, T scale, std::initializer_list
     for (int e = -1; e >= lowestBinade; --e)
         for (int j = 0; j < 16; ++j) {
             const T y = std::ldexp(T(1) + T(j) / T(16), e);
-            around(v, scale * y);
-            around(v, T(2) * scale - scale * y);
+            appendAround(v, scale * y);
+            appendAround(v, T(2) * scale - scale * y);
         }
-    for (T e : edges) around(v, e);
+    for (T e : edges) appendAround(v, e);
     std::mt19937_64 rng(seed);
     std::uniform_real_distribution<double> mid(0.0, 2.0 * double(scale));
     for (int i = 0; i < 4000; ++i) v.push_back(T(mid(rng)));
     for (int e = lowestBinade - 1; e > (sizeof(T) == 4 ? -150 : -1075); --e)
         v.push_back(std::ldexp(T(1) + T(double(rng() >> 12) * 0x1p-52), e));
     for (T x : {T(0), T(1), T(2), T(0.5), T(INFINITY), T(NAN), T(2.5), std::numeric_limits<T>::denorm_min()})
-        around(v, x);
+        appendAround(v, x);
     return v;
 }
 

@@ -450,6 +450,22 @@ void expectPositionIndependent(BinaryFn<T> fn, const char* name, const std::vect
 inline bool sameBits(float a, float b) { return bits(a) == bits(b); }
 inline bool sameBits(double a, double b) { return bits(a) == bits(b); }
 
+// x moved by n representable values (toward +inf for n > 0).
+template <class T>
+T stepUlps(T x, int n) {
+    for (; n > 0; --n) x = std::nextafter(x, T(INFINITY));
+    for (; n < 0; ++n) x = std::nextafter(x, T(-INFINITY));
+    return x;
+}
+// x and its two neighbours on each side, with both signs, appended to v.
+template <class T>
+void appendAround(std::vector<T>& v, T x) {
+    for (int s : {-2, -1, 0, 1, 2}) {
+        v.push_back(stepUlps(x, s));
+        v.push_back(-stepUlps(x, s));
+    }
+}
+
 }  // namespace vyrtest
 
 #endif
