@@ -59,6 +59,14 @@ struct Head {
     uint32_t se;
     uint64_t sig;
 };
+// Two extended results returned in two x87 registers (a pair such as sine
+// and cosine), not through memory.
+inline __complex__ long double pairOf(long double a, long double b) {
+    __complex__ long double r;
+    __real__ r = a;
+    __imag__ r = b;
+    return r;
+}
 inline Head headOf(long double x) { return {signExp(x), significand(x)}; }
 inline Head headOf(double d) {
     uint64_t b;

@@ -275,19 +275,13 @@ void extSinhCosh(long double x, long double* sh, long double* ch) {
 __complex__ long double extSinhCoshPair(long double x) {
     long double s, c;
     sinhCoshBody(x, ext80::headOf(x), s, c);
-    __complex__ long double r;
-    __real__ r = s;
-    __imag__ r = c;
-    return r;
+    return ext80::pairOf(s, c);
 }
 
 __complex__ long double extSinhCoshPairD(double d) {
     long double s, c;
     sinhCoshBody((long double)d, ext80::headOf(d), s, c);
-    __complex__ long double r;
-    __real__ r = s;
-    __imag__ r = c;
-    return r;
+    return ext80::pairOf(s, c);
 }
 
 long double extSinh(long double x) {

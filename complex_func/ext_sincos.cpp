@@ -319,19 +319,13 @@ void extSinCos(long double x, long double* s, long double* c) {
 __complex__ long double extSinCosPair(long double x) {
     long double ss, cc;
     sinCosBody(x, ext80::headOf(x), ss, cc);
-    __complex__ long double r;
-    __real__ r = ss;
-    __imag__ r = cc;
-    return r;
+    return ext80::pairOf(ss, cc);
 }
 
 __complex__ long double extSinCosPairD(double d) {
     long double ss, cc;
     sinCosBody((long double)d, ext80::headOf(d), ss, cc);
-    __complex__ long double r;
-    __real__ r = ss;
-    __imag__ r = cc;
-    return r;
+    return ext80::pairOf(ss, cc);
 }
 
 int32_t extReducePio4(long double x, double* out) {
