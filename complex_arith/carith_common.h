@@ -26,36 +26,7 @@ namespace vyr::carith {
 // exit only if it had to be changed.  A caller without denormals-are-zero
 // sees exactly the MXCSR guard of the other families.
 template <int32_t X87Target = kNoX87>
-class ExactTailGuard {
-public:
-    ExactTailGuard() {
-        if constexpr (X87Target >= 0) {
-            savedCw_ = x87ControlWord();
-            if ((savedCw_ & 0x0F00u) != uint32_t(X87Target)) {
-                setX87ControlWord(uint16_t((savedCw_ & 0xF0FFu) | uint32_t(X87Target)));
-                x87Changed_ = true;
-            }
-        }
-        savedCsr_ = _mm_getcsr();
-        if ((savedCsr_ & 0xE040u) != 0) {
-            _mm_setcsr(savedCsr_ & 0xFFFF1FBFu);
-            sseChanged_ = true;
-        }
-    }
-    ~ExactTailGuard() {
-        if constexpr (X87Target >= 0)
-            if (x87Changed_) setX87ControlWord(savedCw_);
-        if (sseChanged_) _mm_setcsr(savedCsr_);
-    }
-    ExactTailGuard(const ExactTailGuard&) = delete;
-    ExactTailGuard& operator=(const ExactTailGuard&) = delete;
-
-private:
-    uint32_t savedCsr_ = 0;
-    uint16_t savedCw_ = 0;
-    bool sseChanged_ = false;
-    bool x87Changed_ = false;
-};
+using ExactTailGuard = VyrFpModeGuard<0x0000, X87Target, 0xE040u>;
 
 // ------------------------------------------------------------ ordered ops
 // When both operands of an SSE addition or multiplication are NaNs the first

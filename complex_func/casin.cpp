@@ -39,7 +39,6 @@ inline Kind kindOf(double v) {
 }
 using cbits::signOf;
 using cbits::withSign;
-inline double negateUnlessNan(double v) { return kindOf(v) == kNan ? v : cbits::flipSign(v); }
 inline bool belowOne(double v) { return (bitsOf(v) & 0x7FF0000000000000ull) < 0x3FF0000000000000ull; }
 
 // A sum formed only for its flags (inexact by default).
@@ -123,8 +122,8 @@ Vyr64fc cplxAsinh(Vyr64fc z) {
 }
 
 Vyr64fc cplxAsin(Vyr64fc z) {
-    const Vyr64fc w = cplxAsinh({negateUnlessNan(z.im), z.re});
-    return {w.im, negateUnlessNan(w.re)};
+    const Vyr64fc w = cplxAsinh({cbits::flipSignUnlessNan(z.im), z.re});
+    return {w.im, cbits::flipSignUnlessNan(w.re)};
 }
 
 }  // namespace vyr

@@ -35,8 +35,6 @@ using cbits::isSubnormal;
 using cbits::isZero;
 inline double copySign(double a, double s) { return cbits::withSignOf(a, s); }
 // The sign bit inverted unless d is a NaN.
-inline double negNotNan(double d) { return isNan(d) ? d : cbits::flipSign(d); }
-
 // A sum formed only to raise its IEEE conditions.
 inline void raiseInexactWith(double a, double b) { (void)fp::add(a, b); }
 
@@ -116,9 +114,9 @@ Vyr64fc cplxAtanh(Vyr64fc z) {
 }
 
 Vyr64fc cplxAtan(Vyr64fc z) {
-    const Vyr64fc w = {negNotNan(z.im), z.re};
+    const Vyr64fc w = {cbits::flipSignUnlessNan(z.im), z.re};
     const Vyr64fc u = cplxAtanh(w);
-    return {u.im, negNotNan(u.re)};
+    return {u.im, cbits::flipSignUnlessNan(u.re)};
 }
 
 }  // namespace vyr

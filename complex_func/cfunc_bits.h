@@ -25,6 +25,8 @@ inline bool isSubnormal(double v) { return (bitsOf(v) & kExpMask) == 0 && (bitsO
 inline double withSign(double mag, bool neg) { return f64bits((bitsOf(mag) & ~kSign) | (uint64_t(neg) << 63)); }
 inline double withSignOf(double mag, double s) { return f64bits((bitsOf(mag) & ~kSign) | (bitsOf(s) & kSign)); }
 inline double flipSign(double v) { return f64bits(bitsOf(v) ^ kSign); }
+// -v, except that a NaN keeps its sign.
+inline double flipSignUnlessNan(double v) { return isNan(v) ? v : flipSign(v); }
 
 // Underflow and inexact when a part of the result is subnormal (the square
 // of the smallest normal double); the result passes through unchanged.

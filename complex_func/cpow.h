@@ -9,8 +9,8 @@ namespace vyr {
 
 // a raised to b: the logarithm of a rounded to double, the product with b
 // in SSE double precision rounded to nearest (the caller's flush-to-zero
-// and denormals-are-zero aside), then the extended exponential.  Expects the x87 control word at 64-bit precision with
-// rounding to nearest.
+// and denormals-are-zero aside), then the extended exponential.  Expects
+// the x87 control word at 64-bit precision with rounding to nearest.
 Vyr64fc cplxPow(Vyr64fc a, Vyr64fc b);
 
 }  // namespace vyr

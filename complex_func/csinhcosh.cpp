@@ -26,8 +26,6 @@ using cbits::signOf;
 
 inline double signedZero(bool neg) { return cbits::withSign(0.0, neg); }
 // The sign bit flipped, except on a NaN.
-inline double flipNonNan(double d) { return cbits::isNan(d) ? d : cbits::flipSign(d); }
-
 enum Kind { kZero, kSubnormal, kNormal, kInf, kNaN };
 
 inline uint32_t expOf(double d) { return cbits::expField(d); }
@@ -189,11 +187,11 @@ Vyr64fc cplxSinh(Vyr64fc z) {
     return cbits::raiseUnderflowIfSubnormal(r);
 }
 
-Vyr64fc cplxCos(Vyr64fc z) { return cplxCosh({flipNonNan(z.im), z.re}); }
+Vyr64fc cplxCos(Vyr64fc z) { return cplxCosh({cbits::flipSignUnlessNan(z.im), z.re}); }
 
 Vyr64fc cplxSin(Vyr64fc z) {
-    const Vyr64fc u = cplxSinh({flipNonNan(z.im), z.re});
-    return {u.im, flipNonNan(u.re)};
+    const Vyr64fc u = cplxSinh({cbits::flipSignUnlessNan(z.im), z.re});
+    return {u.im, cbits::flipSignUnlessNan(u.re)};
 }
 
 }  // namespace vyr

@@ -36,8 +36,6 @@ inline double signedZero(bool neg) { return cbits::withSign(0.0, neg); }
 inline double one(double d) { return kOnes[signOf(d)]; }
 
 // The sign bit flipped, except on a NaN.
-inline double flipNonNan(double d) { return cbits::isNan(d) ? d : cbits::flipSign(d); }
-
 // The double steps of the special rows run in SSE under the caller's MXCSR
 // for their flags and values.
 using fp::mul;
@@ -117,8 +115,8 @@ Vyr64fc cplxTanh(Vyr64fc z) {
 }
 
 Vyr64fc cplxTan(Vyr64fc z) {
-    const Vyr64fc u = cplxTanh({flipNonNan(z.im), z.re});
-    return {u.im, flipNonNan(u.re)};
+    const Vyr64fc u = cplxTanh({cbits::flipSignUnlessNan(z.im), z.re});
+    return {u.im, cbits::flipSignUnlessNan(u.re)};
 }
 
 }  // namespace vyr

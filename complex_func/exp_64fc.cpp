@@ -43,9 +43,11 @@ VYR_INLINE uint32_t elementMask(uint32_t laneMask) {
 // Under the caller's flush-to-zero or denormals-are-zero the low parts of a
 // small imaginary part (below 2^-968, where Pl * S' or a product by a
 // subnormal y is subnormal) are flushed or read as zero, and a normal result
-// can come out as zero (e^100 y for a subnormal y) or short of its low bits
-// (a relative 2^-21 near 2^-1000).  Those elements, and only in these modes,
-// are handed to the kernel like the screened ones.
+// can come out as zero (e^100 y for a subnormal y under flush-to-zero) or
+// short of its low bits (a relative 2^-21 near 2^-1000).  Those elements,
+// and only in these modes, are handed to the kernel like the screened ones.
+// Under denormals-are-zero a subnormal y is itself zero, as it is to every
+// operation of the caller, and e^x y is then zero.
 VYR_INLINE uint32_t flushedLanes(F64x4 y, F64x4 im) {
     if ((_mm_getcsr() & 0x8040u) == 0) return 0;
     const F64x4 small = _mm256_cmp_pd(im & b4(kMag), k4(f64c(0x0370000000000000)), _CMP_LT_OQ);  // 2^-968

@@ -2,7 +2,6 @@
 // small arguments, a square-root series near 1 for the cosine, and above
 // that the logarithm of a two-part value a + sqrt(a^2 +- 1) taken on the
 // logarithm breakpoints of the extended logarithm.
-#include "kernel/table_index.h"
 #include "complex_func/ext_asinh.h"
 
 #include <stdint.h>
@@ -12,6 +11,7 @@
 #include "complex_func/ext80.h"
 #include "complex_func/ext_sqrt.h"
 #include "kernel/fpflags.h"
+#include "kernel/table_index.h"
 
 namespace vyr {
 namespace {

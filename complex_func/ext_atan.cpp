@@ -4,7 +4,6 @@
 // high and a low part.  Inverse hyperbolic tangent: odd polynomials below
 // 0.25 (the leading terms split so their products are exact), and
 // 0.5*ln((1 + a)/(1 - a)) with a table logarithm from 0.25 to 1.
-#include "kernel/table_index.h"
 #include "complex_func/ext_atan.h"
 
 #include <stdint.h>
@@ -12,6 +11,7 @@
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
 #include "kernel/fpflags.h"
+#include "kernel/table_index.h"
 
 namespace vyr {
 namespace {

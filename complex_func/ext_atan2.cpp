@@ -5,10 +5,10 @@
 // with numerator, denominator and reciprocal carried in two parts.
 #include <stdint.h>
 
-#include "kernel/table_index.h"
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
 #include "kernel/fpflags.h"
+#include "kernel/table_index.h"
 
 namespace vyr {
 namespace {

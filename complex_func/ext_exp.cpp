@@ -9,10 +9,10 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "kernel/table_index.h"
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
 #include "kernel/fpflags.h"
+#include "kernel/table_index.h"
 
 namespace vyr {
 namespace {

@@ -9,7 +9,6 @@
 // sums; beyond, e^-|x| is below 2^-75 of e^|x| and only e^|x|/2 is formed,
 // scaled in two exact steps so that no intermediate leaves the extended
 // range.  x87 arithmetic, 64-bit significand, round to nearest.
-#include "kernel/table_index.h"
 #include "complex_func/ext_hyp.h"
 
 #include <stdint.h>
@@ -17,6 +16,7 @@
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
 #include "kernel/fpflags.h"
+#include "kernel/table_index.h"
 
 namespace vyr {
 namespace {

@@ -5,11 +5,11 @@
 // the relative error small.  x87 arithmetic, 64-bit significand, nearest.
 #include <stdint.h>
 
-#include "kernel/table_index.h"
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
 #include "kernel/fpflags.h"
 #include "kernel/simd.h"
+#include "kernel/table_index.h"
 
 namespace vyr {
 namespace {

@@ -8,7 +8,6 @@
 // quarter turns give -cot r.  The short heads (pi/4 parts, pi/64 head,
 // table heads of 24 bits, splits of 15-16 bits) keep the leading products
 // exact.  x87 arithmetic, 64-bit significand, round to nearest.
-#include "kernel/table_index.h"
 #include "complex_func/ext_tan.h"
 
 #include <stdint.h>
@@ -16,6 +15,7 @@
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
 #include "kernel/fpflags.h"
+#include "kernel/table_index.h"
 
 namespace vyr {
 namespace {

@@ -146,7 +146,7 @@ struct LnKernel32 : FrameDefaults<LnKernel32<Level>> {
         lanes<Level>(x, y, r0, r1);
         out->re = _mm256_cvtss_f32(r0);
         out->im = _mm_cvtss_f32(_mm_shuffle_ps(_mm256_castps256_ps128(r0), _mm256_castps256_ps128(r0), 1));
-        return (screen<Level::kDazScreen>(x, y) & 1u) != 0;
+        return false;
     }
     static VyrStatus special(const TS* x, TD* r) {
         *r = lnElem(*x);

@@ -18,10 +18,10 @@
 //          Domain errors (status 19) of a block reported before its poles
 //          (status 18).
 #include "hyperbolic/hyp_common.h"
-#include "hyperbolic/hyp_paired.h"
 #include "hyperbolic/hyp_tables.h"
 #include "hyperbolic/hyp_table_data.h"
 #include "kernel/frame_guarded.h"
+#include "kernel/frame_paired.h"
 
 namespace vyr {
 namespace invhyp64 {
@@ -309,8 +309,8 @@ struct Asinh {
 
 using namespace vyr::invhyp64;
 
-VYR_IMPL(Acosh_64f_A26)(const double* pSrc, double* pDst, int32_t len) { return vyr::hyp::runGuardedSlowPaired<Acosh<26>>(pSrc, pDst, len); }
-VYR_IMPL(Acosh_64f_A50)(const double* pSrc, double* pDst, int32_t len) { return vyr::hyp::runGuardedSlowPaired<Acosh<50>>(pSrc, pDst, len); }
+VYR_IMPL(Acosh_64f_A26)(const double* pSrc, double* pDst, int32_t len) { return vyr::runGuardedSlowPaired<Acosh<26>>(pSrc, pDst, len); }
+VYR_IMPL(Acosh_64f_A50)(const double* pSrc, double* pDst, int32_t len) { return vyr::runGuardedSlowPaired<Acosh<50>>(pSrc, pDst, len); }
 VYR_IMPL(Asinh_64f_A26)(const double* pSrc, double* pDst, int32_t len) { return vyr::runGuarded<Asinh<26>>(pSrc, pDst, len); }
 VYR_IMPL(Asinh_64f_A50)(const double* pSrc, double* pDst, int32_t len) { return vyr::runGuarded<Asinh<50>>(pSrc, pDst, len); }
 VYR_IMPL(Atanh_64f_A26)(const double* pSrc, double* pDst, int32_t len) { return vyr::runGuarded<Atanh<26>>(pSrc, pDst, len); }

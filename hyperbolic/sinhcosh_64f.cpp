@@ -18,8 +18,8 @@
 // mode guard; only the reduction integer n is rounded to nearest in every
 // mode, so r stays on the interval its polynomial is fitted on.  The last len mod 8 elements go one by one through the same
 // steps.
-#include "hyperbolic/hyp_paired.h"
 #include "hyperbolic/sinhcosh_special.h"
+#include "kernel/frame_paired.h"
 
 namespace vyr {
 namespace sinhcosh {
@@ -193,9 +193,9 @@ using CoshA53 = Kernel<Fn::Cosh, Method::CoshA53, hyptab::exp2Table64_64f_Cosh64
 
 using namespace vyr::sinhcosh::s64;
 
-VYR_IMPL(Sinh_64f_A26)(const double* pSrc, double* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<SinhA26>(pSrc, pDst, len); }
-VYR_IMPL(Sinh_64f_A50)(const double* pSrc, double* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<SinhA50>(pSrc, pDst, len); }
-VYR_IMPL(Sinh_64f_A53)(const double* pSrc, double* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<SinhA53>(pSrc, pDst, len); }
-VYR_IMPL(Cosh_64f_A26)(const double* pSrc, double* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<CoshA26>(pSrc, pDst, len); }
-VYR_IMPL(Cosh_64f_A50)(const double* pSrc, double* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<CoshA50>(pSrc, pDst, len); }
-VYR_IMPL(Cosh_64f_A53)(const double* pSrc, double* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<CoshA53>(pSrc, pDst, len); }
+VYR_IMPL(Sinh_64f_A26)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnaryPaired<SinhA26>(pSrc, pDst, len); }
+VYR_IMPL(Sinh_64f_A50)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnaryPaired<SinhA50>(pSrc, pDst, len); }
+VYR_IMPL(Sinh_64f_A53)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnaryPaired<SinhA53>(pSrc, pDst, len); }
+VYR_IMPL(Cosh_64f_A26)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnaryPaired<CoshA26>(pSrc, pDst, len); }
+VYR_IMPL(Cosh_64f_A50)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnaryPaired<CoshA50>(pSrc, pDst, len); }
+VYR_IMPL(Cosh_64f_A53)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnaryPaired<CoshA53>(pSrc, pDst, len); }

@@ -16,10 +16,10 @@
 //             of 4.  A block holding an infinity or a NaN takes every
 //             result from a branch-free class selection.
 #include "hyperbolic/hyp_common.h"
-#include "hyperbolic/hyp_paired.h"
 #include "hyperbolic/hyp_table_data.h"
 #include "hyperbolic/hyp_tables.h"
 #include "kernel/frame_guarded.h"
+#include "kernel/frame_paired.h"
 
 namespace vyr {
 namespace tanh32 {
@@ -206,8 +206,8 @@ struct TanhA24 {
 
 using namespace vyr::tanh32;
 
-VYR_IMPL(Tanh_32f_A11)(const float* pSrc, float* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<TanhA11>(pSrc, pDst, len); }
-VYR_IMPL(Tanh_32f_A21)(const float* pSrc, float* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<TanhA21>(pSrc, pDst, len); }
+VYR_IMPL(Tanh_32f_A11)(const float* pSrc, float* pDst, int32_t len) { return vyr::runUnaryPaired<TanhA11>(pSrc, pDst, len); }
+VYR_IMPL(Tanh_32f_A21)(const float* pSrc, float* pDst, int32_t len) { return vyr::runUnaryPaired<TanhA21>(pSrc, pDst, len); }
 VYR_IMPL(Tanh_32f_A24)(const float* pSrc, float* pDst, int32_t len) { return vyr::runGuarded<TanhA24>(pSrc, pDst, len); }
 
 const double (*vyr::hyptab::tanhPieceTable_32f())[7] { return vyr::tanh32::kTanhA24Table.rec; }

@@ -17,9 +17,9 @@
 // for the tiny ones, +-1 for the huge ones and the infinities, the quiet
 // NaN of x.  Nothing is reported.
 #include "hyperbolic/hyp_common.h"
-#include "hyperbolic/hyp_paired.h"
 #include "hyperbolic/hyp_tables.h"
 #include "kernel/frame.h"
+#include "kernel/frame_paired.h"
 
 namespace vyr {
 namespace tanh64 {
@@ -176,6 +176,6 @@ using TanhA53 = Kernel<true, hyptab::tanhPieceTable_64f_A53>;
 
 using namespace vyr::tanh64;
 
-VYR_IMPL(Tanh_64f_A26)(const double* pSrc, double* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<TanhA26>(pSrc, pDst, len); }
-VYR_IMPL(Tanh_64f_A50)(const double* pSrc, double* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<TanhA50>(pSrc, pDst, len); }
-VYR_IMPL(Tanh_64f_A53)(const double* pSrc, double* pDst, int32_t len) { return vyr::hyp::runUnaryPaired<TanhA53>(pSrc, pDst, len); }
+VYR_IMPL(Tanh_64f_A26)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnaryPaired<TanhA26>(pSrc, pDst, len); }
+VYR_IMPL(Tanh_64f_A50)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnaryPaired<TanhA50>(pSrc, pDst, len); }
+VYR_IMPL(Tanh_64f_A53)(const double* pSrc, double* pDst, int32_t len) { return vyr::runUnaryPaired<TanhA53>(pSrc, pDst, len); }

@@ -297,28 +297,9 @@ VYR_INLINE void tanElemLanes(const float* x, float* r) {
     const I<G> neg = israi<31>(hiWords(X));
     // Below 12800 the argument itself (L = 0, q = 0); above, the short
     // reduction, regime by regime.
-    V<G> D = X, L = V<G>(0.0);
-    I<G> q = iset<G>(0);
-    const V<G> reduce = cmpGe(a, V<G>(12800.0));
-    if (any(reduce)) {
-        const V<G> big = cmpGe(a, V<G>(0x1p30));
-        const V<G> cw = andNot(big, reduce);
-        if (any(cw)) {
-            V<G> Dc;
-            I<G> qc;
-            reduceCodyWaiteLanes(select(big, V<G>(12800.0), a), sigma, neg, Dc, qc);
-            D = select(cw, Dc, D);
-            q = ior(q, iand(qc, hiWords(cw)));
-        }
-        if (any(big)) {
-            V<G> Dp, Lp;
-            I<G> qp;
-            reducePayneHanekLanes(select(big, a, V<G>(0x1p30)), sigma, neg, Dp, Lp, qp);
-            D = select(big, Dp, D);
-            L = select(big, Lp, L);
-            q = ior(q, iand(qp, hiWords(big)));
-        }
-    }
+    V<G> D, L;
+    I<G> q;
+    reduceOuterLanes(X, a, sigma, neg, 12800.0, D, L, q);
     // Indices and records.
     const V<G> m = D * V<G>(k32OverPi);
     const V<G> t = nearestPlus(m, V<G>(kShifter));

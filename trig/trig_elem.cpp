@@ -309,28 +309,9 @@ VYR_INLINE void sinCosElemLanes(const float* x, float* ps, float* pcos) {
     const V<G> sigma = select(cmpLt(X, V<G>(0.0)), V<G>(-1.0), V<G>(1.0));
     const I<G> neg = israi<31>(hiWords(X));
     // Outer reduction from 2^17 up (the short form: rLo = +0 below 2^30).
-    V<G> R = X, Rl = V<G>(0.0);
-    I<G> q = iset<G>(0);
-    const V<G> reduce = cmpGe(a, V<G>(0x1p17));
-    if (any(reduce)) {
-        const V<G> big = cmpGe(a, V<G>(0x1p30));
-        const V<G> cw = andNot(big, reduce);
-        if (any(cw)) {
-            V<G> Dc;
-            I<G> qc;
-            reduceCodyWaiteLanes(select(big, V<G>(0x1p17), a), sigma, neg, Dc, qc);
-            R = select(cw, Dc, R);
-            q = ior(q, iand(qc, hiWords(cw)));
-        }
-        if (any(big)) {
-            V<G> Dp, Lp;
-            I<G> qp;
-            reducePayneHanekLanes(select(big, a, V<G>(0x1p30)), sigma, neg, Dp, Lp, qp);
-            R = select(big, Dp, R);
-            Rl = select(big, Lp, Rl);
-            q = ior(q, iand(qp, hiWords(big)));
-        }
-    }
+    V<G> R, Rl;
+    I<G> q;
+    reduceOuterLanes(X, a, sigma, neg, 0x1p17, R, Rl, q);
     // Inner reduction to a multiple of pi/32 and the two polynomials.
     const V<G> t = nearestPlus(R * V<G>(k32OverPi), V<G>(kShifter));
     const I<G> kInt = loWords(t);

@@ -318,6 +318,38 @@ VYR_INLINE void reducePayneHanekLanes(V<G> a, V<G> sigma, I<G> neg, V<G>& Dout, 
     Lout = sigma * Rl;
 }
 
+// The outer reduction of every lane at or above `from`, regime by regime
+// (the short form below 2^30, the table-driven one from there); the other
+// lanes keep D = x, L = 0 and q = 0.  The table-driven regime sees its own
+// lanes' arguments only (the rest are given 2^30); the short one also
+// reduces the lanes below `from`, whose values are dropped (the callers'
+// lanes all lie far above the quadrant, where that raises nothing more).
+template <int G>
+VYR_INLINE void reduceOuterLanes(V<G> X, V<G> a, V<G> sigma, I<G> neg, double from, V<G>& D, V<G>& L, I<G>& q) {
+    D = X;
+    L = V<G>(0.0);
+    q = iset<G>(0);
+    const V<G> reduce = cmpGe(a, V<G>(from));
+    if (!any(reduce)) return;
+    const V<G> big = cmpGe(a, V<G>(0x1p30));
+    const V<G> cw = andNot(big, reduce);
+    if (any(cw)) {
+        V<G> Dc;
+        I<G> qc;
+        reduceCodyWaiteLanes(select(big, V<G>(from), a), sigma, neg, Dc, qc);
+        D = select(cw, Dc, D);
+        q = ior(q, iand(qc, hiWords(cw)));
+    }
+    if (any(big)) {
+        V<G> Dp, Lp;
+        I<G> qp;
+        reducePayneHanekLanes(select(big, a, V<G>(0x1p30)), sigma, neg, Dp, Lp, qp);
+        D = select(big, Dp, D);
+        L = select(big, Lp, L);
+        q = ior(q, iand(qp, hiWords(big)));
+    }
+}
+
 }  // namespace triglanes
 }  // namespace vyr
 

@@ -18,16 +18,17 @@ inline uint16_t x87ControlWord() {
 inline void setX87ControlWord(uint16_t cw) { __asm__ volatile("fldcw %0" : : "m"(cw)); }
 
 // SseTarget: 0x0000 (nearest, no flush) or 0x6000 (toward zero, no flush), or
-// kNoSse.  X87Target: 0x0200 (53-bit, nearest) or 0x0300 (64-bit, nearest),
-// or kNoX87.
-template <int32_t SseTarget, int32_t X87Target>
+// kNoSse; the MXCSR bits under SseMask (rounding control and flush-to-zero,
+// or with 0x0040 denormals-are-zero too) are made SseTarget.  X87Target:
+// 0x0200 (53-bit, nearest) or 0x0300 (64-bit, nearest), or kNoX87.
+template <int32_t SseTarget, int32_t X87Target, uint32_t SseMask = 0xE000u>
 class VyrFpModeGuard {
 public:
     VyrFpModeGuard() {
         if constexpr (SseTarget >= 0) {
             savedCsr_ = _mm_getcsr();
-            if ((savedCsr_ & 0xE000u) != uint32_t(SseTarget)) {
-                _mm_setcsr((savedCsr_ & 0xFFFF1FFFu) | uint32_t(SseTarget));
+            if ((savedCsr_ & SseMask) != uint32_t(SseTarget)) {
+                _mm_setcsr((savedCsr_ & ~SseMask) | uint32_t(SseTarget));
                 sseChanged_ = true;
             }
         }

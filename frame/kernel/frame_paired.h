@@ -1,5 +1,5 @@
-// The element frame of Tanh (unguarded), Sinh and Cosh with two blocks
-// computed side by side: their long chains are independent, and interleaving
+// The element frame (and the guarded slow-path frame) with two blocks
+// computed side by side (Tanh, Sinh, Cosh, Acosh): their long chains are independent, and interleaving
 // them fills the latency of each step.  Each block is still a block of its
 // own: its marked lanes go through the per-element step in ascending order
 // and its results are stored before the next block's are, and the elements
@@ -10,17 +10,17 @@
 // being equal to it; such calls run the plain frame, block after block.
 // After a marked block (whose special step may report) the blocks of its
 // group that follow it are loaded and computed again.
-#ifndef VYR_HYPERBOLIC_HYP_PAIRED_H
-#define VYR_HYPERBOLIC_HYP_PAIRED_H
+#ifndef VYR_KERNEL_FRAME_PAIRED_H
+#define VYR_KERNEL_FRAME_PAIRED_H
 
 #include <stdint.h>
 #include <string.h>
 
 #include "kernel/frame.h"
+#include "kernel/frame_batched.h"
 #include "kernel/frame_guarded.h"
 
 namespace vyr {
-namespace hyp {
 
 template <class K>
 VYR_INLINE void storeBlock(Call<K>& c, int32_t start, const typename K::VS& x, const typename K::VD& r,
@@ -46,9 +46,7 @@ VYR_INLINE void storeBlock(Call<K>& c, int32_t start, const typename K::VS& x, c
 template <class K>
 VyrStatus runUnaryPaired(const typename K::TS* pSrc, typename K::TD* pDst, int32_t len) {
     if (VyrStatus e = checkArgs(len, pSrc, pDst)) return e;
-    const uintptr_t s = reinterpret_cast<uintptr_t>(pSrc), d = reinterpret_cast<uintptr_t>(pDst);
-    const uintptr_t bytes = uintptr_t(len) * sizeof(typename K::TS);
-    if (s != d && s < d + bytes && d < s + bytes) return runUnary<K>(pSrc, pDst, len);
+    if (detail::overlapsApart(pSrc, pDst, len)) return runUnary<K>(pSrc, pDst, len);
     Call<K> c{{pSrc}, {pDst}, vyrOk, ReportContext<K>::addr()};
     constexpr int B = K::B, G = K::kGroup;
     const int32_t nblocks = len / B;
@@ -95,9 +93,7 @@ template <class K>
 VyrStatus runGuardedSlowPaired(const typename K::TS* pSrc, typename K::TD* pDst, int32_t len) {
     static_assert(K::shape == GuardedShape::SlowPath, "the slow-path shape");
     if (VyrStatus e = checkArgs(len, pSrc, pDst)) return e;
-    const uintptr_t s = reinterpret_cast<uintptr_t>(pSrc), d = reinterpret_cast<uintptr_t>(pDst);
-    const uintptr_t bytes = uintptr_t(len) * sizeof(typename K::TS);
-    if (s != d && s < d + bytes && d < s + bytes) return runGuarded<K>(pSrc, pDst, len);
+    if (detail::overlapsApart(pSrc, pDst, len)) return runGuarded<K>(pSrc, pDst, len);
     using V = typename K::V;
     constexpr int B = K::B;
     Call<K> c{{pSrc}, {pDst}, vyrOk, ReportContext<K>::addr()};
@@ -159,7 +155,6 @@ VyrStatus runGuardedSlowPaired(const typename K::TS* pSrc, typename K::TD* pDst,
     return c.status;
 }
 
-}  // namespace hyp
 }  // namespace vyr
 
 #endif
