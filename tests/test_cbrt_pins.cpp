@@ -17,17 +17,15 @@ namespace am = vyrtest::arith_models;
 
 namespace {
 
-float step(float x, int k) { return f32(uint32_t(bits(x) + uint32_t(k))); }
-
 std::vector<float> singleInputs() {
     std::vector<float> ordinary;
     // Both ends of the significand in every exponent class, and the
     // exponents next to the normal range's ends.
     for (int j = -126; j <= 127; ++j)
-        for (int k : {0, 1}) ordinary.push_back(step(std::ldexp(1.0f, j), k));
-    for (int j = -126; j <= 126; ++j) ordinary.push_back(step(std::ldexp(1.0f, j + 1), -1));
+        for (int k : {0, 1}) ordinary.push_back(stepBits(std::ldexp(1.0f, j), k));
+    for (int j = -126; j <= 126; ++j) ordinary.push_back(stepBits(std::ldexp(1.0f, j + 1), -1));
     for (float v : {8.0f, 27.0f, 0.125f, 1e-30f, 3.4e38f, 1.25f, 1.5f})
-        for (int k = -2; k <= 2; ++k) ordinary.push_back(step(v, k));
+        for (int k = -2; k <= 2; ++k) ordinary.push_back(stepBits(v, k));
     // Significands on which the last roundings of the reciprocal root's
     // Newton step decide the result (found by a search over every
     // significand): a near miss in that step gives another bit here.

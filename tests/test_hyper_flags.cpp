@@ -43,11 +43,6 @@ void check(const Case<T>& c) {
     }
 }
 
-const float kInf32 = std::numeric_limits<float>::infinity();
-const float kNan32 = std::numeric_limits<float>::quiet_NaN();
-const double kInf64 = std::numeric_limits<double>::infinity();
-const double kNan64 = std::numeric_limits<double>::quiet_NaN();
-
 #define VYR_SC32(F, A)                                                                  \
     {#F " 32f " #A, vyrs##F##_32f_##A, 1.5f, 88.72f, 0, vyrOk},                         \
         {#F " 32f " #A, vyrs##F##_32f_##A, 1.5f, -89.41f, 0, vyrOk},                    \

@@ -24,9 +24,6 @@ void refPow3o2(mpfr_t r, const mpfr_t x) {
     mpfr_clear(s);
 }
 
-double step(double x, int k) { return f64(uint64_t(bits(x) + uint64_t(int64_t(k)))); }
-float step(float x, int k) { return f32(uint32_t(bits(x) + uint32_t(k))); }
-
 TEST(HypotPins, DoubleMethodsBitForBit) {
     std::vector<double> x, y;
     auto add = [&](double a, double b) {
@@ -36,9 +33,9 @@ TEST(HypotPins, DoubleMethodsBitForBit) {
     // S = x^2 at the screen's ends: 2^-67 (x = 2^-33.5) and 2^66 (1 + 2^-20).
     const double lowEdge = std::sqrt(0x1p-67), highEdge = std::sqrt(0x1p66 * (1 + 0x1p-20));
     for (int k = -3; k <= 3; ++k) {
-        add(step(lowEdge, k), 0.0);
-        add(step(highEdge, k), 0.0);
-        add(step(highEdge, k), 1e-3);
+        add(stepBits(lowEdge, k), 0.0);
+        add(stepBits(highEdge, k), 0.0);
+        add(stepBits(highEdge, k), 1e-3);
     }
     // Binade gaps of 5, 6 and 7 around A53's split rule, both orders.
     for (int gap : {5, 6, 7, 30})
@@ -84,7 +81,7 @@ TEST(HypotPins, DoubleMethodsBitForBit) {
 TEST(Pow3o2Pins, DoubleMethodsBitForBit) {
     std::vector<double> xs;
     for (double a : {0x1p-1022, 0x1p-1021, 1.0, 2.0, 4.0, 0x1.8p0, 0x1p100, 0x1p681, 3.185e205, 0x1p1000})
-        for (int k = a == 0x1p-1022 ? 0 : -3; k <= 3; ++k) xs.push_back(step(a, k));  // positive normals
+        for (int k = a == 0x1p-1022 ? 0 : -3; k <= 3; ++k) xs.push_back(stepBits(a, k));  // positive normals
     // Either side of the seed's 23-bit cut and of the 32-bit split of x.
     for (uint64_t b : {0x3FF0000020000000ull, 0x3FF0000100000000ull, 0x4000000020000000ull})
         for (int k = -2; k <= 2; ++k) xs.push_back(f64(b + uint64_t(int64_t(k))));
@@ -122,18 +119,18 @@ TEST(HypotPins, SingleMethodsBitForBit) {
     };
     const float lowEdge = std::sqrt(1.375f * 0x1p-67f), highEdge = std::sqrt(1.25f * 0x1p66f);
     for (int k = -3; k <= 3; ++k) {
-        add(step(lowEdge, k), 0.0f);
-        add(0.0f, step(lowEdge, k));
-        add(step(highEdge, k), 0.0f);
-        add(step(highEdge, k), 1e3f);
-        add(step(0x1p33f, k), 0.0f);
-        add(step(1.125f * 0x1p33f, k), 0.0f);
+        add(stepBits(lowEdge, k), 0.0f);
+        add(0.0f, stepBits(lowEdge, k));
+        add(stepBits(highEdge, k), 0.0f);
+        add(stepBits(highEdge, k), 1e3f);
+        add(stepBits(0x1p33f, k), 0.0f);
+        add(stepBits(1.125f * 0x1p33f, k), 0.0f);
     }
     // Sums of squares on the screen's bound patterns and a few steps either
     // side: 2^66 + y^2 around 1.25 2^66, 9 2^-70 + y^2 around 1.375 2^-67.
     for (int k = -24; k <= 24; ++k) {
         add(0x1p33f, 0x1p32f + float(k) * 0x1p9f);
-        add(3 * 0x1p-35f, step(std::sqrt(2.0f) * 0x1p-35f, 8 * k));
+        add(3 * 0x1p-35f, stepBits(std::sqrt(2.0f) * 0x1p-35f, 8 * k));
     }
     // Points on the circles whose squared radii are the bound patterns and
     // one step either side, so that many rounded sums land on each.
@@ -147,8 +144,8 @@ TEST(HypotPins, SingleMethodsBitForBit) {
     for (float m : {1.0f, 1.5f, 1.99999988f, 3e10f, 1e-9f})
         for (int k = -1; k <= 1; ++k)
             for (int gap : {3, 4, 5}) {
-                add(m, step(std::ldexp(m, -gap), k));
-                add(-step(std::ldexp(m, -gap), k), m);
+                add(m, stepBits(std::ldexp(m, -gap), k));
+                add(-stepBits(std::ldexp(m, -gap), k), m);
             }
     const auto ms = sampleUniform(1.0f, 2.0f, 400, 71), ns = sampleUniform(1.0f, 2.0f, 400, 72);
     for (size_t i = 0; i < ms.size(); ++i) {
@@ -161,7 +158,7 @@ TEST(HypotPins, SingleMethodsBitForBit) {
     // parts, the scaled parts 6 and 7 binades apart, specials.
     for (float a : {3e30f, 3.4e38f, 1.5e30f, 1e-30f, 0x1p-126f, f32(1), f32(0x007FFFFF)})
         for (float b : {4e30f, 1.0f, 1e-30f, f32(3), 0.0f, -a, std::ldexp(a, -6), std::ldexp(a, -7),
-                        step(std::ldexp(a, -6), 1), step(std::ldexp(a, -7), -1)})
+                        stepBits(std::ldexp(a, -6), 1), stepBits(std::ldexp(a, -7), -1)})
             add(a, b);
     for (float a : {kInf32, kNegInf32, kNan32, f32(0x7FA00001), 0.0f, -0.0f, 1.0f})
         for (float b : {kInf32, kNan32, f32(0xFFC00042), -0.0f, 2.0f}) add(a, b);
@@ -198,7 +195,7 @@ TEST(HypotPins, SingleMethodsBitForBit) {
 TEST(Pow3o2Pins, SingleMethodsBitForBit) {
     std::vector<float> xs;
     for (float a : {0x1p-126f, 1.0f, 2.0f, 4.0f, 1.5f, 0x1p60f, 4.874e25f, 0x1p-80f})
-        for (int k = a == 0x1p-126f ? 0 : -3; k <= 3; ++k) xs.push_back(step(a, k));
+        for (int k = a == 0x1p-126f ? 0 : -3; k <= 3; ++k) xs.push_back(stepBits(a, k));
     for (uint32_t b : {0x3F808000u, 0x3F810000u, 0x40008000u, 0x40010000u, 0x3FFF8000u})
         for (int k = -2; k <= 2; ++k) xs.push_back(f32(b + uint32_t(k)));
     // The one significand (of all) where A21's cubic term decides the last bit.

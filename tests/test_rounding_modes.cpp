@@ -25,9 +25,6 @@
 //    error of at least 1, so it fails at every level.  With flush-to-zero
 //    or denormals-are-zero on, a zero in place of a result below four times
 //    the smallest normal passes.
-// Families with mends under way elsewhere are listed with a reason in
-// kKnown: their failures are printed and the test is skipped; when one
-// passes, the test says that its entry can go.
 #include <dlfcn.h>
 #include <mpc.h>
 
@@ -67,19 +64,6 @@ int bitsOf(const std::string& name) {
 bool isComplexArith(const std::string& f) {
     static const std::set<std::string> k = {"Abs", "Arg", "Add", "Sub", "Mul", "MulByConj", "Div", "Conj"};
     return k.count(f) != 0;
-}
-
-// Failures known in families whose mends are under way in other branches.
-struct Known {
-    const char* group;
-    const char* reason;
-};
-// None is open now; a family goes here only while its mend is under way.
-const std::vector<Known> kKnown = {};
-const char* knownReason(const std::string& group) {
-    for (const auto& k : kKnown)
-        if (group == k.group) return k.reason;
-    return nullptr;
 }
 
 // ------------------------------------------------------------ modes
@@ -753,14 +737,7 @@ void runGroup(const Group& g) {
             summary += line;
         }
     }
-    const char* known = knownReason(g.name);
-    if (anyFail) {
-        printf("%s", summary.c_str());
-        if (known) GTEST_SKIP() << g.name << ": known, " << known;
-        ADD_FAILURE() << g.name << " gives plainly wrong results under the caller's modes:\n" << summary;
-    } else if (known) {
-        printf("  %s passes now: its entry in kKnown (%s) can go\n", g.name.c_str(), known);
-    }
+    if (anyFail) ADD_FAILURE() << g.name << " gives plainly wrong results under the caller's modes:\n" << summary;
 }
 
 void PrintTo(const Group& g, std::ostream* os) { *os << g.name; }

@@ -16,13 +16,6 @@ namespace am = vyrtest::arith_models;
 
 namespace {
 
-void addAround(std::vector<float>& v, float x, int n) {
-    for (int k = -n; k <= n; ++k) v.push_back(f32(uint32_t(bits(x) + uint32_t(k))));
-}
-void addAround(std::vector<double>& v, double x, int n) {
-    for (int k = -n; k <= n; ++k) v.push_back(f64(uint64_t(bits(x) + uint64_t(int64_t(k)))));
-}
-
 // Runs fn over xs in blocks and element by element; every result must be
 // the model's.  Returns how many of the model's results are not the
 // correctly rounded root (the inputs where the method shows).
@@ -55,15 +48,15 @@ std::vector<double> doubleLandmarks() {
     // the top binades where y*y is subnormal, 2^1023 and the largest double.
     for (double x : {0x1p-1022, 0x1p-1021, 0x1p-1020, 0x1p0, 0x1p1, 0x1p2, 0x1.fffffffffffffp0, 0x1.8p0, 0x1p1021,
                      0x1p1022, 0x1p1023, 0x1.4p1023})
-        addAround(v, x, 3);
+        appendBitsAround(v, x, 3);
     // The seed keeps 23 fraction bits: either side of a cut.
     for (uint64_t b : {0x3FF0000020000000ull, 0x3FF00000E0000000ull, 0x4000000020000000ull})
-        addAround(v, f64(b), 2);
+        appendBitsAround(v, f64(b), 2);
     // The A53 head keeps 26 significant bits.
-    addAround(v, f64(0x3FF0000008000000ull), 2);
+    appendBitsAround(v, f64(0x3FF0000008000000ull), 2);
     // The last high word the screen passes, 0x7FEFFFFF, up to the largest double.
     for (uint64_t b = 0x7FEFFFFF00000000ull; b < 0x7FF0000000000000ull; b += 0x0000000011111111ull) v.push_back(f64(b));
-    addAround(v, f64(0x7FEFFFFFFFFFFFFFull - 3), 3);
+    appendBitsAround(v, f64(0x7FEFFFFFFFFFFFFFull - 3), 3);
     return v + sampleBits(0x1p-1022, 0x1p1023, 6000, 31) + sampleUniform(1.0, 4.0, 3000, 32);
 }
 
@@ -72,7 +65,7 @@ std::vector<double> doubleLandmarks() {
 std::vector<double> doubleSubnormals() {
     std::vector<double> v = {f64(1), f64(2), f64(3), f64(0x000FFFFFFFFFFFFFull)};
     for (uint64_t j : {1ull, 127ull, 128ull, 255ull})
-        for (uint64_t top : {0x0008000000000000ull, 0x0004000000000000ull}) addAround(v, f64(top | (j << 43)), 2);
+        for (uint64_t top : {0x0008000000000000ull, 0x0004000000000000ull}) appendBitsAround(v, f64(top | (j << 43)), 2);
     return v + sampleBits(f64(1), f64(0x000FFFFFFFFFFFFFull), 2000, 33);
 }
 
@@ -93,8 +86,8 @@ TEST(SqrtPins, DoubleMethodsBitForBit) {
 TEST(SqrtPins, SingleMethodsBitForBit) {
     std::vector<float> xs;
     for (float x : {0x1p-126f, 0x1p-125f, 1.0f, 2.0f, 4.0f, 0x1.fffffep0f, 0x1p63f, 0x1p64f, 0x1p65f, 0x1p127f})
-        addAround(xs, x, 3);
-    addAround(xs, f32(0x7F7FFFFFu), 0);
+        appendBitsAround(xs, x, 3);
+    appendBitsAround(xs, f32(0x7F7FFFFFu), 0);
     for (uint32_t x = 1; x < 0x00800000u; x = x * 3 + 1) xs.push_back(f32(x));  // subnormals, seed intervals
     xs = xs + sampleBits(0x1p-126f, f32(0x7F7FFFFFu), 6000, 34) + sampleUniform(1.0f, 4.0f, 3000, 35);
     struct Row { const char* name; UnaryFn<float> fn; int acc; };

@@ -450,6 +450,15 @@ void expectPositionIndependent(BinaryFn<T> fn, const char* name, const std::vect
 inline bool sameBits(float a, float b) { return bits(a) == bits(b); }
 inline bool sameBits(double a, double b) { return bits(a) == bits(b); }
 
+// The value whose bit pattern is x's plus k (for a positive finite x, the
+// k-th representable value above it, or below for k < 0).
+inline float stepBits(float x, int k) { return f32(uint32_t(bits(x) + uint32_t(k))); }
+inline double stepBits(double x, int k) { return f64(uint64_t(bits(x) + uint64_t(int64_t(k)))); }
+// The 2n + 1 patterns around x's, appended to v.
+template <class T>
+void appendBitsAround(std::vector<T>& v, T x, int n) {
+    for (int k = -n; k <= n; ++k) v.push_back(stepBits(x, k));
+}
 // x moved by n representable values (toward +inf for n > 0).
 template <class T>
 T stepUlps(T x, int n) {
