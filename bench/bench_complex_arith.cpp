@@ -13,7 +13,7 @@
 
 #include <complex>
 
-#include "bench_support.h"
+#include "bench_complex.h"
 
 // glibc's complex magnitude and argument (GNU complex types in C++).
 extern "C" {
@@ -38,17 +38,8 @@ __complex__ double cx(double re, double im) {
     return z;
 }
 
+using vyrbench::complexInputs;
 using vyrbench::inputs;
-
-// Complex inputs with parts uniform in [lo, hi], n elements (bench_support
-// has only real arrays).
-template <class C, class T>
-std::vector<C> complexInputs(T lo, T hi, int64_t n, uint64_t seed) {
-    const std::vector<T>& parts = inputs<T>(lo, hi, 2 * n, seed);
-    std::vector<C> z(static_cast<size_t>(n));
-    for (int64_t i = 0; i < n; ++i) z[size_t(i)] = C{parts[size_t(2 * i)], parts[size_t(2 * i + 1)]};
-    return z;
-}
 
 template <class C, class R, class T, class Body>
 void runUnary(benchmark::State& state, T lo, T hi, Body body) {

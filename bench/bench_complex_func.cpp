@@ -5,7 +5,7 @@
 // libmvec have no complex functions.
 #include <math.h>
 
-#include "bench_support.h"
+#include "bench_complex.h"
 
 extern "C" {
 __complex__ float cexpf(__complex__ float);
@@ -30,28 +30,10 @@ __complex__ double ctanh(__complex__ double);
 
 namespace {
 
+using vyrbench::complexInputs;
+using vyrbench::gnuLoop;
 using vyrbench::inputs;
-
-template <class C, class T>
-std::vector<C> complexInputs(T lo, T hi, int64_t n, uint64_t seed) {
-    const std::vector<T>& parts = inputs<T>(lo, hi, 2 * n, seed);
-    std::vector<C> z(static_cast<size_t>(n));
-    for (int64_t i = 0; i < n; ++i) z[size_t(i)] = C{parts[size_t(2 * i)], parts[size_t(2 * i + 1)]};
-    return z;
-}
-
-template <class C, class T, class Body>
-void runC(benchmark::State& state, T lo, T hi, Body body) {
-    const int64_t n = state.range(0);
-    const std::vector<C> src = complexInputs<C>(lo, hi, n, 42);
-    std::vector<C> dst(static_cast<size_t>(n));
-    for (auto _ : state) {
-        body(src.data(), dst.data(), int32_t(n));
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-}
+using vyrbench::runC;
 
 template <class T, class C, class Body>
 void runR(benchmark::State& state, T lo, T hi, Body body) {
@@ -64,25 +46,6 @@ void runR(benchmark::State& state, T lo, T hi, Body body) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * n);
-}
-
-template <class G>
-struct GnuOf;
-template <>
-struct GnuOf<Vyr32fc> { using T = __complex__ float; };
-template <>
-struct GnuOf<Vyr64fc> { using T = __complex__ double; };
-
-template <class C, class F>
-void gnuLoop(F f, const C* a, C* d, int32_t n) {
-    using G = typename GnuOf<C>::T;
-    for (int32_t i = 0; i < n; ++i) {
-        G z;
-        __real__ z = a[i].re;
-        __imag__ z = a[i].im;
-        const G r = f(z);
-        d[i] = C{__real__ r, __imag__ r};
-    }
 }
 
 #define VYR_CF_VYR(family, C, T, lo, hi, impl, fn)                                  \

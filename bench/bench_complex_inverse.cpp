@@ -2,7 +2,7 @@
 // hyperbolic functions against glibc's scalar loops on the same inputs
 // ("libm" rows): clog10 as clog times log10 e, csqrt, cacos, cacosh, casin,
 // casinh, catan and catanh.  SLEEF and libmvec have no complex functions.
-#include "bench_support.h"
+#include "bench_complex.h"
 
 extern "C" {
 __complex__ float clogf(__complex__ float);
@@ -25,48 +25,18 @@ __complex__ double catanh(__complex__ double);
 
 namespace {
 
-using vyrbench::inputs;
-
-template <class C> struct Gnu;
-template <> struct Gnu<Vyr32fc> { using T = __complex__ float; using R = float; };
-template <> struct Gnu<Vyr64fc> { using T = __complex__ double; using R = double; };
-
-template <class C, class Body>
-void runInv(benchmark::State& state, double lo, double hi, Body body) {
-    using T = typename Gnu<C>::R;
-    const int64_t n = state.range(0);
-    const std::vector<T> parts = inputs<T>(lo, hi, 2 * n, 43);
-    std::vector<C> src{size_t(n), C{}}, dst{size_t(n), C{}};
-    for (int64_t i = 0; i < n; ++i) src[size_t(i)] = C{parts[size_t(2 * i)], parts[size_t(2 * i + 1)]};
-    for (auto _ : state) {
-        body(src.data(), dst.data(), int32_t(n));
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-}
-
-template <class C, class F>
-void gnuLoop(F f, const C* a, C* d, int32_t n) {
-    using G = typename Gnu<C>::T;
-    for (int32_t i = 0; i < n; ++i) {
-        G z;
-        __real__ z = a[i].re;
-        __imag__ z = a[i].im;
-        const G r = f(z);
-        d[i] = C{__real__ r, __imag__ r};
-    }
-}
+using vyrbench::gnuLoop;
+using vyrbench::runC;
 
 __complex__ float clog10fLoop(__complex__ float z) { return clogf(z) * 0.43429448190325182765f; }
 __complex__ double clog10Loop(__complex__ double z) { return clog(z) * 0.43429448190325182765; }
 
 #define VYR_CI_VYR(family, C, lo, hi, lvl, fn)                                            \
-    void family##_##lvl(benchmark::State& s) { runInv<C>(s, lo, hi, fn); }               \
+    void family##_##lvl(benchmark::State& s) { runC<C>(s, lo, hi, fn, 43); }               \
     VYR_BENCH(family##_##lvl)->Name(#family "/vyr_" #lvl);
 #define VYR_CI_LIBM(family, C, lo, hi, gnu)                                                \
     void family##_libm(benchmark::State& s) {                                               \
-        runInv<C>(s, lo, hi, [](const C* a, C* d, int32_t n) { gnuLoop<C>(gnu, a, d, n); }); \
+        runC<C>(s, lo, hi, [](const C* a, C* d, int32_t n) { gnuLoop<C>(gnu, a, d, n); }, 43); \
     }                                                                                       \
     VYR_BENCH(family##_libm)->Name(#family "/libm");
 #define VYR_CI_FAMILY(f32, f64, name, lo, hi, gnu32, gnu64) \

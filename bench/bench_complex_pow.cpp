@@ -1,6 +1,6 @@
 // Complex Pow and Powx against glibc's cpow / cpowf in a loop on the same
 // inputs ("libm" rows); Powx's exponent is one complex scalar.
-#include "bench_support.h"
+#include "bench_complex.h"
 
 extern "C" {
 __complex__ float cpowf(__complex__ float, __complex__ float);
@@ -9,33 +9,14 @@ __complex__ double cpow(__complex__ double, __complex__ double);
 
 namespace {
 
-using vyrbench::inputs;
-
-template <class C> struct Gnu;
-template <> struct Gnu<Vyr32fc> { using T = __complex__ float; using R = float; };
-template <> struct Gnu<Vyr64fc> { using T = __complex__ double; using R = double; };
-
-template <class C>
-std::vector<C> cinputs(double lo, double hi, int64_t n, uint64_t seed) {
-    using T = typename Gnu<C>::R;
-    const std::vector<T> parts = inputs<T>(lo, hi, 2 * n, seed);
-    std::vector<C> z{size_t(n), C{}};
-    for (int64_t i = 0; i < n; ++i) z[size_t(i)] = C{parts[size_t(2 * i)], parts[size_t(2 * i + 1)]};
-    return z;
-}
-
-template <class C>
-typename Gnu<C>::T gnu(C z) {
-    typename Gnu<C>::T g;
-    __real__ g = z.re;
-    __imag__ g = z.im;
-    return g;
-}
+using vyrbench::Gnu;
+using vyrbench::complexInputs;
+using vyrbench::toGnu;
 
 template <class C, class Body>
 void runPow(benchmark::State& state, Body body) {
     const int64_t n = state.range(0);
-    const std::vector<C> a = cinputs<C>(0.1, 4, n, 44), b = cinputs<C>(-3, 3, n, 45);
+    const std::vector<C> a = complexInputs<C>(0.1, 4, n, 44), b = complexInputs<C>(-3, 3, n, 45);
     std::vector<C> dst{size_t(n), C{}};
     for (auto _ : state) {
         body(a.data(), b.data(), dst.data(), int32_t(n));
@@ -48,16 +29,16 @@ void runPow(benchmark::State& state, Body body) {
 template <class C, class F>
 void powLoop(F f, const C* a, const C* b, C* d, int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
-        const typename Gnu<C>::T r = f(gnu(a[i]), gnu(b[i]));
+        const typename Gnu<C>::T r = f(toGnu(a[i]), toGnu(b[i]));
         d[i] = C{__real__ r, __imag__ r};
     }
 }
 
 template <class C, class F>
 void powxLoop(F f, const C* a, C w, C* d, int32_t n) {
-    const typename Gnu<C>::T g = gnu(w);
+    const typename Gnu<C>::T g = toGnu(w);
     for (int32_t i = 0; i < n; ++i) {
-        const typename Gnu<C>::T r = f(gnu(a[i]), g);
+        const typename Gnu<C>::T r = f(toGnu(a[i]), g);
         d[i] = C{__real__ r, __imag__ r};
     }
 }
