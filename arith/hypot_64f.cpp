@@ -46,10 +46,6 @@ namespace {
 
 VYR_INLINE F64x4 bc(uint64_t b) { return _mm256_castsi256_pd(_mm256_set1_epi64x(int64_t(b))); }
 VYR_INLINE __m128i w32(uint32_t b) { return _mm_set1_epi32(int32_t(b)); }
-VYR_INLINE F64x4 widenMask(__m128i m) {
-    return _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(m, m)),
-                                                       _mm_unpackhi_epi32(m, m), 1));
-}
 
 // The high word of S below lowBound or above highBound as signed integers,
 // that is S < 2^-67 or S >= 0x4410000100000000 (2^66 (1 + 2^-20)).  S is a

@@ -193,8 +193,7 @@ struct InvSqrt64 : FrameDefaults<InvSqrt64<Acc, Daz>> {
             r[0][0] = formula(x[0][0], x[0][0], Acc{});
             return 0;
         }
-        const F64x4 lanes = _mm256_castsi256_pd(
-            _mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(m, m)), _mm_unpackhi_epi32(m, m), 1));
+        const F64x4 lanes = widenMask(m);
         r[0][0] = formula(select(lanes, F64x4::fromBits(special64::kQuietNaN), x[0][0]),
                           select(lanes, F64x4(seed64::kOne), x[0][0]), Acc{});
         return mask;

@@ -67,11 +67,6 @@ VYR_INLINE F64x4 fromHighWords(__m128i h) {
     return _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(z, h)),
                                                        _mm_unpackhi_epi32(z, h), 1));
 }
-// A mask of 32-bit lanes widened to the four 64-bit lanes.
-VYR_INLINE F64x4 widenMask(__m128i m) {
-    return _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(m, m)),
-                                                       _mm_unpackhi_epi32(m, m), 1));
-}
 
 // y0 ~ x^(-1/2) to about 12 bits, from one single-precision estimate for
 // four elements.  ZeroByHighWord: the zero lanes are found by comparing the

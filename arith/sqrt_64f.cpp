@@ -145,8 +145,7 @@ VYR_INLINE F64x4 screenLanes(F64x4 x) {
     if constexpr (NoSubnormals && std::is_same<Acc, A53>::value)
         m = _mm_or_si128(m, _mm_cmplt_epi32(t, _mm_set1_epi32(screen::kLow64NoSubnormals)));
     // one 32-bit flag per double, widened to both halves of its lane
-    return _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(m, m)),
-                                                       _mm_unpackhi_epi32(m, m), 1));
+    return widenMask(m);
 }
 template <class Acc, bool NoSubnormals>
 VYR_INLINE bool screenOne(double x) {

@@ -41,8 +41,7 @@ template <int32_t Limit>
 VYR_INLINE F64x4 screenLanes(F64x4 x) {
     __m128i h = _mm_and_si128(highWords(x), _mm_set1_epi32(kAbsMask));
     __m128i c = _mm_cmpgt_epi32(h, _mm_set1_epi32(Limit));
-    return _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(c, c)),
-                                                       _mm_unpackhi_epi32(c, c), 1));
+    return widenMask(c);
 }
 
 // Index lanes: the low words of s masked.

@@ -57,11 +57,6 @@ constexpr uint32_t kElemVectorBound = 0x4042388E;  // high word of 36.4418334960
 constexpr uint32_t kSeriesBound = 0x3F700000;      // 2^-8
 constexpr uint32_t kTinyBound = 0x3C600000;        // 2^-57
 
-// Four 32-bit lane masks widened to four 64-bit ones.
-VYR_INLINE F64x4 widenMask(__m128i m) {
-    return _mm256_castsi256_pd(
-        _mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(m, m)), _mm_unpackhi_epi32(m, m), 1));
-}
 
 // The routine's short series, 2^-57 <= |x| < 2^-8.
 VYR_INLINE F64x4 series(F64x4 x) {

@@ -49,10 +49,7 @@ VYR_INLINE bool screenInputs(float x, float y) {
 }
 
 // Four high-word compare lanes widened to a mask over four doubles.
-VYR_INLINE __m256d wideMask(I32x4 m) {
-    return _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(m, m)),
-                                                       _mm_unpackhi_epi32(m, m), 1));
-}
+VYR_INLINE __m256d wideMask(I32x4 m) { return widenMask(m); }
 
 // The three fields of the records picked by j: one 16-byte load per lane
 // (the table ends with a padding record) and a transpose.

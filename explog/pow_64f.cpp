@@ -64,10 +64,7 @@ VYR_INLINE W32 clearWhere(bool m, W32 v) { return m ? 0 : v.v; }
 VYR_INLINE I32x4 clearWhere(I32x4 m, I32x4 v) { return _mm_andnot_si128(m, v); }
 
 // A four-lane mask of high-word compares widened to the doubles.
-VYR_INLINE F64x4 wide(I32x4 m) {
-    return _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(m, m)),
-                                                       _mm_unpackhi_epi32(m, m), 1));
-}
+VYR_INLINE F64x4 wide(I32x4 m) { return widenMask(m); }
 VYR_INLINE bool wide(bool m) { return m; }
 
 // Result, and P (the head of y log2 x) for the result test.

@@ -143,10 +143,6 @@ VYR_INLINE __m128i highWords(I64x4 v) {
 }
 VYR_INLINE I64x4 xor64(I64x4 a, I64x4 b) { return {_mm_xor_si128(a.lo, b.lo), _mm_xor_si128(a.hi, b.hi)}; }
 
-// Four 32-bit lane masks (all ones or zero) widened to 64-bit lane masks.
-VYR_INLINE F64x4 widenMask(__m128i m) {
-    return _mm256_castsi256_pd(widen(m).raw());
-}
 
 // ------------------------------------------------------------ x87
 // The extended format: 64-bit significand, 15-bit exponent.  Arithmetic on

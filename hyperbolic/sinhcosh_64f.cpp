@@ -53,7 +53,7 @@ struct Kernel : FrameDefaults<Kernel<F, M, E, Tab>> {
         // Flagged lanes take their result from the special routine; the
         // formula sees +0 there, where every step is exact, so that nothing
         // it computes on the way raises a flag the element does not earn.
-        const F64x4 a = andNot(hyp::widenMask(flagged4), ax);
+        const F64x4 a = andNot(widenMask(flagged4), ax);
         const F64x4 SH(kShift);
         F64x4 y;
         if constexpr (M == Method::SinhA26) {

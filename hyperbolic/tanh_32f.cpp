@@ -192,7 +192,7 @@ struct TanhA24 {
         const __m128i isInf = _mm_cmpeq_epi32(ab, hyp::bci128(T.expMask));
         const __m128i isNan = _mm_cmpgt_epi32(ab, hyp::bci128(T.expMask));
         const __m128i isFin = _mm_cmplt_epi32(ab, hyp::bci128(T.expMask));
-        const F64x4 fin = hyp::widenMask(isFin), inf = hyp::widenMask(isInf), nan = hyp::widenMask(isNan);
+        const F64x4 fin = widenMask(isFin), inf = widenMask(isInf), nan = widenMask(isNan);
         F64x4 M[3];
         for (int q = 0; q < 3; ++q)
             M[q] = (fin & hyp::bc(T.finite[q])) | (inf & hyp::bc(T.infinite[q])) | (nan & hyp::bc(T.nan[q]));

@@ -41,11 +41,6 @@ VYR_INLINE F64x4 negativeMask(F64x4 x) {
     return _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(m, m)),
                                                        _mm_unpackhi_epi32(m, m), 1));
 }
-// The 4-lane 32-bit mask m widened to four 64-bit lanes.
-VYR_INLINE F64x4 widenMask(__m128i m) {
-    return _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(m, m)),
-                                                       _mm_unpackhi_epi32(m, m), 1));
-}
 
 // ------------------------------------------------------------ fixed order
 // a*b and a+b with a as the first source operand.  When both operands are

@@ -143,6 +143,12 @@ VYR_INLINE F64x4 operator^(F64x4 a, F64x4 b) { return _mm256_xor_pd(a, b); }
 VYR_INLINE F64x4 andNot(F64x4 notThis, F64x4 b) { return _mm256_andnot_pd(notThis, b); }
 VYR_INLINE I64x4 bits(F64x4 a) { return I64x4::fromRaw(_mm256_castpd_si256(a)); }
 VYR_INLINE F64x4 fromBits(I64x4 a) { return _mm256_castsi256_pd(a.raw()); }
+// Four 32-bit lane masks (all ones or zero, one per double) widened to the
+// four 64-bit lanes.
+VYR_INLINE F64x4 widenMask(__m128i m) {
+    return _mm256_castsi256_pd(
+        _mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(m, m)), _mm_unpackhi_epi32(m, m), 1));
+}
 VYR_INLINE F64x4 sqrt(F64x4 a) { return _mm256_sqrt_pd(a); }
 VYR_INLINE F64x4 select(F64x4 mask, F64x4 b, F64x4 a) {
     __m256d r;
