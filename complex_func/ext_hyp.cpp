@@ -141,6 +141,74 @@ inline Pm expPlusMinus(const Reduced& q) {
     return p;
 }
 
+#if !defined(__clang__)
+// The polynomial coefficients of expPlusMinus as the asm below reads them.
+constexpr double kPmCoef[9] = {kP6.hi, kP6.lo, kP4.hi, kP4.lo, kP2.hi, kP5.hi, kP5.lo, kP3.hi, kP3.lo};
+static_assert(kP2.lo == 0.0, "P2 is a double");
+
+// The exponential range of sinhCoshBody from r + rl (the stack [r, rl]) as
+// one block on the x87 stack: rho and w, expPlusMinus, the scaling by F and G
+// and the sums of sh and ch, the same operations on the same operands as the
+// C++ form, with every value in a register (no 80-bit store and reload).
+// T and U are the table rows of 2^(j/256) and 2^(-j/256), fg = {F, G}.
+__attribute__((always_inline)) inline void expRangeRegs(long double r, long double rl, const double* T,
+                                                        const double* U, const float* fg, const double& sign,
+                                                        long double& sh, long double& ch) {
+    long double a, b;
+    __asm__(
+        // rho = rl + r, w = rho rho: [w, rho, r, rl]
+        "fld %%st(1)\n\tfadd %%st(1), %%st\n\tfld %%st(0)\n\tfmul %%st(0), %%st\n\t"
+        // Pe = w (P2 + w (P4 + w P6)): [Pe, w, rho, r, rl]
+        "fldl 0(%[c])\n\tfaddl 8(%[c])\n\tfmul %%st(1), %%st\n\t"
+        "fldl 16(%[c])\n\tfaddl 24(%[c])\n\tfaddp %%st, %%st(1)\n\t"
+        "fmul %%st(1), %%st\n\tfaddl 32(%[c])\n\tfmul %%st(1), %%st\n\t"
+        // Po = (w (P3 + w P5)) rho + rl: [Po, Pe, w, rho, r, rl]
+        "fldl 40(%[c])\n\tfaddl 48(%[c])\n\tfmul %%st(2), %%st\n\t"
+        "fldl 56(%[c])\n\tfaddl 64(%[c])\n\tfaddp %%st, %%st(1)\n\t"
+        "fmul %%st(2), %%st\n\tfmul %%st(3), %%st\n\tfadd %%st(5), %%st\n\t"
+        // PP = Pe + Po, PM = Pe - Po; Po, w, rho, rl dropped: [PP, r, PM]
+        "fld %%st(1)\n\tfadd %%st(1), %%st\n\tfxch %%st(2)\n\tfsub %%st(1), %%st\n\t"
+        "fstp %%st(1)\n\tfxch %%st(2)\n\tfstp %%st(0)\n\tfxch %%st(2)\n\tfstp %%st(0)\n\t"
+        "fxch %%st(3)\n\tfstp %%st(0)\n\t"
+        // Thr = r Th, Bp = Thr + Th: [Bp, Thr, PP, r, PM]
+        "fld %%st(1)\n\tfmull (%[t])\n\tfld %%st(0)\n\tfaddl (%[t])\n\t"
+        // Lp = (((Th - Bp) + Tl) + (r Tl + (Th + Tl) PP)) + Thr: [Lp, Bp, Thr, PP, r, PM]
+        "fld %%st(0)\n\tfsubrl (%[t])\n\tfaddl 8(%[t])\n\t"
+        "fldl (%[t])\n\tfaddl 8(%[t])\n\tfmul %%st(4), %%st\n\t"
+        "fld %%st(5)\n\tfmull 8(%[t])\n\tfaddp %%st, %%st(1)\n\tfaddp %%st, %%st(1)\n\t"
+        "fadd %%st(2), %%st\n\t"
+        // Thr, PP dropped: [Bp, Lp, r, PM]
+        "fstp %%st(3)\n\tfstp %%st(1)\n\t"
+        // Uhr = r Uh, Bm = Uh - Uhr, u2 = (Uh - Bm) + Ul: [u2, Bm, Uhr, Bp, Lp, r, PM]
+        "fld %%st(2)\n\tfmull (%[u])\n\tfldl (%[u])\n\tfsub %%st(1), %%st\n\t"
+        "fld %%st(0)\n\tfsubrl (%[u])\n\tfaddl 8(%[u])\n\t"
+        // Lm = (u2 + ((Uh + Ul) PM - r Ul)) - Uhr (r is not needed after r Ul)
+        "fldl (%[u])\n\tfaddl 8(%[u])\n\tfmul %%st(7), %%st\n\t"
+        "fxch %%st(6)\n\tfmull 8(%[u])\n\tfsubr %%st(6), %%st\n\tfaddp %%st, %%st(1)\n\t"
+        "fsub %%st(2), %%st\n\t"
+        // [Lm, Bm, Uhr, Bp, Lp, -, -]: Hm = Bm G, Lm G, Hp = Bp F, Lp F
+        "fmuls 4(%[fg])\n\tfxch %%st(1)\n\tfmuls 4(%[fg])\n\tfxch %%st(3)\n\tfmuls (%[fg])\n\t"
+        "fxch %%st(4)\n\tfmuls (%[fg])\n\t"
+        // [Lp', Lm', Uhr, Hm, Hp, -, -] -> [Hm, Hp, Lm', Lp']
+        "fstp %%st(2)\n\tfxch %%st(4)\n\tfstp %%st(0)\n\tfxch %%st(4)\n\tfstp %%st(0)\n\t"
+        // D = Hp - Hm, sh = sign (D + ((((Hp - D) + Lp') - Lm') - Hm)): [sh, Hm, Hp, Lm', Lp']
+        "fld %%st(1)\n\tfsub %%st(1), %%st\n\tfld %%st(2)\n\tfsub %%st(1), %%st\n\t"
+        "fadd %%st(5), %%st\n\tfsub %%st(4), %%st\n\tfsub %%st(2), %%st\n\tfaddp %%st, %%st(1)\n\t"
+        "fmull %[sg]\n\t"
+        // S = Hm + Hp, ch = S + ((Lm' + Lp') + (Hm + (Hp - S))): [ch, sh, Hm, Hp, Lm', Lp']
+        "fld %%st(1)\n\tfadd %%st(3), %%st\n\tfld %%st(3)\n\tfsub %%st(1), %%st\n\tfadd %%st(3), %%st\n\t"
+        "fld %%st(5)\n\tfadd %%st(7), %%st\n\tfaddp %%st, %%st(1)\n\tfaddp %%st, %%st(1)\n\t"
+        // -> [sh, ch]
+        "fstp %%st(5)\n\tfstp %%st(3)\n\tfstp %%st(0)\n\tfstp %%st(0)"
+        : "=t"(a), "=u"(b)
+        : "0"(r), "1"(rl), [c] "r"(kPmCoef), "m"(kPmCoef), [t] "r"(T), [u] "r"(U), "m"(*(const double(*)[2])T),
+          "m"(*(const double(*)[2])U), [fg] "r"(fg), "m"(*(const float(*)[2])fg), [sg] "m"(sign)
+        : "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+    sh = a;
+    ch = b;
+}
+#endif
+
 // 2^(m-1) and 2^(-m-1) as singles, |m| <= 38.
 inline float halfPow2(int32_t m) { return __builtin_bit_cast(float, uint32_t(int32_t(0x3F000000) + m * (1 << 23))); }
 
@@ -248,6 +316,12 @@ __attribute__((always_inline)) inline void sinhCoshBody(long double x, const ext
     const long double a = x * sign;
     if ((e << 16 | uint32_t(hx.sig >> 48)) < kLargeKey) {
         const Reduced q = reduce(a);
+#if !defined(__clang__)
+        const float fg[2] = {halfPow2(q.m), halfPow2(-q.m)};
+        expRangeRegs(q.r, q.rl, exp2Table256[checkedIndex<257>(128 + q.j)],
+                     exp2Table256[checkedIndex<257>(128 - q.j)], fg, kSignTable[hx.se >> 15], sh, ch);
+        return;
+#endif
         const Pm p = expPlusMinus(q);
         const long double F = halfPow2(q.m), G = halfPow2(-q.m);
         const long double Hp = p.Bp * F, Lp = p.Lp * F, Hm = p.Bm * G, Lm = p.Lm * G;

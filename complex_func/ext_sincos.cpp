@@ -205,6 +205,90 @@ __attribute__((always_inline)) inline void jointKernel(long double rh, long doub
     sr = M + (((QSh * rl + QSl * s.r) + rl) + ((rh - M) + V));
 }
 
+
+#if !defined(__clang__)
+// The coefficients of jointKernel as the asm below reads them: the leading
+// pair of each chain, the eight Horner steps (sine pair, cosine pair), then
+// the short heads and the split constant.
+constexpr double kJoint[41] = {
+    kS19.hi, kS19.lo, kC18.hi, kC18.lo,
+    kS17.hi, kS17.lo, kC16.hi, kC16.lo, kS15.hi, kS15.lo, kC14.hi, kC14.lo,
+    kS13.hi, kS13.lo, kC12.hi, kC12.lo, kS11.hi, kS11.lo, kC10.hi, kC10.lo,
+    kS9.hi, kS9.lo, kC8.hi, kC8.lo, kS7.hi, kS7.lo, kC6.hi, kC6.lo,
+    kS5l.hi, kS5l.lo, kC4l.hi, kC4l.lo, kS3l.hi, kS3l.lo, kC2l.hi, kC2l.lo,
+    kS5h.hi, kS3h.hi, kC4h.hi, kC2h.hi, kSplit53};
+static_assert(kS5h.lo == 0.0 && kS3h.lo == 0.0 && kC4h.lo == 0.0 && kC2h.lo == 0.0, "short heads are doubles");
+
+// One Horner step of both chains: PS <- z (a + PS), PC <- z (b + PC), with
+// the stack [PC, PS, z, ...]; a and b are built in the free register.
+#define VYR_JSTEP(o)                                              \
+    "fldl " #o "(%[k])\n\tfaddl " #o "+8(%[k])\n\tfaddp %%st, %%st(2)\n\t" \
+    "fldl " #o "+16(%[k])\n\tfaddl " #o "+24(%[k])\n\tfaddp %%st, %%st(1)\n\t" \
+    "fld %%st(2)\n\tfmul %%st, %%st(2)\n\tfmulp %%st, %%st(1)\n\t"
+
+// squares() and jointKernel() of rh + rl as one block on the x87 stack: the
+// same operations on the same operands, each rounded as there, with every
+// value held in a register (the eight registers suffice when the squares
+// wh, wl and the sum r are formed where they are used), so that no 80-bit
+// value is stored and reloaded.
+__attribute__((always_inline)) inline void jointKernelRegs(long double rh, long double rl, long double& sr,
+                                                           long double& cr) {
+    long double s, c;
+    __asm__(
+        // r = rh + rl, zl = (rh + r) rl, zh = rh rh, z = zl + zh: [z, zh, zl, rh, rl]
+        "fld %%st(0)\n\tfadd %%st(2), %%st\n\tfadd %%st(1), %%st\n\tfmul %%st(2), %%st\n\t"
+        "fld %%st(1)\n\tfmul %%st(0), %%st\n\t"
+        "fld %%st(1)\n\tfadd %%st(1), %%st\n\t"
+        // PS = z S19, PC = z C18: [PC, PS, z, zh, zl, rh, rl]
+        "fldl 0(%[k])\n\tfaddl 8(%[k])\n\tfmul %%st(1), %%st\n\t"
+        "fldl 16(%[k])\n\tfaddl 24(%[k])\n\tfmul %%st(2), %%st\n\t"
+        VYR_JSTEP(32) VYR_JSTEP(64) VYR_JSTEP(96) VYR_JSTEP(128)
+        VYR_JSTEP(160) VYR_JSTEP(192) VYR_JSTEP(224) VYR_JSTEP(256)
+        // wl = (z + zh) zl in the place of z: [wl, PS, PC, zh, zl, rh, rl]
+        "fxch %%st(2)\n\tfadd %%st(3), %%st\n\tfmul %%st(4), %%st\n\t"
+        // TS = (PS + S5h wl) + S3h zl, TC = C2h zl + (C4h wl + PC): [TS, TC, zh, zl, rh, rl]
+        "fld %%st(0)\n\tfmull 288(%[k])\n\tfaddp %%st, %%st(2)\n\t"
+        "fld %%st(4)\n\tfmull 296(%[k])\n\tfaddp %%st, %%st(2)\n\t"
+        "fmull 304(%[k])\n\tfaddp %%st, %%st(2)\n\t"
+        "fld %%st(3)\n\tfmull 312(%[k])\n\tfaddp %%st, %%st(2)\n\t"
+        // zl dropped; wh = zh zh: [wh, TC, zh, TS, rh, rl]
+        "fstp %%st(3)\n\tfld %%st(1)\n\tfmul %%st(0), %%st\n\t"
+        // HS = S3h zh + S5h wh, HC = C2h zh + C4h wh: [HS, TC, HC, TS, rh, rl]
+        "fld %%st(0)\n\tfmull 288(%[k])\n\tfld %%st(3)\n\tfmull 296(%[k])\n\tfaddp %%st, %%st(1)\n\t"
+        "fxch %%st(1)\n\tfmull 304(%[k])\n\tfxch %%st(3)\n\tfmull 312(%[k])\n\tfaddp %%st, %%st(3)\n\t"
+        // QS = HS + TS, QSh = (QS + K QS) - K QS: [QSh, HS, TC, HC, TS, rh, rl]
+        "fld %%st(0)\n\tfadd %%st(4), %%st\n\t"
+        "fld %%st(0)\n\tfmull 320(%[k])\n\tfadd %%st, %%st(1)\n\tfsubr %%st(1), %%st\n\tfstp %%st(1)\n\t"
+        // QSl = (HS - QSh) + TS; TS dropped: [QSh, TC, HC, QSl, rh, rl]
+        "fxch %%st(1)\n\tfsub %%st(1), %%st\n\tfadd %%st(4), %%st\n\tfxch %%st(4)\n\tfstp %%st(0)\n\t"
+        // QC = HC + TC, QCh its split: [QCh, QSh, TC, HC, QSl, rh, rl]
+        "fld %%st(2)\n\tfadd %%st(2), %%st\n\t"
+        "fld %%st(0)\n\tfmull 320(%[k])\n\tfadd %%st, %%st(1)\n\tfsubr %%st(1), %%st\n\tfstp %%st(1)\n\t"
+        // QCl = (HC - QCh) + TC; TC, HC dropped: [QSh, QCh, QCl, QSl, rh, rl]
+        "fld %%st(3)\n\tfsub %%st(1), %%st\n\tfadd %%st(3), %%st\n\t"
+        "fstp %%st(4)\n\tfxch %%st(2)\n\tfstp %%st(0)\n\t"
+        // U = 1 + QCh, cr = (QCl + (QCh + (1 - U))) + U: [cr, QSh, QSl, rh, rl]
+        "fld1\n\tfadd %%st(2), %%st\n\tfld1\n\tfsub %%st(1), %%st\n\t"
+        "fadd %%st(3), %%st\n\tfadd %%st(4), %%st\n\tfaddp %%st, %%st(1)\n\t"
+        "fstp %%st(2)\n\tfxch %%st(2)\n\tfstp %%st(0)\n\t"
+        // V = rh QSh, M = V + rh, e1 = (rh - M) + V: [M, e1, cr, QSh, QSl, rh, rl]
+        "fld %%st(1)\n\tfmul %%st(4), %%st\n\tfld %%st(0)\n\tfadd %%st(5), %%st\n\t"
+        "fld %%st(5)\n\tfsub %%st(1), %%st\n\tfadd %%st(2), %%st\n\tfstp %%st(2)\n\t"
+        // sr = M + (((QSh rl + QSl r) + rl) + e1), r = rh + rl again
+        "fld %%st(5)\n\tfadd %%st(7), %%st\n\tfmul %%st(5), %%st\n\t"
+        "fxch %%st(4)\n\tfmul %%st(7), %%st\n\tfaddp %%st, %%st(4)\n\t"
+        "fxch %%st(3)\n\tfadd %%st(6), %%st\n\tfaddp %%st, %%st(1)\n\tfaddp %%st, %%st(2)\n\t"
+        // [cr, sr, QSl, rh, rl] -> [sr, cr]
+        "fstp %%st(4)\n\tfstp %%st(2)\n\tfstp %%st(0)"
+        : "=t"(s), "=u"(c)
+        : "0"(rh), "1"(rl), [k] "r"(kJoint), "m"(kJoint)
+        : "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+    sr = s;
+    cr = c;
+}
+#undef VYR_JSTEP
+#endif
+
 }  // namespace
 
 namespace {
@@ -300,9 +384,12 @@ __attribute__((always_inline)) inline void sinCosBody(long double x, const ext80
         return;
     }
     const Reduced R = reduce(x, hx);
-    const Squares q = squares(R.rh, R.rl);
     long double sr, cr;
-    jointKernel(R.rh, R.rl, q, sr, cr);
+#if defined(__clang__)
+    jointKernel(R.rh, R.rl, squares(R.rh, R.rl), sr, cr);
+#else
+    jointKernelRegs(R.rh, R.rl, sr, cr);
+#endif
     const bool sw = swapOf(R.k);
     s = ext80::mulByDouble(sw ? cr : sr, sinSign(hx, R.k));
     c = ext80::mulByDouble(sw ? sr : cr, cosSign(R.k));
