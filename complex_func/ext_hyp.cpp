@@ -265,6 +265,81 @@ inline long double zcChains(long double z) {
     return z * (kC2l + w * (kB8 + w * (kB12 + w * kB16))) + w * (kB6 + w * (kB10 + w * kB14));
 }
 
+#if !defined(__clang__)
+// The coefficients of the medium range of sinhCoshBody as the asm below
+// reads them: the leading pairs of the two chains, the six Horner steps (sine
+// pair, cosine pair), S1l, then the short doubles.
+constexpr double kMedCoef[36] = {
+    kA17.hi, kA17.lo, kB16.hi, kB16.lo,
+    kA15.hi, kA15.lo, kB14.hi, kB14.lo, kA13.hi, kA13.lo, kB12.hi, kB12.lo,
+    kA11.hi, kA11.lo, kB10.hi, kB10.lo, kA9.hi, kA9.lo, kB8.hi, kB8.lo,
+    kA7.hi, kA7.lo, kB6.hi, kB6.lo, kA5.hi, kA5.lo, kC2l.hi, kC2l.lo,
+    kS1l.hi, kS1l.lo, kShift48, kS1h.hi, kC2h.hi, kHalf.hi, 0.0, 0.0};
+static_assert(kS1h.lo == 0.0 && kC2h.lo == 0.0 && kHalf.lo == 0.0 && kOne.hi == 1.0 && kOne.lo == 0.0,
+              "short heads are doubles");
+
+// One Horner step of both chains, SA <- z (a + SA), ZC <- z (b + ZC), with
+// the stack [ZC, SA, z, ...]; a and b are built in a free register.
+#define VYR_MSTEP(o)                                                      \
+    "fldl " #o "(%[k])\n\tfaddl " #o "+8(%[k])\n\tfaddp %%st, %%st(2)\n\t"   \
+    "fldl " #o "+16(%[k])\n\tfaddl " #o "+24(%[k])\n\tfaddp %%st, %%st(1)\n\t" \
+    "fld %%st(2)\n\tfmul %%st, %%st(2)\n\tfmulp %%st, %%st(1)\n\t"
+
+// The medium range of sinhCoshBody, 2^-5 <= |v| < 0.5, as one block on the
+// x87 stack: splitV, the two Horner chains, mediumSinhTail (joint form) and
+// mediumCoshTail, the same operations on the same operands, with every value
+// in a register.  vl, d and g are formed again after the chains (the same
+// operations, so the same values) to leave room for them.
+__attribute__((always_inline)) inline void mediumRangeRegs(long double v, long double& sh, long double& ch) {
+    long double a, b;
+    __asm__(
+        // vh = (v + 1.5*2^48) - 1.5*2^48, z = v v: [z, vh, v]
+        "fld %%st(0)\n\tfaddl 240(%[k])\n\tfsubl 240(%[k])\n\tfld %%st(1)\n\tfmul %%st(0), %%st\n\t"
+        // SA = z A17, ZC = z B16: [ZC, SA, z, vh, v]
+        "fldl 0(%[k])\n\tfaddl 8(%[k])\n\tfmul %%st(1), %%st\n\t"
+        "fldl 16(%[k])\n\tfaddl 24(%[k])\n\tfmul %%st(2), %%st\n\t"
+        VYR_MSTEP(32) VYR_MSTEP(64) VYR_MSTEP(96) VYR_MSTEP(128) VYR_MSTEP(160) VYR_MSTEP(192)
+        // SA = z (S1l + SA): [SA, ZC, z, vh, v]
+        "fxch %%st(1)\n\tfldl 224(%[k])\n\tfaddl 232(%[k])\n\tfaddp %%st, %%st(1)\n\tfmul %%st(2), %%st\n\t"
+        // vl = v - vh, d = (v + vh) vl: [d, vl, SA, ZC, z, vh, v]
+        "fld %%st(4)\n\tfsub %%st(4), %%st\n\tfld %%st(5)\n\tfadd %%st(5), %%st\n\tfmul %%st(1), %%st\n\t"
+        // z (ZC + C2h d) in the place of z: [vl, SA, d, zZ, vh, v]
+        "fld %%st(0)\n\tfmull 256(%[k])\n\tfaddp %%st, %%st(4)\n\t"
+        "fxch %%st(3)\n\tfmul %%st(4), %%st\n\tfstp %%st(4)\n\t"
+        // w1 = v (S1h d + SA) in the place of v: [vl, d, zZ, vh, w1]
+        "fld %%st(2)\n\tfmull 248(%[k])\n\tfaddp %%st, %%st(2)\n\t"
+        "fxch %%st(1)\n\tfmul %%st(5), %%st\n\tfstp %%st(5)\n\t"
+        // g = vh vh, u = S1h g: [u, g, vl, d, zZ, vh, w1]
+        "fld %%st(3)\n\tfmul %%st(0), %%st\n\tfld %%st(0)\n\tfmull 248(%[k])\n\t"
+        // w = ((w1 + u vl) + vl): [g, u, d, zZ, vh, w]
+        "fld %%st(0)\n\tfmul %%st(3), %%st\n\tfaddp %%st, %%st(7)\n\t"
+        "fxch %%st(2)\n\tfaddp %%st, %%st(6)\n\t"
+        // p3 = u vh, w = (w + p3) + vh, T = vh + p3: [T, g, d, zZ, vh, w]
+        "fxch %%st(1)\n\tfmul %%st(4), %%st\n\tfld %%st(0)\n\tfaddp %%st, %%st(6)\n\t"
+        "fld %%st(4)\n\tfaddp %%st, %%st(6)\n\tfadd %%st(4), %%st\n\t"
+        // sh = (w - T) + T; vh, T dropped: [d, zZ, sh, g]
+        "fxch %%st(5)\n\tfsub %%st(5), %%st\n\tfadd %%st(5), %%st\n\tfstp %%st(4)\n\tfstp %%st(4)\n\t"
+        // c = C2h g, q4 = c g, gH = g Half, kept in the place of g: [gH, q4, c, d, zZ, sh, gH]
+        "fld %%st(3)\n\tfmull 256(%[k])\n\tfld %%st(0)\n\tfmul %%st(5), %%st\n\t"
+        "fld %%st(5)\n\tfmull 264(%[k])\n\tfst %%st(6)\n\t"
+        // h = ((q4 + gH) + 1.5*2^48) - 1.5*2^48: [h, q4, c, d, zZ, sh, gH]
+        "fadd %%st(1), %%st\n\tfaddl 240(%[k])\n\tfsubl 240(%[k])\n\t"
+        // e = (gH - h) + q4, f = zZ + e: [h, c, d, f, sh, gH]
+        "fld %%st(6)\n\tfsub %%st(1), %%st\n\tfaddp %%st, %%st(2)\n\tfxch %%st(1)\n\tfaddp %%st, %%st(4)\n\t"
+        // F = f + (h + 1): [c, d, F, sh, gH]
+        "fld1\n\tfaddp %%st, %%st(1)\n\tfaddp %%st, %%st(3)\n\t"
+        // ch = (c + Half) d + F: [d, ch, sh, gH] -> [sh, ch]
+        "faddl 264(%[k])\n\tfmul %%st(1), %%st\n\tfaddp %%st, %%st(2)\n\t"
+        "fstp %%st(0)\n\tfstp %%st(2)"
+        : "=t"(a), "=u"(b)
+        : "0"(v), [k] "r"(kMedCoef), "m"(kMedCoef)
+        : "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+    sh = a;
+    ch = b;
+}
+#undef VYR_MSTEP
+#endif
+
 // +-Inf with overflow raised: 2^10000 * (f * 2^10000) in the x87 unit.
 inline long double overflowHuge(long double f) { return fp::mul(kHuge, fp::mul(f, kHuge)); }
 
@@ -297,6 +372,10 @@ __attribute__((always_inline)) inline void sinhCoshBody(long double x, const ext
         return;
     }
     if (e < 0x3FFE) {
+#if !defined(__clang__)
+        mediumRangeRegs(x, sh, ch);
+        return;
+#endif
         const Split s = splitV(x);
         const long double z = s.z;
         // SA = z (S1l + z (A5 + ... + z (A15 + z A17))) and
