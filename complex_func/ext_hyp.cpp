@@ -101,8 +101,12 @@ struct Reduced {
 };
 inline Reduced reduce(long double a) {
     const long double t = a * kR + (long double)kShift63;
-    const int32_t n = int32_t(uint32_t(ext80::significand(t)));
     const long double N = t - (long double)kShift63;
+    // n = N, the low word of the significand of t (t = 1.5*2^63 + N has a
+    // unit last place): N is an integer below 2^31 in size, so the store
+    // rounds nothing and raises nothing, and t is never stored as 80 bits.
+    int32_t n;
+    __asm__("fistl %0" : "=m"(n) : "t"(N));
     const int32_t j = int32_t(int8_t(uint8_t(n & 0xFF)));
     const int32_t m = (n - j) / 256;
     const long double A = a - N * kL1;  // exact: L1 has 29 bits, N at most 23
