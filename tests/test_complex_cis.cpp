@@ -18,10 +18,8 @@ void sinCos_64f(double x, double* s, double* c);
 
 namespace {
 
-using Cis32 = VyrStatus (*)(const float*, Vyr32fc*, int32_t);
-using Cis64 = VyrStatus (*)(const double*, Vyr64fc*, int32_t);
-const Cis32 k32[] = {vyrsCIS_32fc_A11, vyrsCIS_32fc_A21, vyrsCIS_32fc_A24};
-const Cis64 k64[] = {vyrsCIS_64fc_A26, vyrsCIS_64fc_A50, vyrsCIS_64fc_A53};
+const CisFn32 k32[] = {vyrsCIS_32fc_A11, vyrsCIS_32fc_A21, vyrsCIS_32fc_A24};
+const CisFn64 k64[] = {vyrsCIS_64fc_A26, vyrsCIS_64fc_A50, vyrsCIS_64fc_A53};
 
 // Both parts of fn(x) against cos x and sin x.
 template <class T, class C>
@@ -78,7 +76,7 @@ struct Case64 { uint64_t x, re, im; };
 void runCase32(const Case32& c, bool inBlock) {
     const int n = inBlock ? 8 : 3;
     const int at = inBlock ? 5 : 1;
-    for (Cis32 fn : k32) {
+    for (CisFn32 fn : k32) {
         std::vector<float> x(n, 0.5f);
         x[at] = f32(c.x);
         std::vector<Vyr32fc> r(n);
@@ -108,7 +106,7 @@ TEST(CisSpecial, Singles) {
 void runCase64(const Case64& c, bool inBlock, uint64_t wantIm) {
     const int n = inBlock ? 4 : 3;
     const int at = inBlock ? 2 : 1;
-    for (Cis64 fn : k64) {
+    for (CisFn64 fn : k64) {
         std::vector<double> x(n, 0.5);
         x[at] = f64(c.x);
         std::vector<Vyr64fc> r(n);
@@ -134,7 +132,7 @@ TEST(CisSpecial, Doubles) {
     runCase64({0x8000000000000000ull, 0x3FF0000000000000ull, 0}, true, 0);
     runCase64({0x0000000000000000ull, 0x3FF0000000000000ull, 0}, true, 0);
     // Handed to the element routine (next to an infinity), -0 keeps its sign.
-    for (Cis64 fn : k64) {
+    for (CisFn64 fn : k64) {
         double x[4] = {-0.0, 0.5, kInf64, 0.25};
         Vyr64fc r[4];
         ASSERT_EQ(fn(x, r, 4), vyrOk);
@@ -284,13 +282,13 @@ TEST(CisFrame, ChecksModesAndNames) {
     Vyr32fc rf[1];
     double xd[1] = {1};
     Vyr64fc rd[1];
-    for (Cis32 fn : k32) {
+    for (CisFn32 fn : k32) {
         EXPECT_EQ(fn(nullptr, nullptr, 0), vyrErrBadLength);
         EXPECT_EQ(fn(xf, rf, -1), vyrErrBadLength);
         EXPECT_EQ(fn(nullptr, rf, 1), vyrErrNullPointer);
         EXPECT_EQ(fn(xf, nullptr, 1), vyrErrNullPointer);
     }
-    for (Cis64 fn : k64) {
+    for (CisFn64 fn : k64) {
         EXPECT_EQ(fn(nullptr, nullptr, 0), vyrErrBadLength);
         EXPECT_EQ(fn(nullptr, rd, 1), vyrErrNullPointer);
         EXPECT_EQ(fn(xd, nullptr, 1), vyrErrNullPointer);
@@ -311,7 +309,7 @@ TEST(CisFrame, ChecksModesAndNames) {
             // Restored exactly where the guard changed it; else the flags may grow.
             const uint32_t keep = (csr & 0xE000u) ? ~0u : ~uint32_t(kAllFlags);
             for (int len = 1; len <= 19; ++len) {
-                for (Cis32 fn : k32) {
+                for (CisFn32 fn : k32) {
                     std::vector<Vyr32fc> r(len);
                     ASSERT_EQ(fn(xs.data(), r.data(), len), vyrOk);
                     EXPECT_EQ(mxcsr() & keep, csr & keep);
@@ -325,7 +323,7 @@ TEST(CisFrame, ChecksModesAndNames) {
                         EXPECT_EQ(bits(r[i].im), bits(want32[i].im)) << len << " " << i;
                     }
                 }
-                for (Cis64 fn : k64) {
+                for (CisFn64 fn : k64) {
                     std::vector<Vyr64fc> r(len);
                     ASSERT_EQ(fn(xd2.data(), r.data(), len), vyrOk);
                     EXPECT_EQ(mxcsr() & keep, csr & keep);

@@ -7,53 +7,12 @@
 
 #include <vector>
 
-#include "support/cxhyp_modes.h"
+#include "support/cx_elem_check.h"
 #include "support/vyrtest.h"
 
 using namespace vyrtest;
 
 namespace {
-
-using Fn32 = VyrStatus (*)(const Vyr32fc*, Vyr32fc*, int32_t);
-using Fn64 = VyrStatus (*)(const Vyr64fc*, Vyr64fc*, int32_t);
-using MpcFn = int (*)(mpc_ptr, mpc_srcptr, mpc_rnd_t);
-
-std::vector<double> U(double lo, double hi, size_t n, uint64_t seed) { return sampleUniform(lo, hi, n, seed); }
-
-std::vector<Vyr64fc> grid(const std::vector<double>& x, const std::vector<double>& y) {
-    std::vector<Vyr64fc> z(x.size());
-    for (size_t i = 0; i < z.size(); ++i) z[i] = {x[i], y[i % y.size()]};
-    return z;
-}
-
-// Worst ulp of a part against MPC at 320 bits; parts outside the normal
-// range of the type are left to the value tables.
-template <class T, class C>
-double measure(VyrStatus (*fn)(const C*, C*, int32_t), MpcFn ref, const std::vector<Vyr64fc>& z) {
-    std::vector<C> in(z.size()), out(z.size());
-    for (size_t i = 0; i < z.size(); ++i) in[i] = {T(z[i].re), T(z[i].im)};
-    EXPECT_EQ(fn(in.data(), out.data(), int32_t(in.size())), vyrOk);
-    mpc_t a, r;
-    mpc_init2(a, 320);
-    mpc_init2(r, 320);
-    double worst = 0;
-    for (size_t i = 0; i < in.size(); ++i) {
-        mpc_set_d_d(a, double(in[i].re), double(in[i].im), MPC_RNDNN);
-        ref(r, a, MPC_RNDNN);
-        const T got[2] = {out[i].re, out[i].im};
-        for (int k = 0; k < 2; ++k) {
-            mpfr_srcptr part = k == 0 ? mpc_realref(r) : mpc_imagref(r);
-            if (!mpfr_regular_p(part)) continue;
-            const double m = fabs(mpfr_get_d(part, MPFR_RNDN));
-            if (m > (sizeof(T) == 4 ? 3.4e38 : 1.79e308) || m < (sizeof(T) == 4 ? 1.2e-38 : 2.3e-308)) continue;
-            worst = std::max(worst, ulpError(got[k], part));
-        }
-    }
-    mpc_clear(a);
-    mpc_clear(r);
-    logAccuracy(reinterpret_cast<const void*>(fn), worst, in.size(), "", "part");
-    return worst;
-}
 
 TEST(CsincosAccuracy, DoublesAndSingles) {
     const std::vector<std::pair<const char*, std::vector<Vyr64fc>>> rs = {
@@ -63,8 +22,8 @@ TEST(CsincosAccuracy, DoublesAndSingles) {
         {"large x", grid(bothSigns(sampleBits(1e6, 1e300, 20000, 7)), U(-3, 3, 40000, 8))},
     };
     for (const auto& rg : rs) {
-        const double s = measure<double>(vyrsSin_64fc_A53, mpc_sin, rg.second);
-        const double c = measure<double>(vyrsCos_64fc_A26, mpc_cos, rg.second);
+        const double s = measure<double>(vyrsSin_64fc_A53, mpc_sin, rg.second).ulp;
+        const double c = measure<double>(vyrsCos_64fc_A26, mpc_cos, rg.second).ulp;
         std::cout << rg.first << ": sin " << s << " ulp, cos " << c << " ulp\n";
         EXPECT_LE(s, 0.502) << rg.first;
         EXPECT_LE(c, 0.502) << rg.first;
@@ -74,8 +33,8 @@ TEST(CsincosAccuracy, DoublesAndSingles) {
         {"|x| < 1e6, |y| < 90", grid(U(-1e6, 1e6, 60000, 13), U(-90, 90, 60000, 14))},
     };
     for (const auto& rg : rs32) {
-        const double s = measure<float>(vyrsSin_32fc_A11, mpc_sin, rg.second);
-        const double c = measure<float>(vyrsCos_32fc_A24, mpc_cos, rg.second);
+        const double s = measure<float>(vyrsSin_32fc_A11, mpc_sin, rg.second).ulp;
+        const double c = measure<float>(vyrsCos_32fc_A24, mpc_cos, rg.second).ulp;
         std::cout << rg.first << " (single): sin " << s << " ulp, cos " << c << " ulp\n";
         EXPECT_LE(s, 0.5001) << rg.first;
         EXPECT_LE(c, 0.5001) << rg.first;
@@ -144,31 +103,31 @@ TEST(CsincosSpecial, C99Values) {
 TEST(CsincosFrame, ChecksAndIdenticalNames) {
     Vyr64fc d64[2];
     Vyr32fc d32[2];
-    for (Fn64 f : {vyrsSin_64fc_A26, vyrsCos_64fc_A53}) {
+    for (CxFn64 f : {vyrsSin_64fc_A26, vyrsCos_64fc_A53}) {
         EXPECT_EQ(f(nullptr, nullptr, 0), vyrErrBadLength);
         EXPECT_EQ(f(nullptr, d64, 2), vyrErrNullPointer);
     }
-    for (Fn32 f : {vyrsSin_32fc_A24, vyrsCos_32fc_A11}) {
+    for (CxFn32 f : {vyrsSin_32fc_A24, vyrsCos_32fc_A11}) {
         EXPECT_EQ(f(nullptr, d32, -3), vyrErrBadLength);
         EXPECT_EQ(f(reinterpret_cast<const Vyr32fc*>(d64), nullptr, 2), vyrErrNullPointer);
     }
     const std::vector<Vyr64fc> z = grid(U(-100, 100, 2000, 31), U(-40, 40, 2000, 32));
     std::vector<Vyr32fc> z32(z.size());
     for (size_t i = 0; i < z.size(); ++i) z32[i] = {float(z[i].re), float(z[i].im)};
-    for (auto g : {std::vector<Fn64>{vyrsSin_64fc_A26, vyrsSin_64fc_A50, vyrsSin_64fc_A53},
-                   std::vector<Fn64>{vyrsCos_64fc_A26, vyrsCos_64fc_A50, vyrsCos_64fc_A53}}) {
+    for (auto g : {std::vector<CxFn64>{vyrsSin_64fc_A26, vyrsSin_64fc_A50, vyrsSin_64fc_A53},
+                   std::vector<CxFn64>{vyrsCos_64fc_A26, vyrsCos_64fc_A50, vyrsCos_64fc_A53}}) {
         std::vector<Vyr64fc> a(z.size()), b(z.size());
         g[0](z.data(), a.data(), int32_t(z.size()));
-        for (Fn64 f : g) {
+        for (CxFn64 f : g) {
             f(z.data(), b.data(), int32_t(z.size()));
             EXPECT_EQ(memcmp(a.data(), b.data(), a.size() * sizeof(Vyr64fc)), 0);
         }
     }
-    for (auto g : {std::vector<Fn32>{vyrsSin_32fc_A11, vyrsSin_32fc_A21, vyrsSin_32fc_A24},
-                   std::vector<Fn32>{vyrsCos_32fc_A11, vyrsCos_32fc_A21, vyrsCos_32fc_A24}}) {
+    for (auto g : {std::vector<CxFn32>{vyrsSin_32fc_A11, vyrsSin_32fc_A21, vyrsSin_32fc_A24},
+                   std::vector<CxFn32>{vyrsCos_32fc_A11, vyrsCos_32fc_A21, vyrsCos_32fc_A24}}) {
         std::vector<Vyr32fc> a(z.size()), b(z.size());
         g[0](z32.data(), a.data(), int32_t(z.size()));
-        for (Fn32 f : g) {
+        for (CxFn32 f : g) {
             f(z32.data(), b.data(), int32_t(z.size()));
             EXPECT_EQ(memcmp(a.data(), b.data(), a.size() * sizeof(Vyr32fc)), 0);
         }
@@ -180,15 +139,10 @@ TEST(CsincosFrame, ChecksAndIdenticalNames) {
 
 // Every caller MXCSR mode, through the rotation onto the hyperbolic kernels.
 TEST(CsincosModes, EveryCallerMode) {
-    const std::vector<double> land = {2048.0, 2047.9999999999998, 710.5, 709.78, 11356.5, 26.166015625, 0.5, 0x1p-5, 0x1p-75, 1.5707963267948966, 3.141592653589793, 0x1p17, 0x1p30, 1e4, 88.7, 89.5};
-    checkModes(ModeFamily{"sin", mpc_sin, false, land},
-               std::vector<ModeExport32>{{"Sin_32fc_A11", vyrsSin_32fc_A11, 11}, {"Sin_32fc_A24", vyrsSin_32fc_A24, 24}});
-    checkModes(ModeFamily{"sin", mpc_sin, false, land},
-               std::vector<ModeExport64>{{"Sin_64fc_A26", vyrsSin_64fc_A26, 26}, {"Sin_64fc_A53", vyrsSin_64fc_A53, 53}});
-    checkModes(ModeFamily{"cos", mpc_cos, false, land},
-               std::vector<ModeExport32>{{"Cos_32fc_A11", vyrsCos_32fc_A11, 11}, {"Cos_32fc_A24", vyrsCos_32fc_A24, 24}});
-    checkModes(ModeFamily{"cos", mpc_cos, false, land},
-               std::vector<ModeExport64>{{"Cos_64fc_A26", vyrsCos_64fc_A26, 26}, {"Cos_64fc_A53", vyrsCos_64fc_A53, 53}});
+    checkFamilyModes(ModeFamily{"sin", mpc_sin, false, hypLandmarks()}, "Sin",
+                     {vyrsSin_32fc_A11, vyrsSin_32fc_A24, vyrsSin_64fc_A26, vyrsSin_64fc_A53});
+    checkFamilyModes(ModeFamily{"cos", mpc_cos, false, hypLandmarks()}, "Cos",
+                     {vyrsCos_32fc_A11, vyrsCos_32fc_A24, vyrsCos_64fc_A26, vyrsCos_64fc_A53});
 }
 
 }  // namespace

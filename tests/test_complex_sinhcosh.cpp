@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "support/cxhyp_modes.h"
+#include "support/cx_elem_check.h"
 #include "support/vyrtest.h"
 
 using namespace vyrtest;
@@ -23,55 +23,6 @@ long double extCosh(long double x);
 
 namespace {
 
-std::vector<double> U(double lo, double hi, size_t n, uint64_t seed) { return sampleUniform(lo, hi, n, seed); }
-
-using Fn32 = VyrStatus (*)(const Vyr32fc*, Vyr32fc*, int32_t);
-using Fn64 = VyrStatus (*)(const Vyr64fc*, Vyr64fc*, int32_t);
-using MpcFn = int (*)(mpc_ptr, mpc_srcptr, mpc_rnd_t);
-
-// Worst ulp of each part against MPC at 320 bits (parts that over- or
-// underflow the type are skipped: their values are checked in the tables).
-struct PartErr {
-    double ulp = 0;
-    double re = 0, im = 0;
-};
-template <class T>
-void checkPart(mpc_t r, double re, double im, T gre, T gim, PartErr& e) {
-    const T got[2] = {gre, gim};
-    for (int k = 0; k < 2; ++k) {
-        mpfr_srcptr part = k == 0 ? mpc_realref(r) : mpc_imagref(r);
-        if (!mpfr_regular_p(part)) continue;
-        const double a = fabs(mpfr_get_d(part, MPFR_RNDN));
-        if (a > (sizeof(T) == 4 ? 3.4e38 : 1.79e308) || a < (sizeof(T) == 4 ? 1.2e-38 : 2.3e-308)) continue;
-        const double u = ulpError(got[k], part);
-        if (u > e.ulp) e = {u, re, im};
-    }
-}
-template <class T, class C>
-PartErr measure(VyrStatus (*fn)(const C*, C*, int32_t), MpcFn ref, const std::vector<Vyr64fc>& z) {
-    std::vector<C> in(z.size()), out(z.size());
-    for (size_t i = 0; i < z.size(); ++i) in[i] = {T(z[i].re), T(z[i].im)};
-    EXPECT_EQ(fn(in.data(), out.data(), int32_t(in.size())), vyrOk);
-    mpc_t a, r;
-    mpc_init2(a, 320);
-    mpc_init2(r, 320);
-    PartErr e;
-    for (size_t i = 0; i < in.size(); ++i) {
-        mpc_set_d_d(a, double(in[i].re), double(in[i].im), MPC_RNDNN);
-        ref(r, a, MPC_RNDNN);
-        checkPart(r, double(in[i].re), double(in[i].im), out[i].re, out[i].im, e);
-    }
-    mpc_clear(a);
-    mpc_clear(r);
-    logAccuracy(reinterpret_cast<const void*>(fn), e.ulp, in.size(), "(" + hex(e.re) + ", " + hex(e.im) + ")", "part");
-    return e;
-}
-
-std::vector<Vyr64fc> grid(const std::vector<double>& x, const std::vector<double>& y) {
-    std::vector<Vyr64fc> z(x.size());
-    for (size_t i = 0; i < z.size(); ++i) z[i] = {x[i], y[i % y.size()]};
-    return z;
-}
 std::vector<Vyr64fc> box(double xlo, double xhi, double ylo, double yhi, size_t n, uint64_t seed) {
     return grid(U(xlo, xhi, n, seed), U(ylo, yhi, n, seed + 7));
 }
@@ -114,23 +65,9 @@ TEST(CsinhcoshAccuracy, Singles) {
     }
 }
 
-// Extended results against MPFR, in ulps of the 64-bit significand.
-double ulp80(long double got, mpfr_t exact) {
-    mpfr_t g;
-    mpfr_init2(g, 320);
-    mpfr_set_ld(g, got, MPFR_RNDN);
-    mpfr_sub(g, g, exact, MPFR_RNDN);
-    mpfr_abs(g, g, MPFR_RNDN);
-    const long e = mpfr_get_exp(exact);  // exact in [2^(e-1), 2^e)
-    mpfr_mul_2si(g, g, 64 - e, MPFR_RNDN);
-    const double u = mpfr_get_d(g, MPFR_RNDU);
-    mpfr_clear(g);
-    return u;
-}
-
+// Extended results against MPFR, in ulps of the 64-bit significand (ulp80).
 TEST(ExtHyperbolic, AgainstMpfrEveryRange) {
-    const uint16_t cw = x87cw();
-    setX87cw(uint16_t((cw & 0xF0FF) | 0x0300));
+    X87Extended x87;
     const std::vector<double> xs = bothSigns(sampleBits(1e-30, 26.1, 40000, 31)) +
                                    bothSigns(U(26.2, 2047.9, 4000, 32)) +
                                    U(2048, 11356, 4000, 33);
@@ -150,7 +87,6 @@ TEST(ExtHyperbolic, AgainstMpfrEveryRange) {
         }
     }
     mpfr_clears(a, s, c, (mpfr_ptr)0);
-    setX87cw(cw);
     std::cout << "extSinh " << wSh << ", extCosh " << wCh << ", extSinhCosh " << wJs << " / " << wJc
               << " ulp of 64 bits\n";
     // Far below the 2^11 ulps of 64 bits that one rounding to double spends.
@@ -160,21 +96,8 @@ TEST(ExtHyperbolic, AgainstMpfrEveryRange) {
     EXPECT_LE(wJc, 4.0);
 }
 
-long double ld(uint16_t se, uint64_t sig) {
-    long double v = 0;
-    memcpy(&v, &sig, 8);
-    memcpy(reinterpret_cast<char*>(&v) + 8, &se, 2);
-    return v;
-}
-uint16_t seOf(long double v) {
-    uint16_t se;
-    memcpy(&se, reinterpret_cast<char*>(&v) + 8, 2);
-    return se;
-}
-
 TEST(ExtHyperbolic, ZerosLimitsSymmetryAndBoundaries) {
-    const uint16_t cw = x87cw();
-    setX87cw(uint16_t((cw & 0xF0FF) | 0x0300));
+    X87Extended x87;
     EXPECT_EQ(seOf(vyr::extSinh(-0.0L)), 0x8000);
     EXPECT_TRUE(vyr::extCosh(-0.0L) == 1.0L && vyr::extCosh(0.0L) == 1.0L);
     // Xmax gives a finite result near the top of the range, the next number infinity.
@@ -214,7 +137,6 @@ TEST(ExtHyperbolic, ZerosLimitsSymmetryAndBoundaries) {
     long double both;
     vyr::extSinhCosh(1.5L, &both, &both);
     EXPECT_EQ(both, vyr::extCosh(1.5L));
-    setX87cw(cw);
 }
 
 struct CCase {
@@ -322,14 +244,14 @@ TEST(CsinhcoshFrame, ChecksGuardsAndArrays) {
     Vyr32fc d32[4];
     const Vyr64fc s64[4] = {{0.5, 1}, {1, -2}, {-3, 0.25}, {20, 7}};
     const Vyr32fc s32[4] = {{0.5f, 1}, {1, -2}, {-3, 0.25f}, {20, 7}};
-    for (Fn64 f : {vyrsSinh_64fc_A26, vyrsCosh_64fc_A53}) {
+    for (CxFn64 f : {vyrsSinh_64fc_A26, vyrsCosh_64fc_A53}) {
         EXPECT_EQ(f(nullptr, nullptr, 0), vyrErrBadLength);
         EXPECT_EQ(f(s64, d64, -1), vyrErrBadLength);
         EXPECT_EQ(f(nullptr, d64, 1), vyrErrNullPointer);
         d64[0] = {7, 7};
         EXPECT_EQ(f(s64, nullptr, 1), vyrErrNullPointer);
     }
-    for (Fn32 f : {vyrsSinh_32fc_A21, vyrsCosh_32fc_A11}) {
+    for (CxFn32 f : {vyrsSinh_32fc_A21, vyrsCosh_32fc_A11}) {
         EXPECT_EQ(f(s32, d32, 0), vyrErrBadLength);
         d32[0] = {7, 7};
         EXPECT_EQ(f(s32, nullptr, 4), vyrErrNullPointer);
@@ -338,22 +260,22 @@ TEST(CsinhcoshFrame, ChecksGuardsAndArrays) {
     }
     // Three names of a type compute the same bits.
     const std::vector<Vyr64fc> z = box(-30, 30, -100, 100, 2000, 41);
-    for (auto group : {std::vector<Fn64>{vyrsSinh_64fc_A26, vyrsSinh_64fc_A50, vyrsSinh_64fc_A53},
-                       std::vector<Fn64>{vyrsCosh_64fc_A26, vyrsCosh_64fc_A50, vyrsCosh_64fc_A53}}) {
+    for (auto group : {std::vector<CxFn64>{vyrsSinh_64fc_A26, vyrsSinh_64fc_A50, vyrsSinh_64fc_A53},
+                       std::vector<CxFn64>{vyrsCosh_64fc_A26, vyrsCosh_64fc_A50, vyrsCosh_64fc_A53}}) {
         std::vector<Vyr64fc> r0(z.size()), r1(z.size());
         group[0](z.data(), r0.data(), int32_t(z.size()));
-        for (Fn64 f : group) {
+        for (CxFn64 f : group) {
             f(z.data(), r1.data(), int32_t(z.size()));
             EXPECT_EQ(memcmp(r0.data(), r1.data(), r0.size() * sizeof(Vyr64fc)), 0);
         }
     }
     std::vector<Vyr32fc> z32(z.size());
     for (size_t i = 0; i < z.size(); ++i) z32[i] = {float(z[i].re), float(z[i].im)};
-    for (auto group : {std::vector<Fn32>{vyrsSinh_32fc_A11, vyrsSinh_32fc_A21, vyrsSinh_32fc_A24},
-                       std::vector<Fn32>{vyrsCosh_32fc_A11, vyrsCosh_32fc_A21, vyrsCosh_32fc_A24}}) {
+    for (auto group : {std::vector<CxFn32>{vyrsSinh_32fc_A11, vyrsSinh_32fc_A21, vyrsSinh_32fc_A24},
+                       std::vector<CxFn32>{vyrsCosh_32fc_A11, vyrsCosh_32fc_A21, vyrsCosh_32fc_A24}}) {
         std::vector<Vyr32fc> r0(z.size()), r1(z.size());
         group[0](z32.data(), r0.data(), int32_t(z.size()));
-        for (Fn32 f : group) {
+        for (CxFn32 f : group) {
             f(z32.data(), r1.data(), int32_t(z.size()));
             EXPECT_EQ(memcmp(r0.data(), r1.data(), r0.size() * sizeof(Vyr32fc)), 0);
         }
@@ -428,15 +350,10 @@ TEST(CsinhcoshFrame, SingleSubnormalResultRaisesUnderflow) {
 // stand-in infinity), no lost result and no wrong sign (flushing and
 // denormals-are-zero taken into account).
 TEST(CsinhcoshModes, EveryCallerMode) {
-    const std::vector<double> land = {2048.0, 2047.9999999999998, 710.5, 709.78, 11356.5, 26.166015625, 0.5, 0x1p-5, 0x1p-75, 1.5707963267948966, 3.141592653589793, 0x1p17, 0x1p30, 1e4, 88.7, 89.5};
-    checkModes(ModeFamily{"sinh", mpc_sinh, false, land},
-               std::vector<ModeExport32>{{"Sinh_32fc_A11", vyrsSinh_32fc_A11, 11}, {"Sinh_32fc_A24", vyrsSinh_32fc_A24, 24}});
-    checkModes(ModeFamily{"sinh", mpc_sinh, false, land},
-               std::vector<ModeExport64>{{"Sinh_64fc_A26", vyrsSinh_64fc_A26, 26}, {"Sinh_64fc_A53", vyrsSinh_64fc_A53, 53}});
-    checkModes(ModeFamily{"cosh", mpc_cosh, false, land},
-               std::vector<ModeExport32>{{"Cosh_32fc_A11", vyrsCosh_32fc_A11, 11}, {"Cosh_32fc_A24", vyrsCosh_32fc_A24, 24}});
-    checkModes(ModeFamily{"cosh", mpc_cosh, false, land},
-               std::vector<ModeExport64>{{"Cosh_64fc_A26", vyrsCosh_64fc_A26, 26}, {"Cosh_64fc_A53", vyrsCosh_64fc_A53, 53}});
+    checkFamilyModes(ModeFamily{"sinh", mpc_sinh, false, hypLandmarks()}, "Sinh",
+                     {vyrsSinh_32fc_A11, vyrsSinh_32fc_A24, vyrsSinh_64fc_A26, vyrsSinh_64fc_A53});
+    checkFamilyModes(ModeFamily{"cosh", mpc_cosh, false, hypLandmarks()}, "Cosh",
+                     {vyrsCosh_32fc_A11, vyrsCosh_32fc_A24, vyrsCosh_64fc_A26, vyrsCosh_64fc_A53});
 }
 
 }  // namespace

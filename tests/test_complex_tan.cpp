@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "support/cxhyp_modes.h"
+#include "support/cx_elem_check.h"
 #include "support/vyrtest.h"
 #include "support/vyrtest_complex.h"
 
@@ -24,70 +24,6 @@ extern const double tanPlusCotPi64Table[33][2];
 }  // namespace vyr
 
 namespace {
-
-using Fn32 = VyrStatus (*)(const Vyr32fc*, Vyr32fc*, int32_t);
-using Fn64 = VyrStatus (*)(const Vyr64fc*, Vyr64fc*, int32_t);
-using MpcFn = int (*)(mpc_ptr, mpc_srcptr, mpc_rnd_t);
-
-std::vector<double> U(double lo, double hi, size_t n, uint64_t seed) { return sampleUniform(lo, hi, n, seed); }
-
-std::vector<Vyr64fc> grid(const std::vector<double>& x, const std::vector<double>& y) {
-    std::vector<Vyr64fc> z(x.size());
-    for (size_t i = 0; i < z.size(); ++i) z[i] = {x[i], y[i % y.size()]};
-    return z;
-}
-
-// Worst ulp of a part against MPC at 320 bits; parts outside the normal
-// range of the type are skipped (their values are checked in the tables).
-struct PartErr {
-    double ulp = 0, re = 0, im = 0;
-};
-template <class T, class C>
-PartErr measure(VyrStatus (*fn)(const C*, C*, int32_t), MpcFn ref, const std::vector<Vyr64fc>& z) {
-    std::vector<C> in(z.size()), out(z.size());
-    for (size_t i = 0; i < z.size(); ++i) in[i] = {T(z[i].re), T(z[i].im)};
-    EXPECT_EQ(fn(in.data(), out.data(), int32_t(in.size())), vyrOk);
-    mpc_t a, r;
-    mpc_init2(a, 320);
-    mpc_init2(r, 320);
-    PartErr e;
-    for (size_t i = 0; i < in.size(); ++i) {
-        mpc_set_d_d(a, double(in[i].re), double(in[i].im), MPC_RNDNN);
-        ref(r, a, MPC_RNDNN);
-        const T got[2] = {out[i].re, out[i].im};
-        for (int k = 0; k < 2; ++k) {
-            mpfr_srcptr part = k == 0 ? mpc_realref(r) : mpc_imagref(r);
-            if (!mpfr_regular_p(part)) continue;
-            const double m = fabs(mpfr_get_d(part, MPFR_RNDN));
-            if (m > (sizeof(T) == 4 ? 3.4e38 : 1.79e308) || m < (sizeof(T) == 4 ? 1.2e-38 : 2.3e-308)) continue;
-            const double u = ulpError(got[k], part);
-            if (u > e.ulp) e = {u, double(in[i].re), double(in[i].im)};
-        }
-    }
-    mpc_clear(a);
-    mpc_clear(r);
-    logAccuracy(reinterpret_cast<const void*>(fn), e.ulp, in.size(), "(" + hex(e.re) + ", " + hex(e.im) + ")", "part");
-    return e;
-}
-
-// |got - exact| in ulps of the 64-bit significand of exact.
-double ulp80(long double got, mpfr_t exact) {
-    mpfr_t g;
-    mpfr_init2(g, 320);
-    mpfr_set_ld(g, got, MPFR_RNDN);
-    mpfr_sub(g, g, exact, MPFR_RNDN);
-    mpfr_abs(g, g, MPFR_RNDN);
-    mpfr_mul_2si(g, g, 64 - mpfr_get_exp(exact), MPFR_RNDN);
-    const double u = mpfr_get_d(g, MPFR_RNDU);
-    mpfr_clear(g);
-    return u;
-}
-
-struct X87Extended {
-    uint16_t saved = x87cw();
-    X87Extended() { setX87cw(uint16_t((saved & 0xF0FF) | 0x0300)); }
-    ~X87Extended() { setX87cw(saved); }
-};
 
 const std::vector<std::pair<const char*, std::vector<Vyr64fc>>>& ranges64() {
     static const std::vector<std::pair<const char*, std::vector<Vyr64fc>>> r = {
@@ -375,14 +311,10 @@ TEST(CtanFrame, QuarterTurnOfTanhAndNames) {
 // nor does any part whose true value does not.
 TEST(CtanhModes, EveryCallerMode) {
     const std::vector<double> land = {512.0, 511.99999999999994, 600.0, 19.0, 22.2, 0.5, 0x1p-5, 0x1p-75, 1.5707963267948966, 0.7853981633974483, 0x1p30, 1e4};
-    checkModes(ModeFamily{"tanh", mpc_tanh, true, land},
-               std::vector<ModeExport32>{{"Tanh_32fc_A11", vyrsTanh_32fc_A11, 11}, {"Tanh_32fc_A24", vyrsTanh_32fc_A24, 24}});
-    checkModes(ModeFamily{"tanh", mpc_tanh, true, land},
-               std::vector<ModeExport64>{{"Tanh_64fc_A26", vyrsTanh_64fc_A26, 26}, {"Tanh_64fc_A53", vyrsTanh_64fc_A53, 53}});
-    checkModes(ModeFamily{"tan", mpc_tan, true, land},
-               std::vector<ModeExport32>{{"Tan_32fc_A11", vyrsTan_32fc_A11, 11}, {"Tan_32fc_A24", vyrsTan_32fc_A24, 24}});
-    checkModes(ModeFamily{"tan", mpc_tan, true, land},
-               std::vector<ModeExport64>{{"Tan_64fc_A26", vyrsTan_64fc_A26, 26}, {"Tan_64fc_A53", vyrsTan_64fc_A53, 53}});
+    checkFamilyModes(ModeFamily{"tanh", mpc_tanh, true, land}, "Tanh",
+                     {vyrsTanh_32fc_A11, vyrsTanh_32fc_A24, vyrsTanh_64fc_A26, vyrsTanh_64fc_A53});
+    checkFamilyModes(ModeFamily{"tan", mpc_tan, true, land}, "Tan",
+                     {vyrsTan_32fc_A11, vyrsTan_32fc_A24, vyrsTan_64fc_A26, vyrsTan_64fc_A53});
 }
 
 }  // namespace
