@@ -111,9 +111,8 @@ __attribute__((always_inline)) inline long double acosUpper(unsigned neg, long d
     return d + (((kPiL.value() - kTwo * t.hi) - (d - kPiH.value())) - kTwo * t.lo);
 }
 
-}  // namespace
-
-long double extAcos(long double x) {
+// The whole of extAcos, expanded where sqrt w is taken beside it too.
+__attribute__((always_inline)) inline long double acosBody(long double x) {
     const uint32_t e = ext80::expField(x);
     if (e <= 0x3FB3) return kPH + (kPL.value() - x);
     if (e <= 0x3FEC) return kPH + (kPL - (x + ((kU3 * x) * x) * x));
@@ -150,6 +149,10 @@ long double extAcos(long double x) {
     return fp::mul(__builtin_infl(), 0.0L);  // the default NaN, invalid
 }
 
+}  // namespace
+
+long double extAcos(long double x) { return acosBody(x); }
+
 // From 0.5 to 1 the square root of the reduction and sqrt w are taken side
 // by side; elsewhere sqrt w is taken alone.  Each is the value and flags of
 // its own call.
@@ -161,7 +164,7 @@ __complex__ long double extAcosAndSqrt(long double x, long double w) {
         return ext80::pairOf(acosUpper(neg, z, roots.a), roots.b);
     }
     const long double root = extSqrtInline(w);
-    return ext80::pairOf(extAcos(x), root);
+    return ext80::pairOf(acosBody(x), root);
 }
 
 }  // namespace vyr

@@ -96,9 +96,8 @@ __attribute__((always_inline)) inline long double asinUpper(unsigned neg, long d
     return (u1 + (g2 + u3)) * kSign[neg];
 }
 
-}  // namespace
-
-long double extAsin(long double x) {
+// The whole of extAsin, expanded where sqrt w is taken beside it too.
+__attribute__((always_inline)) inline long double asinBody(long double x) {
     const uint32_t e = ext80::expField(x);
     const unsigned neg = ext80::signExp(x) >> 15;
     if (e == 0x7FFF) {
@@ -148,6 +147,10 @@ long double extAsin(long double x) {
     return asinUpper(neg, w0, extSqrtInline(w0));
 }
 
+}  // namespace
+
+long double extAsin(long double x) { return asinBody(x); }
+
 // From 0.5 to 1 the square root of the reduction and sqrt w are taken side
 // by side; elsewhere sqrt w is taken alone.  Each is the value and flags of
 // its own call.
@@ -160,7 +163,7 @@ __complex__ long double extAsinAndSqrt(long double x, long double w) {
         return ext80::pairOf(asinUpper(neg, w0, roots.a), roots.b);
     }
     const long double root = extSqrtInline(w);
-    return ext80::pairOf(extAsin(x), root);
+    return ext80::pairOf(asinBody(x), root);
 }
 
 }  // namespace vyr
