@@ -23,10 +23,8 @@ namespace {
 using cfunc::f64c;
 using ext80::ld80;
 
-constexpr long double kCross = ld80(0x3FFE, 0xA4467381D7DBF488ull);  // 0.6417
-constexpr long double kOne = ld80(0x3FFF, 0x8000000000000000ull);
-constexpr long double kHalf = ld80(0x3FFE, 0x8000000000000000ull);
-constexpr long double kPi80 = ld80(0x4000, 0xC90FDAA22168C235ull);
+constexpr ext80::X80 kCross = ext80::x80(ld80(0x3FFE, 0xA4467381D7DBF488ull));  // 0.6417
+constexpr ext80::X80 kPi80 = ext80::x80(ld80(0x4000, 0xC90FDAA22168C235ull));
 constexpr double kPio2 = f64c(0x3FF921FB54442D18ull);
 constexpr double kPi = f64c(0x400921FB54442D18ull);
 constexpr double kPio4 = f64c(0x3FE921FB54442D18ull);
@@ -57,15 +55,16 @@ struct EtaTheta {
     long double eta, theta;
 };
 __attribute__((always_inline)) inline EtaTheta acosEtaTheta(double Xd, long double Y) {
-    const AcosParts c = acosParts(Xd, Y);
+    AcosParts c = acosParts(Xd, Y);
     const long double X = Xd;
     if (kCross * c.a > X) {
         const long double q = X / c.a;
+        const __complex__ long double tr = extAcosAndSqrt(q, c.wArg);
+        c.w = c.wBase + __imag__ tr;
         const long double eta = acosEta(c);
-        return {eta, extAcos(q)};
+        return {eta, __real__ tr};
     }
-    const long double v = !(X > kOne) ? extSqrtInline(kHalf * (X + c.a) * (c.y2 / (c.p + c.r) + c.t))
-                                      : Y * extSqrtInline(kHalf * ((X + c.a) / (c.p + c.r) + (X + c.a) / (c.m + c.s)));
+    const long double v = acosWAndV(c, X, Y);
     const long double eta = acosEta(c);
     return {eta, extAtan2(v, (long double)Xd)};
 }
@@ -81,7 +80,7 @@ Vyr64fc cplxAcos(Vyr64fc z) {
         const long double Y = absToExt(y);
         const EtaTheta c = acosEtaTheta(X, Y);
         long double theta = c.theta;
-        if (signOf(x)) theta = kPi80 - theta;
+        if (signOf(x)) theta = kPi80.value() - theta;
         r.re = double(theta);
         r.im = double(signOf(y) ? c.eta : -c.eta);
     } else if (kx == kZero) {
@@ -138,7 +137,7 @@ Vyr64fc cplxAcosh(Vyr64fc z) {
         const long double Y = absToExt(y);
         const EtaTheta c = acosEtaTheta(X, Y);
         long double theta = c.theta;
-        if (signOf(x)) theta = kPi80 - theta;
+        if (signOf(x)) theta = kPi80.value() - theta;
         r.re = double(c.eta);
         r.im = withSign(double(theta), signOf(y));
     } else if (ky == kZero && kx != kNan) {

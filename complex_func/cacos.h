@@ -13,13 +13,15 @@ namespace vyr {
 
 // For X >= 0 and Y > 0 finite: the distances R, S from X + iY to -1 and +1,
 // A = (R + S)/2, T = S - (X - 1), and w with eta = acosh A = ln w (or
-// ln(1 + w) when log1p is set) formed without cancellation.  Expanded in
-// the caller, which forms the argument of its angle before the logarithm is
-// called, so that only that argument (not the seven values of the core) is
-// held across the call: the x87 registers are caller-saved, and every
-// extended value live across a call is stored and reloaded as 80 bits.
+// ln(1 + w) when log1p is set) formed without cancellation, as wBase +
+// sqrt(wArg).  Expanded in the caller, which forms the argument of its
+// angle before the logarithm is called, so that only that argument (not the
+// values of the core) is held across the call: the x87 registers are
+// caller-saved, and every extended value live across a call is stored and
+// reloaded as 80 bits.  R and S are independent, and so are the square root
+// of w and the one of the angle's argument: each pair is taken side by side.
 struct AcosParts {
-    long double p, m, y2, r, s, a, t, w;
+    long double p, m, y2, r, s, a, t, wBase, wArg, w;
     bool log1p;
 };
 __attribute__((always_inline)) inline AcosParts acosParts(double Xd, long double Y) {
@@ -31,20 +33,36 @@ __attribute__((always_inline)) inline AcosParts acosParts(double Xd, long double
     c.p = X + kOne;
     c.m = X - kOne;
     c.y2 = Y * Y;
-    c.r = extSqrtInline(c.p * c.p + c.y2);
-    c.s = extSqrtInline(c.m * c.m + c.y2);
+    const SqrtPair rs = extSqrtPairInline(c.p * c.p + c.y2, c.m * c.m + c.y2);
+    c.r = rs.a;
+    c.s = rs.b;
     c.a = (c.r + c.s) * kHalf;
     c.t = c.s - c.m;
     if (!(c.a <= kOneHalf)) {
-        c.w = c.a + extSqrtInline(c.a * c.a - kOne);
+        c.wBase = c.a;
+        c.wArg = c.a * c.a - kOne;
         c.log1p = false;
     } else {
         const long double u = c.y2 / (c.r + c.p);
         const long double am1 = X < kOne ? kHalf * (u + c.y2 / c.t) : kHalf * (u + (c.m + c.s));
-        c.w = am1 + extSqrtInline(am1 * (c.a + kOne));
+        c.wBase = am1;
+        c.wArg = am1 * (c.a + kOne);
         c.log1p = true;
     }
     return c;
+}
+// w (the caller forms it beside the angle from the quotient X/A otherwise),
+// and the argument v of the angle's arctangent (atan2(v, X) or, with the
+// parts swapped, atan2(X, v)) with its square root beside the one of w.
+__attribute__((always_inline)) inline long double acosWAndV(AcosParts& c, long double X, long double Y) {
+    constexpr long double kOne = ext80::ld80(0x3FFF, 0x8000000000000000ull);
+    constexpr long double kHalf = ext80::ld80(0x3FFE, 0x8000000000000000ull);
+    const bool below = !(X > kOne);
+    const long double vArg = below ? kHalf * (X + c.a) * (c.y2 / (c.p + c.r) + c.t)
+                                   : kHalf * ((X + c.a) / (c.p + c.r) + (X + c.a) / (c.m + c.s));
+    const SqrtPair wv = extSqrtPairInline(c.wArg, vArg);
+    c.w = c.wBase + wv.a;
+    return below ? wv.b : Y * wv.b;
 }
 inline long double acosEta(const AcosParts& c) { return c.log1p ? extLog1p(c.w) : extLn(c.w); }
 

@@ -22,9 +22,7 @@ namespace {
 using cfunc::f64c;
 using ext80::ld80;
 
-constexpr long double kCross = ld80(0x3FFE, 0xE666666666666666ull);  // 0.9
-constexpr long double kOne = ld80(0x3FFF, 0x8000000000000000ull);
-constexpr long double kHalf = ld80(0x3FFE, 0x8000000000000000ull);
+constexpr ext80::X80 kCross = ext80::x80(ld80(0x3FFE, 0xE666666666666666ull));  // 0.9
 constexpr double kPio2 = f64c(0x3FF921FB54442D18ull);
 constexpr double kPio4 = f64c(0x3FE921FB54442D18ull);
 constexpr double kDblMin = f64c(0x0010000000000000ull);
@@ -58,15 +56,16 @@ Vyr64fc cplxAsinh(Vyr64fc z) {
         const long double Y = absToExt(x);
         // The argument of the angle is formed before the logarithm of eta is
         // called, so that the calls hold only that argument and eta.
-        const AcosParts c = acosParts(Xd, Y);
+        AcosParts c = acosParts(Xd, Y);
         long double eta, theta;
         if (kCross * c.a >= X) {
             const long double q = X / c.a;
+            const __complex__ long double tr = extAsinAndSqrt(q, c.wArg);
+            c.w = c.wBase + __imag__ tr;
             eta = acosEta(c);
-            theta = extAsin(q);
+            theta = __real__ tr;
         } else {
-            const long double v = !(X > kOne) ? extSqrtInline(kHalf * (X + c.a) * (c.y2 / (c.p + c.r) + c.t))
-                                              : Y * extSqrtInline(kHalf * ((X + c.a) / (c.p + c.r) + (X + c.a) / (c.m + c.s)));
+            const long double v = acosWAndV(c, X, Y);
             eta = acosEta(c);
             theta = extAtan2((long double)Xd, v);
         }

@@ -7,6 +7,9 @@
 namespace vyr {
 
 long double extAcos(long double x);
+// acos x and sqrt w (w for the caller's own use) in one call, real and
+// imaginary part: their square roots side by side where acos takes one.
+__complex__ long double extAcosAndSqrt(long double x, long double w);
 
 }  // namespace vyr
 

@@ -6,6 +6,9 @@
 namespace vyr {
 
 long double extAsin(long double x);
+// asin x and sqrt w (w for the caller's own use) in one call, real and
+// imaginary part: their square roots side by side where asin takes one.
+__complex__ long double extAsinAndSqrt(long double x, long double w);
 
 }  // namespace vyr
 

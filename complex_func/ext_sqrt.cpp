@@ -12,4 +12,9 @@ namespace vyr {
 
 long double extSqrt(long double x) { return extSqrtInline(x); }
 
+__complex__ long double extSqrtPair(long double a, long double b) {
+    const SqrtPair r = extSqrtPairInline(a, b);
+    return ext80::pairOf(r.a, r.b);
+}
+
 }  // namespace vyr

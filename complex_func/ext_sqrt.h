@@ -15,6 +15,8 @@
 namespace vyr {
 
 long double extSqrt(long double x);
+// sqrt a and sqrt b as by extSqrtPairInline below, real and imaginary part.
+__complex__ long double extSqrtPair(long double a, long double b);
 
 // 1/sqrt(y(j)) to a multiple of 2^-11 (11 significant bits, so its square
 // is exact), y(j) = 1 + j/256 for j <= 256 and 2 + (j - 256)/128 above.
@@ -99,6 +101,77 @@ __attribute__((always_inline)) inline long double extSqrtInline(long double x) {
     if (h >= -1022 && h <= 1022) return z * (long double)pow2d(h);
     const long double scale = ext80::make80(uint16_t((h + 16383) & 0x7FFF), 0x8000000000000000ull);
     return z * scale;
+}
+
+// Two square roots whose operations are written side by side: every x87
+// operation waits for the one before it in its own chain, and an
+// out-of-order core finds the other chain's operations only when they are
+// near in the instruction stream.  For two positive normal arguments with
+// exponents in [-1022, 1022] (the sums of squares and the products the
+// callers form) each chain is the operations of extSqrtInline on its own
+// argument, so each result and the flags raised are those of two separate
+// calls; any other argument takes those two calls.
+struct SqrtPair {
+    long double a, b;
+};
+__attribute__((always_inline)) inline SqrtPair extSqrtPairInline(long double x1, long double x2) {
+    using namespace ext_sqrt_detail;
+    // se - 16383 for a positive value; a sign bit, a zero or subnormal
+    // exponent field and the all-ones field all fall outside the range.
+    const int32_t e1 = int32_t(ext80::signExp(x1)) - 16383;
+    const int32_t e2 = int32_t(ext80::signExp(x2)) - 16383;
+    if (__builtin_expect(uint32_t(e1 + 1022) > 2044u || uint32_t(e2 + 1022) > 2044u, 0)) {
+        const long double a = extSqrtInline(x1);
+        return {a, extSqrtInline(x2)};
+    }
+    const int32_t p1 = e1 & 1, p2 = e2 & 1;
+    const int32_t h1 = (e1 - p1) / 2, h2 = (e2 - p2) / 2;
+    const long double m1 = x1 * (long double)pow2d(-e1);
+    const long double m2 = x2 * (long double)pow2d(-e2);
+    const long double s1 = kShift.plus(m1);
+    const long double s2 = kShift.plus(m2);
+    const long double y1 = m1 * (long double)kParity[p1];
+    const long double y2 = m2 * (long double)kParity[p2];
+    const uint32_t k1 = uint32_t(ext80::significand(s1)) & 0x1FFu;
+    const uint32_t k2 = uint32_t(ext80::significand(s2)) & 0x1FFu;
+    const double& rd1 = extSqrtTable[checkedIndex<513>(k1 + 256u * uint32_t(p1))];
+    const double& rd2 = extSqrtTable[checkedIndex<513>(k2 + 256u * uint32_t(p2))];
+
+    const long double P1 = (long double)kSplit * y1;
+    const long double P2 = (long double)kSplit * y2;
+    const long double t1 = P1 - y1;
+    const long double t2 = P2 - y2;
+    const long double yh1 = P1 - t1;
+    const long double yh2 = P2 - t2;
+    const long double yl1 = y1 - yh1;
+    const long double yl2 = y2 - yh2;
+    const long double rr1 = ext80::mulByDouble((long double)rd1, rd1);
+    const long double rr2 = ext80::mulByDouble((long double)rd2, rd2);
+    const long double eps1 = ((yh1 + yl1) * rr1) - 1.0L;
+    const long double eps2 = ((yh2 + yl2) * rr2) - 1.0L;
+    long double q1 = (long double)kC7 * eps1;
+    long double q2 = (long double)kC7 * eps2;
+    q1 = (q1 + kC6) * eps1;
+    q2 = (q2 + kC6) * eps2;
+    q1 = (q1 + kC5) * eps1;
+    q2 = (q2 + kC5) * eps2;
+    q1 = (q1 + kC4) * eps1;
+    q2 = (q2 + kC4) * eps2;
+    q1 = (q1 + kC3) * eps1;
+    q2 = (q2 + kC3) * eps2;
+    q1 = (q1 + kC2) * eps1;
+    q2 = (q2 + kC2) * eps2;
+    q1 = q1 + kC1;
+    q2 = q2 + kC1;
+    const long double u1 = (eps1 * q1) * y1;
+    const long double u2 = (eps2 * q2) * y2;
+    const long double v1 = yl1 + u1;
+    const long double v2 = yl2 + u2;
+    const long double w1 = yh1 + v1;
+    const long double w2 = yh2 + v2;
+    const long double z1 = ext80::mulByDouble(w1, rd1);
+    const long double z2 = ext80::mulByDouble(w2, rd2);
+    return {z1 * (long double)pow2d(h1), z2 * (long double)pow2d(h2)};
 }
 
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "support/cxinv_pairs.h"
 #include "support/vyrtest.h"
 #include "support/vyrtest_complex.h"
 
@@ -18,6 +19,9 @@ using namespace vyrtest;
 
 namespace vyr {
 long double extAcos(long double x);
+long double extSqrt(long double x);
+__complex__ long double extSqrtPair(long double a, long double b);
+__complex__ long double extAcosAndSqrt(long double x, long double w);
 long double extAsinh(long double x);
 long double extAcosh(long double x);
 Vyr64fc cplxAcos(Vyr64fc z);
@@ -98,6 +102,45 @@ TEST(ExtAcos, ExactPointsAndDomain) {
     for (long double x : extSample(0.5L, 1.0L, 2000, 5, false)) {
         const long double s = vyr::extAcos(x) + vyr::extAcos(-x);
         EXPECT_LE(fabsl(s - 3.14159265358979323846264L), 0x1p-61L) << (double)x;
+    }
+}
+
+// Two square roots side by side, and the arc cosine with a square root
+// beside it, give each result and the x87 flags of separate calls: on both
+// sides of the exponent limits of the side-by-side path, for zeros,
+// subnormals, negative values, infinities and NaNs, and for arc cosine
+// arguments in every region, at 0.5 and 1 and outside the domain.
+TEST(ExtAcos, PairedRootsMatchSeparateCalls) {
+    X87Scope x87(kX87Ext);
+    const std::vector<long double> roots = sqrtPairArguments();
+    for (long double a : roots) {
+        for (long double b : roots) {
+            clearX87Flags();
+            const long double ra = vyr::extSqrt(a);
+            const long double rb = vyr::extSqrt(b);
+            const uint16_t want = x87Flags();
+            clearX87Flags();
+            const __complex__ long double p = vyr::extSqrtPair(a, b);
+            const uint16_t got = x87Flags();
+            EXPECT_TRUE(sameExtBits(__real__ p, ra) && sameExtBits(__imag__ p, rb) && got == want)
+                << extHex(a) << " " << extHex(b) << ": " << extHex(__real__ p) << " " << extHex(__imag__ p) << " flags "
+                << got << ", separately " << extHex(ra) << " " << extHex(rb) << " flags " << want;
+        }
+    }
+    const long double xs[] = {0.0L, -0.0L, 0x1p-80L, 1e-6L, -0.01L, 0.3L, -0.49L, 0.5L, -0.55L, 0.6417L,
+                              0.7L, -0.999L, 0.99999999L, 1.0L, -1.0L, 1.5L, (long double)INFINITY, (long double)NAN};
+    for (long double x : xs) {
+        for (long double w : roots) {
+            clearX87Flags();
+            const long double t = vyr::extAcos(x);
+            const long double r = vyr::extSqrt(w);
+            const uint16_t want = x87Flags();
+            clearX87Flags();
+            const __complex__ long double p = vyr::extAcosAndSqrt(x, w);
+            const uint16_t got = x87Flags();
+            EXPECT_TRUE(sameExtBits(__real__ p, t) && sameExtBits(__imag__ p, r) && got == want)
+                << extHex(x) << " " << extHex(w) << ": flags " << got << ", separately " << want;
+        }
     }
 }
 

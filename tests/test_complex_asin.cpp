@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "complex_func/ext_asinh.h"
+#include "support/cxinv_pairs.h"
 #include "support/vyrtest.h"
 #include "support/vyrtest_complex.h"
 
@@ -16,6 +17,8 @@ using namespace vyrtest;
 
 namespace vyr {
 long double extAsin(long double x);
+long double extSqrt(long double x);
+__complex__ long double extAsinAndSqrt(long double x, long double w);
 Vyr64fc cplxAsinh(Vyr64fc z);
 Vyr64fc cplxAsin(Vyr64fc z);
 }  // namespace vyr
@@ -77,6 +80,29 @@ ComplexUlpReport measureFn(VyrStatus (*fn)(const C*, C*, int32_t), int (*f)(mpc_
             return true;
         },
         [&](size_t i) { return hex(z[i]); });
+}
+
+// The arc sine with a square root beside it gives each result and the x87
+// flags of separate calls, for arguments in every region, at 0.5 and 1,
+// outside the domain, and square-root arguments of every kind.
+TEST(ExtAsin, WithRootMatchesSeparateCalls) {
+    X87Scope x87(kX87Ext);
+    const long double xs[] = {0.0L, -0.0L, ext80Of(1, 0x8000000000000000ull), 0x1p-80L, 1e-6L, -0.01L, 0.3L, -0.49L,
+                              0.5L, -0.55L, 0.7L, -0.9L, 0.99999999L, 1.0L, -1.0L, 1.5L, (long double)INFINITY,
+                              (long double)NAN};
+    for (long double x : xs) {
+        for (long double w : sqrtPairArguments()) {
+            clearX87Flags();
+            const long double t = vyr::extAsin(x);
+            const long double r = vyr::extSqrt(w);
+            const uint16_t want = x87Flags();
+            clearX87Flags();
+            const __complex__ long double p = vyr::extAsinAndSqrt(x, w);
+            const uint16_t got = x87Flags();
+            EXPECT_TRUE(sameExtBits(__real__ p, t) && sameExtBits(__imag__ p, r) && got == want)
+                << extHex(x) << " " << extHex(w) << ": flags " << got << ", separately " << want;
+        }
+    }
 }
 
 TEST(ComplexAsin, DoubleAndSingleAccuracyAgainstMpc) {
