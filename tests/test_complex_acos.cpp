@@ -122,7 +122,7 @@ TEST(ExtAcos, PairedRootsMatchSeparateCalls) {
             clearX87Flags();
             const __complex__ long double p = vyr::extSqrtPair(a, b);
             const uint16_t got = x87Flags();
-            EXPECT_TRUE(sameExtBits(__real__ p, ra) && sameExtBits(__imag__ p, rb) && got == want)
+            EXPECT_TRUE(sameLd(__real__ p, ra) && sameLd(__imag__ p, rb) && got == want)
                 << extHex(a) << " " << extHex(b) << ": " << extHex(__real__ p) << " " << extHex(__imag__ p) << " flags "
                 << got << ", separately " << extHex(ra) << " " << extHex(rb) << " flags " << want;
         }
@@ -138,7 +138,7 @@ TEST(ExtAcos, PairedRootsMatchSeparateCalls) {
             clearX87Flags();
             const __complex__ long double p = vyr::extAcosAndSqrt(x, w);
             const uint16_t got = x87Flags();
-            EXPECT_TRUE(sameExtBits(__real__ p, t) && sameExtBits(__imag__ p, r) && got == want)
+            EXPECT_TRUE(sameLd(__real__ p, t) && sameLd(__imag__ p, r) && got == want)
                 << extHex(x) << " " << extHex(w) << ": flags " << got << ", separately " << want;
         }
     }
@@ -233,23 +233,9 @@ TEST(ComplexAcos, SingleAccuracyAgainstMpc) {
     EXPECT_LT(h.partUlp, 0.6) << h.worstPart;
 }
 
-struct SpecialCase {
-    double x, y, re, im;
-};
-
-void checkSpecials(Vyr64fc (*k)(Vyr64fc), const std::vector<SpecialCase>& cases, const char* name) {
-    X87Scope x87(kX87Ext);
-    for (const auto& c : cases) {
-        const Vyr64fc r = k({c.x, c.y});
-        const bool reOk = isnan(c.re) ? bool(isnan(r.re)) : sameBits(r.re, c.re);
-        const bool imOk = isnan(c.im) ? bool(isnan(r.im)) : sameBits(r.im, c.im);
-        EXPECT_TRUE(reOk && imOk) << name << hex(Vyr64fc{c.x, c.y}) << " got " << hex(r);
-    }
-}
-
 TEST(ComplexAcos, SpecialValues) {
     const double inf = INFINITY, nan = NAN, pio2 = M_PI_2, pi = M_PI, pio4 = M_PI_4, p34 = 3 * M_PI_4;
-    checkSpecials(vyr::cplxAcos,
+    checkElementSpecials(vyr::cplxAcos,
                   {
                       {0.0, 0.0, pio2, -0.0},        {-0.0, -0.0, pio2, 0.0},   {0.0, nan, pio2, nan},
                       {-0.0, inf, pio2, -inf},       {1.0, 0.0, 0.0, -0.0},     {-1.0, 0.0, pi, -0.0},
@@ -261,7 +247,7 @@ TEST(ComplexAcos, SpecialValues) {
                       {-inf, -0.0, pi, inf},
                   },
                   "acos");
-    checkSpecials(vyr::cplxAcosh,
+    checkElementSpecials(vyr::cplxAcosh,
                   {
                       {0.0, 0.0, 0.0, pio2},        {0.0, -0.0, 0.0, -pio2},     {-inf, 1.0, inf, pi},
                       {nan, inf, inf, nan},         {0.0, -2.0, 1.4436354751788103, -pio2},

@@ -87,7 +87,7 @@ ComplexUlpReport measureFn(VyrStatus (*fn)(const C*, C*, int32_t), int (*f)(mpc_
 // outside the domain, and square-root arguments of every kind.
 TEST(ExtAsin, WithRootMatchesSeparateCalls) {
     X87Scope x87(kX87Ext);
-    const long double xs[] = {0.0L, -0.0L, ext80Of(1, 0x8000000000000000ull), 0x1p-80L, 1e-6L, -0.01L, 0.3L, -0.49L,
+    const long double xs[] = {0.0L, -0.0L, ld(1, 0x8000000000000000ull), 0x1p-80L, 1e-6L, -0.01L, 0.3L, -0.49L,
                               0.5L, -0.55L, 0.7L, -0.9L, 0.99999999L, 1.0L, -1.0L, 1.5L, (long double)INFINITY,
                               (long double)NAN};
     for (long double x : xs) {
@@ -99,7 +99,7 @@ TEST(ExtAsin, WithRootMatchesSeparateCalls) {
             clearX87Flags();
             const __complex__ long double p = vyr::extAsinAndSqrt(x, w);
             const uint16_t got = x87Flags();
-            EXPECT_TRUE(sameExtBits(__real__ p, t) && sameExtBits(__imag__ p, r) && got == want)
+            EXPECT_TRUE(sameLd(__real__ p, t) && sameLd(__imag__ p, r) && got == want)
                 << extHex(x) << " " << extHex(w) << ": flags " << got << ", separately " << want;
         }
     }
@@ -126,23 +126,9 @@ TEST(ComplexAsin, DoubleAndSingleAccuracyAgainstMpc) {
     EXPECT_LT(t.partUlp, 0.6) << t.worstPart;
 }
 
-struct SpecialCase {
-    double x, y, re, im;
-};
-
-void checkSpecials(Vyr64fc (*k)(Vyr64fc), const std::vector<SpecialCase>& cases, const char* name) {
-    X87Scope x87(kX87Ext);
-    for (const auto& c : cases) {
-        const Vyr64fc r = k({c.x, c.y});
-        const bool reOk = isnan(c.re) ? bool(isnan(r.re)) : sameBits(r.re, c.re);
-        const bool imOk = isnan(c.im) ? bool(isnan(r.im)) : sameBits(r.im, c.im);
-        EXPECT_TRUE(reOk && imOk) << name << hex(Vyr64fc{c.x, c.y}) << " got " << hex(r);
-    }
-}
-
 TEST(ComplexAsin, SpecialValuesAndDocumentedPoints) {
     const double inf = INFINITY, nan = NAN, pio2 = M_PI_2, pio4 = M_PI_4;
-    checkSpecials(vyr::cplxAsinh,
+    checkElementSpecials(vyr::cplxAsinh,
                   {
                       {0.0, 0.0, 0.0, 0.0},           {-0.0, -0.0, -0.0, -0.0},     {nan, 0.0, nan, 0.0},
                       {nan, -0.0, nan, -0.0},         {inf, nan, inf, nan},         {0.0, 0.5, 0.0, 0.5235987755982989},
@@ -151,7 +137,7 @@ TEST(ComplexAsin, SpecialValuesAndDocumentedPoints) {
                       {nan, 2.0, nan, nan},           {3.0, nan, nan, nan},         {0.0, nan, nan, nan},
                   },
                   "asinh");
-    checkSpecials(vyr::cplxAsin, {{nan, 0.0, nan, nan}, {0.0, inf, 0.0, inf}, {-inf, 0.0, -pio2, inf}}, "asin");
+    checkElementSpecials(vyr::cplxAsin, {{nan, 0.0, nan, nan}, {0.0, inf, 0.0, inf}, {-inf, 0.0, -pio2, inf}}, "asin");
     X87Scope x87(kX87Ext);
     const struct { double x, y, re, im; } pts[] = {
         {0.0, 2.0, 1.3169578969248167, pio2},         {-0.0, 2.0, -1.3169578969248167, pio2},

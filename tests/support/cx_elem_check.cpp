@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "support/docs_accuracy_log.h"
+#include "support/vyrtest_complex.h"
 
 namespace vyrtest {
 
@@ -94,6 +95,16 @@ void checkFamilyModes(const ModeFamily& fam, const char* name, const CxFamilyExp
     const std::string n11 = n + "_32fc_A11", n24 = n + "_32fc_A24", n26 = n + "_64fc_A26", n53 = n + "_64fc_A53";
     checkModes(fam, std::vector<ModeExport32>{{n11.c_str(), e.a11, 11}, {n24.c_str(), e.a24, 24}});
     checkModes(fam, std::vector<ModeExport64>{{n26.c_str(), e.a26, 26}, {n53.c_str(), e.a53, 53}});
+}
+
+void checkElementSpecials(Vyr64fc (*k)(Vyr64fc), const std::vector<CxSpecialCase>& cases, const char* name) {
+    X87Scope x87(0x037F);
+    for (const auto& c : cases) {
+        const Vyr64fc r = k({c.x, c.y});
+        const bool reOk = std::isnan(c.re) ? bool(std::isnan(r.re)) : sameBits(r.re, c.re);
+        const bool imOk = std::isnan(c.im) ? bool(std::isnan(r.im)) : sameBits(r.im, c.im);
+        EXPECT_TRUE(reOk && imOk) << name << hex(Vyr64fc{c.x, c.y}) << " got " << hex(r);
+    }
 }
 
 }  // namespace vyrtest

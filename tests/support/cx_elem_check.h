@@ -73,6 +73,15 @@ struct CxFamilyExports {
 // checkModes over the four, named "<name>_32fc_A11" and so on.
 void checkFamilyModes(const ModeFamily& fam, const char* name, const CxFamilyExports& e);
 
+// A special input of an element routine and its expected parts (a NaN
+// part matches any NaN, every other part its exact bits).
+struct CxSpecialCase {
+    double x, y, re, im;
+};
+// Runs the element routine k on each case under 64-bit x87 precision,
+// rounding to nearest, every exception masked.
+void checkElementSpecials(Vyr64fc (*k)(Vyr64fc), const std::vector<CxSpecialCase>& cases, const char* name);
+
 }  // namespace vyrtest
 
 #endif

@@ -9,24 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "support/cx_elem_check.h"
 #include "support/vyrtest.h"
 
 namespace vyrtest {
 
-inline long double ext80Of(uint16_t se, uint64_t sig) {
-    long double v = 0;
-    memcpy(&v, &sig, 8);
-    memcpy(reinterpret_cast<char*>(&v) + 8, &se, 2);
-    return v;
-}
-inline bool sameExtBits(long double a, long double b) { return memcmp(&a, &b, 10) == 0; }
 inline std::string extHex(long double v) {
-    uint64_t sig;
-    uint16_t se;
-    memcpy(&sig, &v, 8);
-    memcpy(&se, reinterpret_cast<char*>(&v) + 8, 2);
     char buf[40];
-    snprintf(buf, sizeof buf, "%04x:%016llx", se, (unsigned long long)sig);
+    snprintf(buf, sizeof buf, "%04x:%016llx", seOf(v), (unsigned long long)sigOf(v));
     return buf;
 }
 
@@ -37,16 +27,16 @@ inline std::vector<long double> sqrtPairArguments() {
     std::vector<long double> v = {1.0L, 2.0L, 0.3L, 3.75e10L, 1e-300L, 0.25L, 4.0L};
     for (int e : {-1024, -1023, -1022, -1021, 1021, 1022, 1023, 1024, -16000, 16000})
         for (uint64_t sig : {0x8000000000000000ull, 0xFFFFFFFFFFFFFFFFull, 0xB504F333F9DE6484ull})
-            v.push_back(ext80Of(uint16_t(16383 + e), sig));
+            v.push_back(ld(uint16_t(16383 + e), sig));
     v.push_back(0.0L);
     v.push_back(-0.0L);
-    v.push_back(ext80Of(0, 1ull << 45));      // subnormal
+    v.push_back(ld(0, 1ull << 45));      // subnormal
     v.push_back(-2.0L);
-    v.push_back(ext80Of(0x8000, 1));          // negative subnormal
-    v.push_back(ext80Of(0x7FFF, 0x8000000000000000ull));  // +inf
-    v.push_back(ext80Of(0xFFFF, 0x8000000000000000ull));  // -inf
-    v.push_back(ext80Of(0x7FFF, 0xC000000000000123ull));  // quiet NaN
-    v.push_back(ext80Of(0x7FFF, 0xA000000000000001ull));  // signalling NaN
+    v.push_back(ld(0x8000, 1));          // negative subnormal
+    v.push_back(ld(0x7FFF, 0x8000000000000000ull));  // +inf
+    v.push_back(ld(0xFFFF, 0x8000000000000000ull));  // -inf
+    v.push_back(ld(0x7FFF, 0xC000000000000123ull));  // quiet NaN
+    v.push_back(ld(0x7FFF, 0xA000000000000001ull));  // signalling NaN
     return v;
 }
 
