@@ -49,18 +49,17 @@ template <class V>
 VYR_INLINE V head(V v) { return v & V(m64(kHead)); }
 template <class V>
 VYR_INLINE V head22(V v) { return v & V(m64(kHead22)); }
-// 32-bit lanes (one per double lane) widened to 64-bit lanes, sign-extended:
-// a compare mask stays a mask, an integer k becomes the 64-bit integer k.
-VYR_INLINE __m256i widen(__m128i m) {
-    return _mm256_insertf128_si256(_mm256_castsi128_si256(_mm_cvtepi32_epi64(m)), _mm_cvtepi32_epi64(_mm_srli_si128(m, 8)), 1);
-}
-VYR_INLINE D4 maskOf(__m128i m) { return _mm256_castsi256_pd(widen(m)); }
+// Every use is of a compare mask (each lane all ones or zero), whose
+// sign extension is the word twice.
+VYR_INLINE D4 maskOf(__m128i m) { return widenMask(m); }
 // Adds k to the exponent field of v: k * 2^20 on the high word, wrapping;
-// the low word has no carry since the addend's low word is zero.
+// the low word has no carry since the addend's low word is zero.  The
+// addend k << 52 of each lane is k << 20 in its high word over a zero low
+// word.
 VYR_INLINE D4 addExp(D4 v, __m128i k) {
-    const __m256i kk = widen(k);
-    const I64x4 add = shiftLeft<52>(I64x4::fromRaw(kk));
-    return fromBits(bits(v) + add);
+    const __m128i k20 = _mm_slli_epi32(k, 20), z = _mm_setzero_si128();
+    const I64x4 vb = bits(v);
+    return fromBits(I64x4(_mm_add_epi64(vb.lo, _mm_unpacklo_epi32(z, k20)), _mm_add_epi64(vb.hi, _mm_unpackhi_epi32(z, k20))));
 }
 VYR_INLINE __m128i i4(int32_t v) { return _mm_set1_epi32(v); }
 VYR_INLINE __m128i gt(__m128i a, __m128i b) { return _mm_cmpgt_epi32(a, b); }
