@@ -118,10 +118,12 @@ VYR_CBIN_VYR(cmul64, Vyr64fc, double, -1e3, 1e3, A53, vyrsMul_64fc_A53)
 VYR_CBIN_PEERS(cmul64, Vyr64fc, double, -1e3, 1e3, x[i] * y[i], d[i] = Vyr64fc{ar * br - ai * bi, ar * bi + ai * br})
 
 VYR_CBIN_VYR(cmulconj32, Vyr32fc, float, -1e3, 1e3, A11, vyrsMulByConj_32fc_A11)
+VYR_CBIN_VYR(cmulconj32, Vyr32fc, float, -1e3, 1e3, A21, vyrsMulByConj_32fc_A21)
 VYR_CBIN_VYR(cmulconj32, Vyr32fc, float, -1e3, 1e3, A24, vyrsMulByConj_32fc_A24)
 VYR_CBIN_PEERS(cmulconj32, Vyr32fc, float, -1e3, 1e3, x[i] * std::conj(y[i]),
                d[i] = Vyr32fc{ar * br + ai * bi, ai * br - ar * bi})
 VYR_CBIN_VYR(cmulconj64, Vyr64fc, double, -1e3, 1e3, A26, vyrsMulByConj_64fc_A26)
+VYR_CBIN_VYR(cmulconj64, Vyr64fc, double, -1e3, 1e3, A50, vyrsMulByConj_64fc_A50)
 VYR_CBIN_VYR(cmulconj64, Vyr64fc, double, -1e3, 1e3, A53, vyrsMulByConj_64fc_A53)
 VYR_CBIN_PEERS(cmulconj64, Vyr64fc, double, -1e3, 1e3, x[i] * std::conj(y[i]),
                d[i] = Vyr64fc{ar * br + ai * bi, ai * br - ar * bi})

@@ -24,6 +24,7 @@
 // control word at 64-bit precision, rounding to nearest.  Our platform
 // needs no stack probe for the call's frame.  Nothing is reported.
 #include "complex_arith/carith_common.h"
+#include "complex_arith/carith_twoblocks.h"
 #include "kernel/frame.h"
 
 namespace vyr::carith {
@@ -171,18 +172,21 @@ VYR_INLINE uint32_t outOfBounds(F64x4 ar, F64x4 ai, F64x4 br, F64x4 bi, const Di
 }
 
 // x = x1 + x2 + x3 exactly, each term of at most 26 significant bits.
+template <class V>
 struct Split3 {
-    F64x4 t1, t2, t3;
+    V t1, t2, t3;
 };
-VYR_INLINE Split3 split3(F64x4 x, F64x4 mask) {
-    const F64x4 x1 = x & mask;
-    const F64x4 t = x - x1;
-    const F64x4 x2 = t & mask;
+template <class V>
+VYR_INLINE Split3<V> split3(V x, V mask) {
+    const V x1 = x & mask;
+    const V t = x - x1;
+    const V x2 = t & mask;
     return {x1, x2, t - x2};
 }
 
 // The rounding error x y - P from the nine slice products, largest first.
-VYR_INLINE F64x4 productError(const Split3& x, const Split3& y, F64x4 P) {
+template <class V>
+VYR_INLINE V productError(const Split3<V>& x, const Split3<V>& y, V P) {
     return (((((x.t1 * y.t1 - P) + (x.t1 * y.t2 + x.t2 * y.t1)) + (x.t1 * y.t3 + x.t2 * y.t2)) + x.t3 * y.t1) +
             (x.t2 * y.t3 + x.t3 * y.t2)) +
            x.t3 * y.t3;
@@ -193,55 +197,60 @@ VYR_INLINE F64x4 productError(const Split3& x, const Split3& y, F64x4 P) {
 // formed for both products as they come and picked per lane by the mask
 // that orders them: the same values as ordering the factors first, with
 // each factor split once for the two products it enters.
+template <class V>
 struct Numerator {
-    F64x4 S, lo;
+    V S, lo;
 };
-VYR_INLINE Numerator numerator(F64x4 x1, const Split3& s1, F64x4 y1, const Split3& t1, F64x4 x2,
-                               const Split3& s2, F64x4 y2, const Split3& t2, F64x4 absMask) {
-    const F64x4 p = x1 * y1, q = x2 * y2;
-    const F64x4 k = cmpGeOQ(p & absMask, q & absMask);  // a tie keeps p first
-    const F64x4 P = select(k, p, q), Pp = select(k, q, p);
-    const F64x4 ep = productError(s1, t1, p), eq = productError(s2, t2, q);
-    const F64x4 eP = select(k, ep, eq), ePp = select(k, eq, ep);
-    const F64x4 S = P + Pp;
+template <class V>
+VYR_INLINE Numerator<V> numerator(V x1, const Split3<V>& s1, V y1, const Split3<V>& t1, V x2, const Split3<V>& s2,
+                                  V y2, const Split3<V>& t2, V absMask) {
+    const V p = x1 * y1, q = x2 * y2;
+    const V k = cmpGeOQ(p & absMask, q & absMask);  // a tie keeps p first
+    const V P = select(k, p, q), Pp = select(k, q, p);
+    const V ep = productError(s1, t1, p), eq = productError(s2, t2, q);
+    const V eP = select(k, ep, eq), ePp = select(k, eq, ep);
+    const V S = P + Pp;
     return {S, ((Pp - (S - P)) + eP) + ePp};
 }
 
+template <class V>
 struct DivCore {
-    F64x4 Dhi;         // |b|^2 ~ Dhi
-    F64x4 r, rlo;      // 1/|b|^2 ~ r + rlo
-    Numerator re, im;  // the numerators
+    V Dhi;                // |b|^2 ~ Dhi
+    V r, rlo;             // 1/|b|^2 ~ r + rlo
+    Numerator<V> re, im;  // the numerators
 };
 
-VYR_INLINE DivCore divCore(F64x4 ar, F64x4 ai, F64x4 br, F64x4 bi, const DivConstsHi& c) {
-    const F64x4 mask = fd(c.split);
-    const F64x4 abm = fd(0x7FFFFFFFFFFFFFFFull);
-    const F64x4 ab = br & abm, bb = bi & abm;
-    const F64x4 M = _mm256_max_pd(ab, bb), m = _mm256_min_pd(ab, bb);
-    const F64x4 M1 = M & mask, m1 = m & mask;
-    const F64x4 A = M1 * M1, B = m1 * m1;  // exact
-    const F64x4 Dhi = A + B;
-    const F64x4 Dlo = (B - (Dhi - A)) + ((M - M1) * (M + M1) + (m - m1) * (m + m1));
-    const F64x4 one = fd(c.one);
-    DivCore o;
+template <class V>
+VYR_INLINE DivCore<V> divCore(V ar, V ai, V br, V bi, const DivConstsHi& c) {
+    const V mask = bcast<V>(c.split);
+    const V abm = bcast<V>(0x7FFFFFFFFFFFFFFFull);
+    const V ab = br & abm, bb = bi & abm;
+    const V M = maxOf(ab, bb), m = minOf(ab, bb);
+    const V M1 = M & mask, m1 = m & mask;
+    const V A = M1 * M1, B = m1 * m1;  // exact
+    const V Dhi = A + B;
+    const V Dlo = (B - (Dhi - A)) + ((M - M1) * (M + M1) + (m - m1) * (m + m1));
+    const V one = bcast<V>(c.one);
+    DivCore<V> o;
     o.Dhi = Dhi;
     o.r = (one / Dhi) & mask;
-    const F64x4 e = (one - o.r * Dhi) - o.r * Dlo;
+    const V e = (one - o.r * Dhi) - o.r * Dlo;
     o.rlo = ((one + e) * e) * o.r;
-    const F64x4 nar = ar * fd(c.minusOne);
-    const Split3 sar = split3(ar, mask), sai = split3(ai, mask), sbr = split3(br, mask), sbi = split3(bi, mask);
-    const Split3 snar = split3(nar, mask);
+    const V nar = ar * bcast<V>(c.minusOne);
+    const Split3<V> sar = split3(ar, mask), sai = split3(ai, mask), sbr = split3(br, mask), sbi = split3(bi, mask);
+    const Split3<V> snar = split3(nar, mask);
     o.re = numerator(ar, sar, br, sbr, ai, sai, bi, sbi, abm);
     o.im = numerator(nar, snar, bi, sbi, ai, sai, br, sbr, abm);
     return o;
 }
 
 // The vector path's result part from its numerator.
-VYR_INLINE F64x4 quotientPart(const Numerator& n, F64x4 r, F64x4 rlo, F64x4 mask) {
-    const F64x4 Nhi = n.S + n.lo;
-    const F64x4 Nlo = n.lo - (Nhi - n.S);
-    const F64x4 c1 = Nhi & mask;
-    const F64x4 c2 = (Nhi - c1) + Nlo;
+template <class V>
+VYR_INLINE V quotientPart(const Numerator<V>& n, V r, V rlo, V mask) {
+    const V Nhi = n.S + n.lo;
+    const V Nlo = n.lo - (Nhi - n.S);
+    const V c1 = Nhi & mask;
+    const V c2 = (Nhi - c1) + Nlo;
     return r * c1 + (r * c2 + (rlo * c1 + rlo * c2));
 }
 
@@ -279,7 +288,7 @@ VYR_INLINE Vyr64fc divSpecialElem_64fc(const Vyr64fc& a, const Vyr64fc& b, const
     const F64x4 ar(a.re), ai(a.im), br(b.re), bi(b.im);
     if ((outOfBounds(ar, ai, br, bi, c) & 1u) == 0) {
         // In range: the vector path's steps, finished in extended precision.
-        const DivCore k = divCore(ar, ai, br, bi, c);
+        const DivCore<F64x4> k = divCore(ar, ai, br, bi, c);
         if (!(FlushSafe && _mm256_cvtsd_f64(k.Dhi) >= f64bits(c.flushLimit))) {
             const X R = X(_mm256_cvtsd_f64(k.r)) + X(_mm256_cvtsd_f64(k.rlo));
             const X Nr = X(_mm256_cvtsd_f64(k.re.S)) + X(_mm256_cvtsd_f64(k.re.lo));
@@ -331,17 +340,44 @@ struct DivHi : FrameDefaults<DivHi<C, FlushSafe>> {
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         const DivConstsHi& c = *C;
         __m256d ar, ai, br, bi, v0, v1;
-        split4(x[0][0], x[0][1], &ar, &ai);
-        split4(x[1][0], x[1][1], &br, &bi);
-        const uint32_t out = outOfBounds(ar, ai, br, bi, c);
-        const DivCore k = divCore(ar, ai, br, bi, c);
+        const uint32_t out = pairScreenLoaded(x[0][0], x[0][1], x[1][0], x[1][1], c.screenOff, c.screenLim);
+        deinterleave(x[0][0], x[0][1], &ar, &ai);  // lanes e0 e2 e1 e3
+        deinterleave(x[1][0], x[1][1], &br, &bi);
+        const DivCore<F64x4> k = divCore(F64x4(ar), F64x4(ai), F64x4(br), F64x4(bi), c);
         const F64x4 mask = fd(c.split);
-        join4(quotientPart(k.re, k.r, k.rlo, mask), quotientPart(k.im, k.r, k.rlo, mask), &v0, &v1);
+        interleave(quotientPart(k.re, k.r, k.rlo, mask), quotientPart(k.im, k.r, k.rlo, mask), &v0, &v1);
         r[0][0] = v0;
         r[0][1] = v1;
-        uint32_t flagged = out;
-        if (FlushSafe) flagged |= moveMask(cmpGeOQ(k.Dhi, fd(c.flushLimit)));
-        return (flagged & 3u ? 3u : 0u) | (flagged & 12u ? 12u : 0u);
+        if (!FlushSafe) return out;
+        const uint32_t big = elementBits(moveMask(cmpGeOQ(k.Dhi, fd(c.flushLimit))));
+        return out | (big & 3u ? 3u : 0u) | (big & 12u ? 12u : 0u);
+    }
+    // Two blocks at once (see carith_twoblocks.h).
+    VYR_INLINE static uint32_t computeTwo(const VS* x, VD* r) {
+        const DivConstsHi& c = *C;
+        __m256d ar0, ai0, br0, bi0, ar1, ai1, br1, bi1, v0, v1;
+        uint32_t out0 = pairScreenLoaded(x[0][0], x[0][1], x[1][0], x[1][1], c.screenOff, c.screenLim);
+        uint32_t out1 = pairScreenLoaded(x[2][0], x[2][1], x[3][0], x[3][1], c.screenOff, c.screenLim);
+        deinterleave(x[0][0], x[0][1], &ar0, &ai0);  // lanes e0 e2 e1 e3
+        deinterleave(x[1][0], x[1][1], &br0, &bi0);
+        deinterleave(x[2][0], x[2][1], &ar1, &ai1);
+        deinterleave(x[3][0], x[3][1], &br1, &bi1);
+        const DivCore<F64x4x2> k =
+            divCore(F64x4x2{ar0, ar1}, F64x4x2{ai0, ai1}, F64x4x2{br0, br1}, F64x4x2{bi0, bi1}, c);
+        const F64x4x2 mask = bcast<F64x4x2>(c.split);
+        const F64x4x2 qr = quotientPart(k.re, k.r, k.rlo, mask), qi = quotientPart(k.im, k.r, k.rlo, mask);
+        interleave(qr.a, qi.a, &v0, &v1);
+        r[0][0] = v0;
+        r[0][1] = v1;
+        interleave(qr.b, qi.b, &v0, &v1);
+        r[1][0] = v0;
+        r[1][1] = v1;
+        const auto pairs = [](uint32_t f) { return (f & 3u ? 3u : 0u) | (f & 12u ? 12u : 0u); };
+        if (FlushSafe) {
+            out0 |= pairs(elementBits(moveMask(cmpGeOQ(k.Dhi.a, fd(c.flushLimit)))));
+            out1 |= pairs(elementBits(moveMask(cmpGeOQ(k.Dhi.b, fd(c.flushLimit)))));
+        }
+        return out0 | out1 << 4;
     }
     VYR_INLINE static bool scalar(const TS*, TD*) { return false; }
     VYR_INLINE static VyrStatus special(const TS* a, const TS* b, TD* r) {
@@ -353,8 +389,8 @@ struct DivHi : FrameDefaults<DivHi<C, FlushSafe>> {
 template <const DivConstsHi* C>
 VyrStatus runDivHi(const Vyr64fc* pSrc1, const Vyr64fc* pSrc2, Vyr64fc* pDst, int32_t len) {
     if (_mm_getcsr() & 0x8040u)  // flush-to-zero or denormals-are-zero
-        return runBinary<DivHi<C, true>>(pSrc1, pSrc2, pDst, len);
-    return runBinary<DivHi<C, false>>(pSrc1, pSrc2, pDst, len);
+        return runTwoBlocks<DivHi<C, true>>(pSrc1, pSrc2, pDst, len);
+    return runTwoBlocks<DivHi<C, false>>(pSrc1, pSrc2, pDst, len);
 }
 
 }  // namespace

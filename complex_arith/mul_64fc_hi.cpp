@@ -19,6 +19,7 @@
 // Extended results are rounded once to double at the store.  Our platform
 // needs no stack probe for the call's frame.  Nothing is reported.
 #include "complex_arith/carith_common.h"
+#include "complex_arith/carith_twoblocks.h"
 #include "kernel/frame.h"
 
 namespace vyr::carith {
@@ -119,19 +120,6 @@ VYR_INLINE void pairParts(F64x4 ar, F64x4 ai, F64x4 br, F64x4 bi, const MulConst
         *re = sumOfProducts(ar, sar, br, sbr, ai, sai, bi, sbi, k);
         *im = sumOfProducts(nar, snar, bi, sbi, ai, sai, br, sbr, k);
     }
-}
-
-// Four lane bits: an element with a part whose magnitude's upper word lies
-// outside [0x21B00000, 0x5FE00000], as (h - 0xA1B00000) > 0xBE300000 in
-// signed 32-bit arithmetic.
-VYR_INLINE uint32_t pairScreen(F64x4 ar, F64x4 ai, F64x4 br, F64x4 bi, const MulConstsHi& k) {
-    const __m128i abs = _mm_set1_epi32(int32_t(k.signMask));
-    const __m128i off = _mm_set1_epi32(int32_t(k.screenOff)), lim = _mm_set1_epi32(int32_t(k.screenLim));
-    auto bad = [&](F64x4 v) {
-        return _mm_cmpgt_epi32(_mm_sub_epi32(_mm_and_si128(highWords(v), abs), off), lim);
-    };
-    const __m128i any = _mm_or_si128(_mm_or_si128(bad(ar), bad(ai)), _mm_or_si128(bad(br), bad(bi)));
-    return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(any)));
 }
 
 // ------------------------------------------------------------ extended path
@@ -248,15 +236,15 @@ struct MulHi : FrameDefaults<MulHi<Conj, C>> {
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         const MulConstsHi& k = *C;
         __m256d ar, ai, br, bi, v0, v1;
-        split4(x[0][0], x[0][1], &ar, &ai);
-        split4(x[1][0], x[1][1], &br, &bi);
-        const uint32_t out = pairScreen(ar, ai, br, bi, k);
+        const uint32_t out = pairScreenLoaded(x[0][0], x[0][1], x[1][0], x[1][1], k.screenOff, k.screenLim);
+        deinterleave(x[0][0], x[0][1], &ar, &ai);  // lanes e0 e2 e1 e3
+        deinterleave(x[1][0], x[1][1], &br, &bi);
         HeadCorr re, im;
         pairParts<Conj>(ar, ai, br, bi, k, &re, &im);
-        join4(re.R + re.c, im.R + im.c, &v0, &v1);
+        interleave(re.R + re.c, im.R + im.c, &v0, &v1);
         r[0][0] = v0;
         r[0][1] = v1;
-        return (out & 3u ? 3u : 0u) | (out & 12u ? 12u : 0u);
+        return out;
     }
     VYR_INLINE static bool scalar(const TS*, TD*) { return false; }
     VYR_INLINE static VyrStatus special(const TS* a, const TS* b, TD* r) {

@@ -45,25 +45,82 @@ constexpr uint32_t kEstMask = 0x7FFFE000u;           // estimate cut to 11 fract
 VYR_INLINE D4 c(double v) { return D4(v); }
 VYR_INLINE D4 m64(uint64_t b) { return D4::fromBits(b); }
 VYR_INLINE D4 zero() { return _mm256_setzero_pd(); }
-VYR_INLINE D4 head(D4 v) { return v & m64(kHead); }
-VYR_INLINE D4 head22(D4 v) { return v & m64(kHead22); }
-// 32-bit lanes (one per double lane) widened to 64-bit lanes, sign-extended:
-// a compare mask stays a mask, an integer k becomes the 64-bit integer k.
-VYR_INLINE __m256i widen(__m128i m) {
-    return _mm256_insertf128_si256(_mm256_castsi128_si256(_mm_cvtepi32_epi64(m)), _mm_cvtepi32_epi64(_mm_srli_si128(m, 8)), 1);
-}
-VYR_INLINE D4 maskOf(__m128i m) { return _mm256_castsi256_pd(widen(m)); }
+template <class V>
+VYR_INLINE V head(V v) { return v & V(m64(kHead)); }
+template <class V>
+VYR_INLINE V head22(V v) { return v & V(m64(kHead22)); }
+// Every use is of a compare mask (each lane all ones or zero), whose
+// sign extension is the word twice.
+VYR_INLINE D4 maskOf(__m128i m) { return widenMask(m); }
 // Adds k to the exponent field of v: k * 2^20 on the high word, wrapping;
-// the low word has no carry since the addend's low word is zero.
+// the low word has no carry since the addend's low word is zero.  The
+// addend k << 52 of each lane is k << 20 in its high word over a zero low
+// word.
 VYR_INLINE D4 addExp(D4 v, __m128i k) {
-    const __m256i kk = widen(k);
-    const I64x4 add = shiftLeft<52>(I64x4::fromRaw(kk));
-    return fromBits(bits(v) + add);
+    const __m128i k20 = _mm_slli_epi32(k, 20), z = _mm_setzero_si128();
+    const I64x4 vb = bits(v);
+    return fromBits(I64x4(_mm_add_epi64(vb.lo, _mm_unpacklo_epi32(z, k20)), _mm_add_epi64(vb.hi, _mm_unpackhi_epi32(z, k20))));
 }
 VYR_INLINE __m128i i4(int32_t v) { return _mm_set1_epi32(v); }
 VYR_INLINE __m128i gt(__m128i a, __m128i b) { return _mm_cmpgt_epi32(a, b); }
 VYR_INLINE __m128i eq(__m128i a, __m128i b) { return _mm_cmpeq_epi32(a, b); }
 VYR_INLINE __m128i sel(__m128i m, __m128i b, __m128i a) { return _mm_or_si128(_mm_and_si128(m, b), _mm_andnot_si128(m, a)); }
+VYR_INLINE __m128i or32(__m128i a, __m128i b) { return _mm_or_si128(a, b); }
+VYR_INLINE __m128i and32(__m128i a, __m128i b) { return _mm_and_si128(a, b); }
+VYR_INLINE __m128i xor32(__m128i a, __m128i b) { return _mm_xor_si128(a, b); }
+VYR_INLINE __m128i add32(__m128i a, __m128i b) { return _mm_add_epi32(a, b); }
+VYR_INLINE __m128i sub32(__m128i a, __m128i b) { return _mm_sub_epi32(a, b); }
+VYR_INLINE __m128i srai1(__m128i a) { return _mm_srai_epi32(a, 1); }
+VYR_INLINE __m128i srli20(__m128i a) { return _mm_srli_epi32(a, 20); }
+VYR_INLINE __m128i srai31(__m128i a) { return _mm_srai_epi32(a, 31); }
+
+// Two blocks side by side: each step of the method is made on block a,
+// then on block b, so the two blocks' long dependent chains interleave in
+// the instruction stream and the processor has independent work beside
+// every step.  Each lane still runs exactly the operations of one block.
+struct D4x2 {
+    D4 a, b;
+    VYR_INLINE D4x2() = default;
+    VYR_INLINE D4x2(D4 v) : a(v), b(v) {}
+    VYR_INLINE D4x2(D4 x, D4 y) : a(x), b(y) {}
+};
+struct I4x2 {
+    __m128i a, b;
+    VYR_INLINE I4x2() = default;
+    VYR_INLINE I4x2(__m128i v) : a(v), b(v) {}
+    VYR_INLINE I4x2(__m128i x, __m128i y) : a(x), b(y) {}
+};
+#define VYR_PAIR_D(op) \
+    VYR_INLINE D4x2 operator op(D4x2 x, D4x2 y) { return {x.a op y.a, x.b op y.b}; }
+VYR_PAIR_D(+)
+VYR_PAIR_D(-)
+VYR_PAIR_D(*)
+VYR_PAIR_D(&)
+VYR_PAIR_D(|)
+#undef VYR_PAIR_D
+#define VYR_PAIR_F2(R, name, A, B) \
+    VYR_INLINE R name(A x, B y) { return {name(x.a, y.a), name(x.b, y.b)}; }
+VYR_PAIR_F2(D4x2, andNot, D4x2, D4x2)
+VYR_PAIR_F2(D4x2, cmpEqOQ, D4x2, D4x2)
+VYR_PAIR_F2(D4x2, cmpGtOQ, D4x2, D4x2)
+VYR_PAIR_F2(D4x2, cmpLtOQ, D4x2, D4x2)
+VYR_PAIR_F2(I4x2, gt, I4x2, I4x2)
+VYR_PAIR_F2(I4x2, eq, I4x2, I4x2)
+VYR_PAIR_F2(I4x2, or32, I4x2, I4x2)
+VYR_PAIR_F2(I4x2, and32, I4x2, I4x2)
+VYR_PAIR_F2(I4x2, xor32, I4x2, I4x2)
+VYR_PAIR_F2(I4x2, add32, I4x2, I4x2)
+VYR_PAIR_F2(I4x2, sub32, I4x2, I4x2)
+VYR_PAIR_F2(D4x2, addExp, D4x2, I4x2)
+#undef VYR_PAIR_F2
+VYR_INLINE D4x2 select(D4x2 m, D4x2 y, D4x2 x) { return {select(m.a, y.a, x.a), select(m.b, y.b, x.b)}; }
+VYR_INLINE I4x2 sel(I4x2 m, I4x2 y, I4x2 x) { return {sel(m.a, y.a, x.a), sel(m.b, y.b, x.b)}; }
+VYR_INLINE I4x2 highWords(D4x2 v) { return {highWords(v.a), highWords(v.b)}; }
+VYR_INLINE I4x2 lowWords(D4x2 v) { return {lowWords(v.a), lowWords(v.b)}; }
+VYR_INLINE D4x2 maskOf(I4x2 m) { return {maskOf(m.a), maskOf(m.b)}; }
+VYR_INLINE I4x2 srai1(I4x2 m) { return {srai1(m.a), srai1(m.b)}; }
+VYR_INLINE I4x2 srli20(I4x2 m) { return {srli20(m.a), srli20(m.b)}; }
+VYR_INLINE I4x2 srai31(I4x2 m) { return {srai31(m.a), srai31(m.b)}; }
 
 // 1/sqrt(v) from the single estimate, its sign and 13 low fraction bits
 // cleared (so r * r is exact); 0 in the lanes of z.
@@ -72,154 +129,160 @@ VYR_INLINE D4 estimate(D4 v, D4 z) {
     const __m128 g = _mm_and_ps(_mm_rsqrt_ps(f), _mm_castsi128_ps(_mm_set1_epi32(int32_t(kEstMask))));
     return andNot(z, D4(_mm256_cvtps_pd(g)));
 }
+VYR_INLINE D4x2 estimate(D4x2 v, D4x2 z) { return {estimate(v.a, z.a), estimate(v.b, z.b)}; }
 // (1 + e)^(-1/2) - 1 to degree 7.
-VYR_INLINE D4 corr(D4 e) {
-    return (((((((c(kC7) * e + c(kC6)) * e + c(kC5)) * e + c(kC4)) * e + c(kC3)) * e + c(kC2)) * e + c(kC1)) * e);
+template <class V>
+VYR_INLINE V corr(V e) {
+    return (((((((V(c(kC7)) * e + V(c(kC6))) * e + V(c(kC5))) * e + V(c(kC4))) * e + V(c(kC3))) * e + V(c(kC2))) * e +
+             V(c(kC1))) *
+            e);
 }
 
 // v = Y * 2^E with Y in [1, 4) and E even; a zero gives Y = 0 and an E
 // far below every other.
-VYR_INLINE void decompose(D4 v, D4& Y, __m128i& E) {
-    const __m128i ef = _mm_srli_epi32(highWords(v), 20);
-    const __m128i sub = eq(ef, _mm_setzero_si128());
-    const D4 vp = select(maskOf(sub), v * c(k2p52), v);
-    const __m128i off = _mm_and_si128(sub, i4(52));
-    const D4 m = (vp & m64(kFrac)) | c(kOne);
-    const __m128i k = _mm_sub_epi32(_mm_sub_epi32(_mm_srli_epi32(highWords(vp), 20), off), i4(1023));
-    const __m128i p = _mm_and_si128(k, i4(1));
-    E = _mm_sub_epi32(k, p);
-    const D4 vz = cmpEqOQ(vp, zero());
+template <class VT, class IT>
+VYR_INLINE void decompose(VT v, VT& Y, IT& E) {
+    const IT ef = srli20(highWords(v));
+    const IT sub = eq(ef, _mm_setzero_si128());
+    const VT vp = select(maskOf(sub), v * c(k2p52), v);
+    const IT off = and32(sub, i4(52));
+    const VT m = (vp & m64(kFrac)) | c(kOne);
+    const IT k = sub32(sub32(srli20(highWords(vp)), off), i4(1023));
+    const IT p = and32(k, i4(1));
+    E = sub32(k, p);
+    const VT vz = cmpEqOQ(vp, zero());
     Y = andNot(vz, addExp(m, p));
-    E = _mm_sub_epi32(E, _mm_and_si128(highWords(vz), i4(100)));
+    E = sub32(E, and32(highWords(vz), i4(100)));
 }
 
 // Square roots of the four elements (x[i], y[i]) into (re[i], im[i]).
-VYR_INLINE void sqrtBlock(D4 x, D4 y, D4& re, D4& im) {
-    const D4 ax = x & m64(kAbs), ay = y & m64(kAbs);
-    const D4 Z = cmpEqOQ(x, zero()) & cmpEqOQ(y, zero());
-    D4 Yx, Yy;
-    __m128i Ex, Ey;
+template <class VT, class IT>
+VYR_INLINE void sqrtBlock(VT x, VT y, VT& re, VT& im) {
+    const VT ax = x & m64(kAbs), ay = y & m64(kAbs);
+    const VT Z = cmpEqOQ(x, zero()) & cmpEqOQ(y, zero());
+    VT Yx, Yy;
+    IT Ex, Ey;
     decompose(ax, Yx, Ex);
     decompose(ay, Yy, Ey);
 
     // The larger part leads; the other is taken relative to its power.
-    const __m128i xl = _mm_or_si128(gt(Ex, Ey), _mm_and_si128(eq(Ex, Ey), highWords(cmpGtOQ(Yx, Yy))));
-    const D4 xlm = maskOf(xl);
-    const D4 B = select(xlm, Yx, Yy);
-    const __m128i G = sel(xl, Ex, Ey);
-    const D4 s0 = select(xlm, Yy, Yx);
-    const __m128i Es = sel(xl, Ey, Ex);
+    const IT xl = or32(gt(Ex, Ey), and32(eq(Ex, Ey), highWords(cmpGtOQ(Yx, Yy))));
+    const VT xlm = maskOf(xl);
+    const VT B = select(xlm, Yx, Yy);
+    const IT G = sel(xl, Ex, Ey);
+    const VT s0 = select(xlm, Yy, Yx);
+    const IT Es = sel(xl, Ey, Ex);
     // A part more than 2^70 below the other counts as zero.  Its power of
     // two is then taken as 1: the exponent field of 2^(Es - G) would wrap
     // around (to an infinity, whose product with a zero part is invalid).
-    const D4 farS = maskOf(gt(G, _mm_add_epi32(Es, i4(70))));
-    D4 s = s0 * select(farS, c(kOne), addExp(c(kOne), _mm_sub_epi32(Es, G)));
+    const VT farS = maskOf(gt(G, add32(Es, i4(70))));
+    VT s = s0 * select(farS, c(kOne), addExp(c(kOne), sub32(Es, G)));
     s = andNot(farS, s);
 
     // B^2 + s^2 as Shi + Slo.
-    const D4 Bh = head(B), Bl = B - Bh;
-    const D4 a = Bh * Bh;
-    const D4 lb = (Bh * Bl) + (B * Bl);
-    const D4 sh = head(s), sl = s - sh;
-    const D4 cc = sh * sh;
-    const D4 ls = (sh * sl) + (s * sl);
-    const D4 A0 = a + cc;
-    const D4 L = ((cc - (A0 - a)) + lb) + ls;
-    const D4 Shi = A0 + L;
-    const D4 Slo = L - (Shi - A0);
+    const VT Bh = head(B), Bl = B - Bh;
+    const VT a = Bh * Bh;
+    const VT lb = (Bh * Bl) + (B * Bl);
+    const VT sh = head(s), sl = s - sh;
+    const VT cc = sh * sh;
+    const VT ls = (sh * sl) + (s * sl);
+    const VT A0 = a + cc;
+    const VT L = ((cc - (A0 - a)) + lb) + ls;
+    const VT Shi = A0 + L;
+    const VT Slo = L - (Shi - A0);
 
     // Its square root R + Rlo.
-    const D4 Sh = head22(Shi);
-    const D4 Sl = (Shi - Sh) + Slo;
-    const D4 r0 = estimate(Sh, Z);
-    const D4 q0 = r0 * r0;
-    const D4 e = ((q0 * Sh) - c(kOne)) + (q0 * Sl);
-    const D4 rep = corr(e) * r0;
-    const D4 S = Shi + Slo;
-    const D4 Rs = (rep * S) + (Sl * r0);
-    const D4 Rh0 = Sh * r0;
-    const D4 R = Rh0 + Rs;
-    const D4 Rlo = Rs - (R - Rh0);
+    const VT Sh = head22(Shi);
+    const VT Sl = (Shi - Sh) + Slo;
+    const VT r0 = estimate(Sh, Z);
+    const VT q0 = r0 * r0;
+    const VT e = ((q0 * Sh) - c(kOne)) + (q0 * Sl);
+    const VT rep = corr(e) * r0;
+    const VT S = Shi + Slo;
+    const VT Rs = (rep * S) + (Sl * r0);
+    const VT Rh0 = Sh * r0;
+    const VT R = Rh0 + Rs;
+    const VT Rlo = Rs - (R - Rh0);
 
     // |z| + |x|, the term with the larger even exponent first.
-    const __m128i c1 = _mm_or_si128(gt(G, Ex), _mm_and_si128(eq(G, Ex), highWords(cmpLtOQ(R, Yx))));
-    const D4 c1m = maskOf(c1);
-    const D4 P1 = select(c1m, R, Yx);
-    const D4 P1lo = c1m & Rlo;
-    const __m128i E1 = sel(c1, G, Ex);
-    D4 P2 = select(c1m, Yx, R);
-    D4 P2lo = andNot(c1m, Rlo);
-    const __m128i E2 = sel(c1, Ex, G);
-    const __m128i H = _mm_srai_epi32(E1, 1);
-    const D4 far = maskOf(gt(E1, _mm_add_epi32(E2, i4(70))));
-    const D4 sc = select(far, c(kOne), addExp(c(kOne), _mm_sub_epi32(E2, E1)));  // 1 where dropped, as above
+    const IT c1 = or32(gt(G, Ex), and32(eq(G, Ex), highWords(cmpLtOQ(R, Yx))));
+    const VT c1m = maskOf(c1);
+    const VT P1 = select(c1m, R, Yx);
+    const VT P1lo = c1m & Rlo;
+    const IT E1 = sel(c1, G, Ex);
+    VT P2 = select(c1m, Yx, R);
+    VT P2lo = andNot(c1m, Rlo);
+    const IT E2 = sel(c1, Ex, G);
+    const IT H = srai1(E1);
+    const VT far = maskOf(gt(E1, add32(E2, i4(70))));
+    const VT sc = select(far, c(kOne), addExp(c(kOne), sub32(E2, E1)));  // 1 where dropped, as above
     P2 = andNot(far, P2 * sc);
     P2lo = andNot(far, P2lo * sc);
 
-    const D4 s1 = P1 + P2;
-    const D4 d1 = P1 - s1;
-    const D4 t = ((P2 + d1) + (P1 - (s1 + d1)));
-    const D4 Tl = (t + P1lo) + P2lo;
-    const D4 Th = s1 + Tl;
-    const D4 Tlo = Tl - (Th - s1);
+    const VT s1 = P1 + P2;
+    const VT d1 = P1 - s1;
+    const VT t = ((P2 + d1) + (P1 - (s1 + d1)));
+    const VT Tl = (t + P1lo) + P2lo;
+    const VT Th = s1 + Tl;
+    const VT Tlo = Tl - (Th - s1);
 
     // 1/sqrt(2T) as rq + rqlo.
-    const D4 D = Th * c(kTwo), Dlo = Tlo * c(kTwo);
-    const D4 Dh = head22(D);
-    const D4 Dl = (D - Dh) + Dlo;
-    const D4 r1 = estimate(Dh, Z);
-    const D4 q1 = r1 * r1;
-    const D4 e1 = ((q1 * Dh) - c(kOne)) + (q1 * Dl);
-    const D4 rep1 = corr(e1) * r1;
-    const D4 rq = r1 + rep1;
-    const D4 rqlo = rep1 - (rq - r1);
+    const VT D = Th * c(kTwo), Dlo = Tlo * c(kTwo);
+    const VT Dh = head22(D);
+    const VT Dl = (D - Dh) + Dlo;
+    const VT r1 = estimate(Dh, Z);
+    const VT q1 = r1 * r1;
+    const VT e1 = ((q1 * Dh) - c(kOne)) + (q1 * Dl);
+    const VT rep1 = corr(e1) * r1;
+    const VT rq = r1 + rep1;
+    const VT rqlo = rep1 - (rq - r1);
 
     // The root part sqrt((|z| + |x|)/2).
-    const D4 Tth = head(s1);
-    const D4 Ttl = (s1 - Tth) + Tl;
-    const D4 rh = head(rq);
-    const D4 rl = (rq - rh) + rqlo;
-    const D4 V = ((((Tth * rl) + (Ttl * rh)) + (Ttl * rl)) + (Tth * rh));
-    const D4 root = andNot(Z, addExp(V, H));
+    const VT Tth = head(s1);
+    const VT Ttl = (s1 - Tth) + Tl;
+    const VT rh = head(rq);
+    const VT rl = (rq - rh) + rqlo;
+    const VT V = ((((Tth * rl) + (Ttl * rh)) + (Ttl * rl)) + (Tth * rh));
+    const VT root = andNot(Z, addExp(V, H));
 
     // The quotient part |y| / (2 root) = Qh * 2^(Ey - H).
-    const D4 yh = head(Yy), yl = Yy - yh;
-    const D4 Q1 = yh * rh;
-    const D4 Q = (((yh * rl) + (yl * rh)) + (yl * rl));
-    const D4 Qh = Q1 + Q;
-    const D4 Qlo = Q - (Qh - Q1);
+    const VT yh = head(Yy), yl = Yy - yh;
+    const VT Q1 = yh * rh;
+    const VT Q = (((yh * rl) + (yl * rh)) + (yl * rl));
+    const VT Qh = Q1 + Q;
+    const VT Qlo = Q - (Qh - Q1);
 
     // Scaled into place with one rounding, also into the subnormal range.
-    const __m128i eq0 = _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(highWords(Qh), 20), i4(0x7FF)), i4(1023));
-    const __m128i f = _mm_add_epi32(_mm_sub_epi32(eq0, H), Ey);
-    const __m128i normal = gt(f, i4(-1023));
-    const __m128i vanished = gt(i4(-1076), f);
-    const __m128i off = _mm_add_epi32(_mm_sub_epi32(Ey, H), i4(200));
-    const D4 vm = maskOf(vanished);
-    const D4 A = andNot(vm, addExp(Qh, off));
-    const D4 R1 = A * c(k2m200);
-    const D4 back = addExp(R1 * c(k2p200), _mm_sub_epi32(_mm_setzero_si128(), off));
-    const D4 Qhp = andNot(vm, Qh);
-    const D4 Qlop = andNot(maskOf(_mm_or_si128(normal, vanished)), Qlo);
-    const D4 cr = Qlop + (Qhp - back);
+    const IT eq0 = sub32(and32(srli20(highWords(Qh)), i4(0x7FF)), i4(1023));
+    const IT f = add32(sub32(eq0, H), Ey);
+    const IT normal = gt(f, i4(-1023));
+    const IT vanished = gt(i4(-1076), f);
+    const IT off = add32(sub32(Ey, H), i4(200));
+    const VT vm = maskOf(vanished);
+    const VT A = andNot(vm, addExp(Qh, off));
+    const VT R1 = A * c(k2m200);
+    const VT back = addExp(R1 * c(k2p200), sub32(_mm_setzero_si128(), off));
+    const VT Qhp = andNot(vm, Qh);
+    const VT Qlop = andNot(maskOf(or32(normal, vanished)), Qlo);
+    const VT cr = Qlop + (Qhp - back);
     // A correction whose high word is zero leaves R1 as it is.  Rounding
     // down, an exact cancellation Qh' - back is -0 rather than +0: for a
     // nonzero y that is no correction either (adding off to the exponent
     // field of -0 would make a large number of it); for a zero y the -0 is
     // the wrap-around case, which keeps its path.
-    const __m128i crNegZero = _mm_and_si128(eq(highWords(cr), i4(int32_t(0x80000000u))),
+    const IT crNegZero = and32(eq(highWords(cr), i4(int32_t(0x80000000u))),
                                             eq(lowWords(cr), _mm_setzero_si128()));
-    const __m128i yNonzero = _mm_xor_si128(highWords(cmpEqOQ(Yy, zero())), i4(-1));
-    const D4 exact = maskOf(_mm_or_si128(eq(highWords(cr), _mm_setzero_si128()), _mm_and_si128(crNegZero, yNonzero)));
+    const IT yNonzero = xor32(highWords(cmpEqOQ(Yy, zero())), i4(-1));
+    const VT exact = maskOf(or32(eq(highWords(cr), _mm_setzero_si128()), and32(crNegZero, yNonzero)));
     // Where R1 stands, the scaled correction is +0: adding off to the
     // exponent field of a zero correction would make a tiny number of it,
     // whose product with 2^-200 underflows for a result that earns no flag.
-    const D4 crs = andNot(exact, addExp(cr, off));
-    const D4 quot = select(exact, R1, (crs * c(k2m200)) + R1);
+    const VT crs = andNot(exact, addExp(cr, off));
+    const VT quot = select(exact, R1, (crs * c(k2m200)) + R1);
 
     // A set sign bit of x (-0 included) swaps the parts; y's sign goes on
     // the imaginary part.
-    const D4 xneg = maskOf(_mm_srai_epi32(highWords(x), 31));
+    const VT xneg = maskOf(srai31(highWords(x)));
     re = select(xneg, quot, root);
     im = select(xneg, root, quot) | (y & m64(kSign));
 }
@@ -277,7 +340,7 @@ VYR_INLINE void runBlock(const Vyr64fc* src, Vyr64fc* dst) {
     const D4 inf = m64(0x7FF0000000000000ull);
     const D4 special = cmpNltUQ(x & m64(kAbs), inf) | cmpNltUQ(y & m64(kAbs), inf);
     D4 re, im;
-    sqrtBlock(x, y, re, im);
+    sqrtBlock<D4, __m128i>(x, y, re, im);
     D4(_mm256_unpacklo_pd(re, im)).store(reinterpret_cast<double*>(dst));
     D4(_mm256_unpackhi_pd(re, im)).store(reinterpret_cast<double*>(dst + 2));
     const uint32_t mv = moveMask(special);
@@ -289,11 +352,54 @@ VYR_INLINE void runBlock(const Vyr64fc* src, Vyr64fc* dst) {
     }
 }
 
+// The element recomputed for each set lane bit; lanes hold elements 0, 2,
+// 1, 3 of their block.
+VYR_INLINE void fixSpecials(uint32_t mv, const Vyr64fc* keep, Vyr64fc* dst) {
+    const uint32_t me = (mv & 1u) | (mv >> 1 & 2u) | (mv << 1 & 4u) | (mv & 8u);
+    for (int i = 0; i < 4; ++i)
+        if (me >> i & 1u) sqrtSpecialElem_64fc(dst + i, keep[i].re, keep[i].im);
+}
+
+// Two blocks of four, eight elements all read before any is written: the
+// results of one block after the other when dst is src or lies apart from
+// it.  Each block's results are stored and its special elements recomputed
+// before the next block's results are stored.
+VYR_INLINE void runTwoBlocks(const Vyr64fc* src, Vyr64fc* dst) {
+    const D4 a0 = D4::load(reinterpret_cast<const double*>(src));
+    const D4 b0 = D4::load(reinterpret_cast<const double*>(src + 2));
+    const D4 a1 = D4::load(reinterpret_cast<const double*>(src + 4));
+    const D4 b1 = D4::load(reinterpret_cast<const double*>(src + 6));
+    alignas(32) Vyr64fc keep[8];
+    a0.store(reinterpret_cast<double*>(keep));
+    b0.store(reinterpret_cast<double*>(keep + 2));
+    a1.store(reinterpret_cast<double*>(keep + 4));
+    b1.store(reinterpret_cast<double*>(keep + 6));
+    const D4x2 x{_mm256_unpacklo_pd(a0, b0), _mm256_unpacklo_pd(a1, b1)};
+    const D4x2 y{_mm256_unpackhi_pd(a0, b0), _mm256_unpackhi_pd(a1, b1)};
+    const D4 inf = m64(0x7FF0000000000000ull);
+    const uint32_t mv0 = moveMask(cmpNltUQ(x.a & m64(kAbs), inf) | cmpNltUQ(y.a & m64(kAbs), inf));
+    const uint32_t mv1 = moveMask(cmpNltUQ(x.b & m64(kAbs), inf) | cmpNltUQ(y.b & m64(kAbs), inf));
+    D4x2 re, im;
+    sqrtBlock<D4x2, I4x2>(x, y, re, im);
+    D4(_mm256_unpacklo_pd(re.a, im.a)).store(reinterpret_cast<double*>(dst));
+    D4(_mm256_unpackhi_pd(re.a, im.a)).store(reinterpret_cast<double*>(dst + 2));
+    if (mv0) fixSpecials(mv0, keep, dst);
+    D4(_mm256_unpacklo_pd(re.b, im.b)).store(reinterpret_cast<double*>(dst + 4));
+    D4(_mm256_unpackhi_pd(re.b, im.b)).store(reinterpret_cast<double*>(dst + 6));
+    if (mv1) fixSpecials(mv1, keep + 4, dst + 4);
+}
+
 VyrStatus runSqrt64A53(const Vyr64fc* pSrc, Vyr64fc* pDst, int32_t len) {
     if (VyrStatus e = checkArgs(len, pSrc, pDst)) return e;
     VyrFpModeGuard<kNoSse, 0x0200> guard;
     (void)guard;
     int32_t i = 0;
+    // A destination that overlaps the source elsewhere keeps one block
+    // after the other.
+    const uintptr_t ps = reinterpret_cast<uintptr_t>(pSrc), pd = reinterpret_cast<uintptr_t>(pDst);
+    const uintptr_t bytes = uintptr_t(len) * sizeof(Vyr64fc);
+    if (ps == pd || pd >= ps + bytes || ps >= pd + bytes)
+        for (; len - i >= 8; i += 8) runTwoBlocks(pSrc + i, pDst + i);
     for (; len - i >= 4; i += 4) runBlock(pSrc + i, pDst + i);
     const int32_t rest = len - i;
     if (rest > 0) {

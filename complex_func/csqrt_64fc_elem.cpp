@@ -186,6 +186,113 @@ struct SqrtElem64 {
         out[1] = withSignOf(t, y);
     }
 
+    // ------------------------------------------------------------ four at once
+    // The main path above on four elements, lane for lane the same
+    // operations in the same order (so the same bits and flags), for a block
+    // whose every element has both parts in [2^-459, 2^511) and neither part
+    // dominant: no scaling, B = 1 (a product by 1 changes no value here,
+    // since both result parts are normal).
+    using D4 = F64x4;
+    static D4 m64(uint64_t b) { return D4::fromBits(b); }
+    static D4 head4(D4 v) { return v & m64(k.head); }
+    static D4 est4(D4 v) {
+        const __m128i lo = lowWords(fromBits(shiftRightLogical<29>(bits(v))));
+        const __m128i fb = _mm_add_epi32(_mm_xor_si128(_mm_and_si128(lo, _mm_set1_epi32(int32_t(k.estFrac))),
+                                                       _mm_set1_epi32(int32_t(k.estOdd))),
+                                         _mm_set1_epi32(int32_t(k.estOne)));
+        const __m128i gb = _mm_castps_si128(_mm_rsqrt_ps(_mm_castsi128_ps(fb)));
+        const __m128i ex = _mm_srli_epi32(
+            _mm_and_si128(_mm_sub_epi32(highWords(v), _mm_set1_epi32(int32_t(k.estExpUnit))),
+                          _mm_set1_epi32(int32_t(k.estExpMask))),
+            1);
+        const __m128i h = _mm_sub_epi32(_mm_add_epi32(_mm_srli_epi32(gb, 3), _mm_set1_epi32(int32_t(k.estRebias))), ex);
+        const __m128i z = _mm_setzero_si128();
+        return _mm256_castsi256_pd(
+            _mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(z, h)), _mm_unpackhi_epi32(z, h), 1));
+    }
+    static D4 P4(D4 e) {
+        const D4 e2 = e * e;
+        return ((((D4(k.c5) * e2) + D4(k.c3)) * e2 + D4(k.c1)) * e) + (((D4(k.c4) * e2) + D4(k.c2)) * e2);
+    }
+    VYR_INLINE static void mainBlock(D4 x, D4 y, D4& re, D4& im) {
+        const D4 one(k.one), half(k.half);
+        const D4 X = x & m64(k.absMask), Y = y & m64(k.absMask);
+        const D4 Xh = head4(X), Xl = X - Xh, Yh = head4(Y), Yl = Y - Yh;
+        const D4 a = Xh * Xh, b = Yh * Yh, cx = Xh * Xl, cy = Yh * Yl;
+        const D4 s0 = a + b;
+        const D4 t0 = a - s0;
+        const D4 e0 = (a - (s0 + t0)) + (b + t0);
+        const D4 px = ((Xl * Xl) + cx) + cx;
+        const D4 py = ((Yl * Yl) + cy) + cy;
+        const D4 s1 = px + py;
+        const D4 t1 = px - s1;
+        const D4 e1 = (py + t1) + (px - (s1 + t1));
+        const D4 s2 = s0 + s1;
+        const D4 Sh = head4(s0);
+        const D4 Sl = ((e1 + e0) + (s2 - Sh)) + (s1 + (s0 - s2));
+        const D4 S = Sh + Sl;
+        const D4 r0 = est4(Sh);
+        const D4 q0 = r0 * r0;
+        const D4 e = ((Sh * q0) - one) + (q0 * Sl);
+        const D4 m = (P4(e) * r0) * S;
+        const D4 n = Sl * r0;
+        const D4 hr = Sh * r0;
+        const D4 u = hr + X;
+        const D4 tb = X - u;
+        const D4 v = (((tb + hr) + (X - (u + tb))) + (n + m));
+        const D4 T = u + v;
+        const D4 dT = u - T;
+        const D4 W = half * T;
+        const D4 Wh = head4(W);
+        const D4 Wl = ((((dT + v) - ((T + dT) - u)) * half) + (W - Wh));
+        const D4 Wf = Wh + Wl;
+        const D4 r1 = est4(Wh);
+        const D4 q1 = r1 * r1;
+        const D4 ep = ((Wh * q1) - one) + (q1 * Wl);
+        const D4 Pr = P4(ep) * r1;
+        const D4 t = ((Wl * r1) + (Wf * Pr)) + (Wh * r1);
+        const D4 H = Y * half;
+        const D4 Hh = head4(H), Hl = H - Hh;
+        const D4 q = (r1 * Hh) + ((Hl * r1) + ((Pr * Hl) + (Hh * Pr)));
+        const D4 xpos = cmpGeOQ(x, _mm256_setzero_pd());  // x finite here
+        re = select(xpos, t, q);
+        im = select(xpos, q, t) | (y & m64(k.sign));
+    }
+
+    // True when all four elements of the block take the unscaled main path.
+    VYR_INLINE static bool mainOnly(D4 x, D4 y) {
+        const __m128i abs = _mm_set1_epi32(0x7FFFFFFF);
+        const __m128i hx = _mm_and_si128(highWords(x), abs), hy = _mm_and_si128(highWords(y), abs);
+        // h in [0x23400000, 0x5FE00000) as (h - 0x23400000) < 0x3CA00000,
+        // compared signed after a bias of 2^31 (both are below 2^31).
+        const __m128i bias = _mm_set1_epi32(int32_t(0x80000000u));
+        const __m128i lim = _mm_set1_epi32(int32_t(0x3CA00000u ^ 0x80000000u));
+        auto out = [&](__m128i h) {
+            const __m128i w = _mm_xor_si128(_mm_sub_epi32(h, _mm_set1_epi32(0x23400000)), bias);
+            return _mm_xor_si128(_mm_cmplt_epi32(w, lim), _mm_set1_epi32(-1));
+        };
+        const __m128i d = _mm_sub_epi32(hx, hy);
+        const __m128i dom = _mm_or_si128(_mm_cmpgt_epi32(d, _mm_set1_epi32(0x3A00000)),
+                                         _mm_cmplt_epi32(d, _mm_set1_epi32(-0x3A00000)));
+        return _mm_testz_si128(_mm_or_si128(_mm_or_si128(out(hx), out(hy)), dom), _mm_set1_epi32(-1));
+    }
+
+    // Four elements src[0..3] into dst[0..3]; the four are read before any
+    // result is written, so dst may be src.
+    VYR_INLINE static void runBlock(const double* src, double* dst) {
+        const D4 a = D4::load(src), b = D4::load(src + 4);
+        // Lanes in the order 0, 2, 1, 3; unpacking back restores it.
+        const D4 x = _mm256_unpacklo_pd(a, b), y = _mm256_unpackhi_pd(a, b);
+        if (__builtin_expect(mainOnly(x, y), 1)) {
+            D4 re, im;
+            mainBlock(x, y, re, im);
+            D4(_mm256_unpacklo_pd(re, im)).store(dst);
+            D4(_mm256_unpackhi_pd(re, im)).store(dst + 4);
+            return;
+        }
+        for (int j = 0; j < 4; ++j) run(src + 2 * j, dst + 2 * j);
+    }
+
     static int32_t run(const double* src, double* dst) {
         const double x = src[0], y = src[1];
         const uint32_t hx = hi(x) & 0x7FFFFFFFu, hy = hi(y) & 0x7FFFFFFFu;
@@ -285,7 +392,17 @@ VyrStatus runSqrtElem(const Vyr64fc* pSrc, Vyr64fc* pDst, int32_t len) {
     if (VyrStatus e = checkArgs(len, pSrc, pDst)) return e;
     const double* s = reinterpret_cast<const double*>(pSrc);
     double* d = reinterpret_cast<double*>(pDst);
-    for (int64_t i = 0; i < len; ++i) SqrtElem64<Variant>::run(s + 2 * i, d + 2 * i);
+    int64_t i = 0;
+    // Blocks of four read four elements before writing any: the same results
+    // as one at a time when pDst is pSrc or the arrays are apart.  A
+    // destination that overlaps the source elsewhere keeps the strict
+    // element order.
+    const uintptr_t ps = reinterpret_cast<uintptr_t>(s), pd = reinterpret_cast<uintptr_t>(d);
+    const uintptr_t bytes = uintptr_t(len) * sizeof(Vyr64fc);
+    const bool apart = ps == pd || pd >= ps + bytes || ps >= pd + bytes;
+    if (apart)
+        for (; i + 4 <= len; i += 4) SqrtElem64<Variant>::runBlock(s + 2 * i, d + 2 * i);
+    for (; i < len; ++i) SqrtElem64<Variant>::run(s + 2 * i, d + 2 * i);
     return vyrOk;
 }
 

@@ -4,6 +4,7 @@
 // the range the low levels keep, the paths of the high-accuracy double
 // division, tails, in-place calls and the mode guards.
 #include "support/cxarith_models.h"
+#include "support/cxarith_blocks.h"
 #include "support/vyrtest_complex.h"
 
 using namespace vyrtest;
@@ -503,3 +504,17 @@ TEST(ComplexDiv, LowLevelsRecomputeOnlyWhatTheFormulaLoses) {
                                        [](Vyr64fc a, Vyr64fc b) { return cxmodel::divFormulaFails64(a, b, false); });
     expectAll<Vyr64fc>(vyrsDiv_64fc_A26, "A26 lost", du, [](Vyr64fc a, Vyr64fc b, bool tail) { return divWide64(a, b, tail); });
 }
+
+namespace {
+
+// The A50 and A53 quotients run their blocks two at a time; a destination
+// that overlaps a source one element off keeps one block after the other.
+TEST(ComplexDiv, HighDoublePartialOverlap) {
+    auto a = sampleComplexBits<Vyr64fc>(0.25, 4.0, 45, 81), b = sampleComplexBits<Vyr64fc>(0.25, 4.0, 45, 83);
+    a[9] = {1e-320, 1};
+    b[22] = {0x1p600, 2};
+    vyrtest::checkPartialOverlap(vyrsDiv_64fc_A50, "A50", a, b);
+    vyrtest::checkPartialOverlap(vyrsDiv_64fc_A53, "A53", a, b);
+}
+
+}  // namespace

@@ -628,3 +628,48 @@ TEST(ComplexSqrt, WritesNothingPastTheLastElement) {
 }
 
 }  // namespace
+
+namespace {
+
+// A26 and A50 take four elements at once where all four lie on the
+// unscaled main path, element by element otherwise; A53 runs blocks of four
+// two at a time and recomputes infinite and NaN elements afterwards.  A
+// whole-array call must give each element the bits of a call on that
+// element alone, wherever the element sits in its block and whatever its
+// neighbours are; and a destination that overlaps the source one element
+// off must see the results of a loop over the elements in ascending order
+// (A26, A50) or over the blocks of four in ascending order (A53).
+TEST(ComplexSqrt64, BlocksAgreeWithSingleElementsAndOverlapKeepsOrder) {
+    std::mt19937_64 g(11);
+    std::uniform_real_distribution<double> u(-1e3, 1e3);
+    const Vyr64fc odd[] = {{1e20, 1e-30}, {1e-30, 1e20}, {0.0, -2.0}, {-2.0, -0.0}, {1e300, 1e300},
+                           {f64(0x7FF8000000000000ull), 1.0}, {-INFINITY, 3.0}, {1e-300, 4e-300}};
+    std::vector<Vyr64fc> in(203);
+    for (size_t i = 0; i < in.size(); ++i) in[i] = {u(g), u(g)};
+    for (size_t i = 0; i < 8; ++i) in[13 + 23 * i] = odd[i];  // every lane position of a block
+    for (int f = 0; f < 3; ++f) {
+        const Fn64 fn = kAll64[f];
+        const int32_t step = f == 2 ? 4 : 1;
+        std::vector<Vyr64fc> all(in.size()), one(in.size());
+        ASSERT_EQ(fn(in.data(), all.data(), int32_t(in.size())), vyrOk);
+        for (size_t i = 0; i < in.size(); ++i) ASSERT_EQ(fn(&in[i], &one[i], 1), vyrOk);
+        for (size_t i = 0; i < in.size(); ++i) {
+            EXPECT_EQ(bits(all[i].re), bits(one[i].re)) << kNames64[f] << " element " << i;
+            EXPECT_EQ(bits(all[i].im), bits(one[i].im)) << kNames64[f] << " element " << i;
+        }
+        const int32_t n = 40;
+        for (int shift : {1, -1}) {
+            std::vector<Vyr64fc> buf(in.begin(), in.begin() + n + 1), ref = buf;
+            Vyr64fc* src = buf.data() + (shift < 0 ? 1 : 0);
+            ASSERT_EQ(fn(src, src + shift, n), vyrOk);
+            Vyr64fc* rs = ref.data() + (shift < 0 ? 1 : 0);
+            for (int32_t i = 0; i < n; i += step) ASSERT_EQ(fn(rs + i, rs + i + shift, step), vyrOk);
+            for (int32_t i = 0; i <= n; ++i) {
+                EXPECT_EQ(bits(buf[i].re), bits(ref[i].re)) << kNames64[f] << " shift " << shift << " at " << i;
+                EXPECT_EQ(bits(buf[i].im), bits(ref[i].im)) << kNames64[f] << " shift " << shift << " at " << i;
+            }
+        }
+    }
+}
+
+}  // namespace
