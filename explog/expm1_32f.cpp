@@ -79,25 +79,44 @@ struct ElemLanes {
     bool tiny;  // a nonzero lane below 2^-57
 };
 
-VYR_INLINE ElemLanes elemLanes(F64x4 x, F64x4 tinyTerm) {
+VYR_INLINE __m128i smallLanes(F64x4 x) {
     const __m128i ahx = _mm_and_si128(highWords(x), _mm_set1_epi32(0x7FFFFFFF));
-    const __m128i small = _mm_cmplt_epi32(ahx, _mm_set1_epi32(int32_t(kSeriesBound)));
+    return _mm_cmplt_epi32(ahx, _mm_set1_epi32(int32_t(kSeriesBound)));
+}
+
+// Series for 2^-57 <= |x| < 2^-8, the reduced form for 2^-8 <= |x| < 36.44,
+// on both halves of a block: rest0 and rest1 by lanes.  The series runs on
+// both halves.  When no lane position holds a reduced lane in both halves
+// (the common case when such lanes are few), the two halves' reduced lanes
+// are merged into one vector by a lane select and the reduced form runs
+// once; otherwise it runs on each half.  Either way every lane gets the
+// form it gets alone, with no branch on how the small lanes fall within a
+// half (mixed halves would mispredict it).  On the lanes whose value a
+// select drops, a form raises no flag but inexact, which the lane's own
+// form raises too: the reduced form on a lane below 2^-8 is exact for a
+// zero (N = 0, u = 1, Q = 0, the entry 1 + 0) and otherwise only inexact;
+// the series on a lane of 2^-8 or more is only inexact.
+VYR_INLINE void restLanes(F64x4 x0, F64x4 x1, F64x4& rest0, F64x4& rest1) {
+    const __m128i s0 = smallLanes(x0), s1 = smallLanes(x1);
+    const F64x4 small0 = widenMask(s0), small1 = widenMask(s1);
+    const int both = ~(_mm_movemask_ps(_mm_castsi128_ps(s0)) | _mm_movemask_ps(_mm_castsi128_ps(s1))) & 0xF;
+    if (__builtin_expect(both == 0, 1)) {
+        // Half 1's reduced lanes where it has them, half 0's elsewhere.
+        const F64x4 r = reduced(select(small1, x0, x1));
+        rest0 = select(small0, series(x0), r);
+        rest1 = select(small1, series(x1), r);
+    } else {
+        rest0 = select(small0, series(x0), reduced(x0));
+        rest1 = select(small1, series(x1), reduced(x1));
+    }
+}
+
+// The lanes below 2^-57: x itself for a zero, else x + 2^-1000 * 2^-1000.
+VYR_INLINE ElemLanes finishLanes(F64x4 x, F64x4 tinyTerm, F64x4 rest) {
+    const __m128i ahx = _mm_and_si128(highWords(x), _mm_set1_epi32(0x7FFFFFFF));
     const __m128i tinyW = _mm_cmplt_epi32(ahx, _mm_set1_epi32(int32_t(kTinyBound)));
-    const F64x4 smallM = widenMask(small);
     const F64x4 tinyM = widenMask(tinyW);
     const F64x4 zero = cmpEqOQ(x, F64x4(0.0));
-
-    // Series for 2^-57 <= |x| < 2^-8; the reduced form for 2^-8 <= |x| <
-    // 36.44.  A form no lane takes is not evaluated.
-    const int smallBits = _mm_movemask_ps(_mm_castsi128_ps(small));
-    F64x4 rest;
-    if (smallBits == 0xF) {
-        rest = series(x);
-    } else if (smallBits == 0) {
-        rest = reduced(x);
-    } else {
-        rest = select(smallM, series(x), reduced(x));
-    }
     const F64x4 tinyY = select(zero, x, x + tinyTerm);
     ElemLanes o;
     o.y = select(tinyM, tinyY, rest);
@@ -131,7 +150,9 @@ VYR_INLINE void elemBlock(const float* in, float* out) {
         const double t = f64bits(0x0170000000000000ull);  // 2^-1000
         tt = fp::mul(t, t);
     }
-    const ElemLanes e0 = elemLanes(x0, F64x4(tt)), e1 = elemLanes(x1, F64x4(tt));
+    F64x4 rest0, rest1;
+    restLanes(x0, x1, rest0, rest1);
+    const ElemLanes e0 = finishLanes(x0, F64x4(tt), rest0), e1 = finishLanes(x1, F64x4(tt), rest1);
     if constexpr (!nearest) {
         alignas(32) double y[8];
         _mm256_store_pd(y, e0.y);

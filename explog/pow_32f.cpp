@@ -15,7 +15,9 @@
 #include "explog/pow_common.h"
 #include "explog/pow_kernel.h"
 #include "explog/pow_special.h"
+#include "explog/pow_twin.h"
 #include "kernel/frame.h"
+#include "kernel/frame_paired.h"
 
 namespace vyr {
 namespace pow32 {
@@ -35,6 +37,7 @@ constexpr int32_t kResultLimitHigh = 0x4059FE36;      // A24, on the double t: f
 
 VYR_INLINE bool orMask(bool a, bool b) { return a || b; }
 VYR_INLINE I32x8 orMask(I32x8 a, I32x8 b) { return a | b; }
+VYR_INLINE I32x8x2 orMask(I32x8x2 a, I32x8x2 b) { return a | b; }
 
 // Base and exponent tests, common to the three methods.
 template <class F>
@@ -79,6 +82,11 @@ VYR_INLINE void fields(const powtab::LnRec32* t, I32x8 j, F32x8& lnHi, F32x8& ln
     rcp = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
 }
 
+VYR_INLINE void fields(const powtab::LnRec32* t, I32x8x2 j, F32x8x2& lnHi, F32x8x2& lnLo, F32x8x2& rcp) {
+    fields(t, j.a, lnHi.a, lnLo.a, rcp.a);
+    fields(t, j.b, lnHi.b, lnLo.b, rcp.b);
+}
+
 // w rounded to the nearest integer n, carried as n + 1.5*2^23 in the low
 // bits of a single.  Under round-to-nearest this is w + 1.5*2^23 itself
 // (n + 1.5*2^23 is exact for |w| < 2^22, and the rounding instruction
@@ -88,6 +96,9 @@ VYR_INLINE void fields(const powtab::LnRec32* t, I32x8 j, F32x8& lnHi, F32x8& ln
 // a tiny power came out 26 times the bound off rounding up).
 VYR_INLINE F32x8 nearestPlusShifter(F32x8 w, F32x8 shifter) {
     return F32x8(_mm256_round_ps(w, _MM_FROUND_TO_NEAREST_INT)) + shifter;
+}
+VYR_INLINE F32x8x2 nearestPlusShifter(F32x8x2 w, F32x8x2 shifter) {
+    return {nearestPlusShifter(w.a, shifter.a), nearestPlusShifter(w.b, shifter.b)};
 }
 VYR_INLINE float nearestPlusShifter(float w, float shifter) {
     return _mm_cvtss_f32(_mm_round_ss(_mm_setzero_ps(), _mm_set_ss(w), _MM_FROUND_TO_NEAREST_INT)) + shifter;
@@ -242,6 +253,27 @@ struct PowKernel32 : FrameDefaults<PowKernel32<Acc>> {
         }
     }
 
+    // Two blocks side by side (A21, the paired frame): each lane by the
+    // operations compute() gives it, the two blocks' chains interleaved.
+    static constexpr int kGroup = 2;
+    VYR_INLINE static void computeGroup(const VS (*in)[2], VD (*out)[1], uint32_t* m) {
+        static_assert(Acc == 21, "the paired frame serves A21");
+        const F32x8x2 x0(in[0][0][0], in[1][0][0]), y0(in[0][1][0], in[1][1][0]);
+        const I32x8x2 flagged = screenInputs(x0, y0);
+        const F32x8x2 one(1.0f);
+        const F32x8x2 x = sel(flagged, one, x0), y = sel(flagged, one, y0);
+        F32x8x2 t;
+        const F32x8x2 r = a21::method(x, y, t);
+        out[0][0][0] = r.a;
+        out[1][0][0] = r.b;
+        const I32x8 abs(kAbsMask), lim(kResultLimit);
+        const F32x8 one8(1.0f), zero8(0.0f);
+        const F32x8 ones0 = cmpEqOQ(x0.a, one8) | cmpEqOQ(y0.a, zero8);
+        const F32x8 ones1 = cmpEqOQ(x0.b, one8) | cmpEqOQ(y0.b, zero8);
+        m[0] = laneBits(flagged.a | gt(ibits(t.a) & abs, lim)) | laneBits(ones0);
+        m[1] = laneBits(flagged.b | gt(ibits(t.b) & abs, lim)) | laneBits(ones1);
+    }
+
     static bool scalar(const float* in, float* out) {
         const float x = in[0], y = in[1];
         if (screenInputs(x, y)) return true;  // the special step gives the result
@@ -273,7 +305,7 @@ VYR_IMPL(Pow_32f_A11)(const float* pSrc1, const float* pSrc2, float* pDst, int32
     return runBinary<pow32::PowKernel32<11>>(pSrc1, pSrc2, pDst, len);
 }
 VYR_IMPL(Pow_32f_A21)(const float* pSrc1, const float* pSrc2, float* pDst, int32_t len) {
-    return runBinary<pow32::PowKernel32<21>>(pSrc1, pSrc2, pDst, len);
+    return runBinaryPaired<pow32::PowKernel32<21>>(pSrc1, pSrc2, pDst, len);
 }
 VYR_IMPL(Pow_32f_A24)(const float* pSrc1, const float* pSrc2, float* pDst, int32_t len) {
     return runBinary<pow32::PowKernel32<24>>(pSrc1, pSrc2, pDst, len);

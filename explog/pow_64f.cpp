@@ -12,6 +12,7 @@
 #include "explog/pow_common.h"
 #include "explog/pow_kernel.h"
 #include "explog/pow_special.h"
+#include "explog/pow_twin.h"
 #include "kernel/frame.h"
 
 namespace vyr {
@@ -59,13 +60,17 @@ VYR_INLINE F64x4 fromHighWord(I32x4 w) {
     return _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(lo), hi, 1));
 }
 
+VYR_INLINE F64x4x2 fromHighWord(I32x4x2 w) { return {fromHighWord(w.a), fromHighWord(w.b)}; }
+
 // v where m is clear, else 0.
 VYR_INLINE W32 clearWhere(bool m, W32 v) { return m ? 0 : v.v; }
 VYR_INLINE I32x4 clearWhere(I32x4 m, I32x4 v) { return _mm_andnot_si128(m, v); }
+VYR_INLINE I32x4x2 clearWhere(I32x4x2 m, I32x4x2 v) { return {clearWhere(m.a, v.a), clearWhere(m.b, v.b)}; }
 
 // A four-lane mask of high-word compares widened to the doubles.
 VYR_INLINE F64x4 wide(I32x4 m) { return widenMask(m); }
 VYR_INLINE bool wide(bool m) { return m; }
+VYR_INLINE F64x4x2 wide(I32x4x2 m) { return {wide(m.a), wide(m.b)}; }
 
 // Result, and P (the head of y log2 x) for the result test.
 template <bool BothParts, class D>
@@ -176,6 +181,15 @@ struct PowKernel64 : FrameDefaults<PowKernel64<Acc>> {
         return Acc == 26 ? laneBits(cmpEqOQ(x, F64x4(1.0)) | cmpEqOQ(y, F64x4(0.0))) : 0u;
     }
     static uint32_t compute(const VS* in, VD* out) {
+        if constexpr (Acc != 26) {
+            // The block's two vectors side by side: the chains of the two
+            // halves interleave, each lane by its own operations.
+            I32x4x2 f;
+            const F64x4x2 r = lanes<Acc>(F64x4x2(in[0][0], in[0][1]), F64x4x2(in[1][0], in[1][1]), f);
+            out[0][0] = r.a;
+            out[0][1] = r.b;
+            return laneBits(f.a) | laneBits(f.b) << 4;
+        }
         I32x4 f0, f1;
         out[0][0] = lanes<Acc>(in[0][0], in[1][0], f0);
         out[0][1] = lanes<Acc>(in[0][1], in[1][1], f1);

@@ -129,6 +129,29 @@ TEST(Expm1_32f, MarkedBlockIsRecomputed) {
     }
 }
 
+// A marked block computes each lane by the form its own argument takes,
+// whichever lanes beside it need the series (below 2^-8) and the reduced
+// form: patterns with the reduced lanes at different positions in the two
+// halves, at the same position, in one half only, and none.
+TEST(Expm1_32f, MarkedBlockLanesTakeTheirOwnForm) {
+    const unsigned patterns[] = {0x01, 0x80, 0x12, 0x21, 0x11, 0x88, 0x0F, 0xF0, 0x5A, 0x3C, 0x00, 0x7E};
+    for (F32Fn fn : kSingle) {
+        for (unsigned p : patterns) {
+            float src[8], dst[8];
+            for (int k = 0; k < 8; ++k) {
+                const float sign = (k & 1) ? -1.0f : 1.0f;
+                src[k] = (p >> k & 1u) ? sign * (0.01f + 3.7f * float(k)) : sign * ldexpf(1.3f, -9 - 3 * k);
+            }
+            ASSERT_EQ(fn(src, dst, 8), 0);
+            for (int k = 0; k < 8; ++k) {
+                int32_t s;
+                const float want = float(vyr::expm1::expm1Elem_64f(double(src[k]), &s));
+                EXPECT_EQ(bits(dst[k]), bits(want)) << "pattern " << p << " lane " << k;
+            }
+        }
+    }
+}
+
 // ------------------------------------------------------------ double precision
 TEST(Expm1_64f, VectorPathCases) {
     const std::vector<Case1<double>> cases = {

@@ -323,6 +323,42 @@ TEST(Pow, BlockTailAndInPlaceAgree) {
     }
 }
 
+// A report is made before anything after its element is read: a hook that
+// rewrites a later base of an in-place call (dst is the base array) finds
+// that element computed from the new value, whether it sits in the next
+// block or further on, and the reports keep their order.
+TEST(Pow, HookSeesLaterElementsUnread) {
+    auto check = [](const auto& variants, auto one) {
+        using T = decltype(one);
+        for (const auto& f : variants) {
+            SCOPED_TRACE(f.name);
+            const int n = 37;  // blocks of 8, then a tail
+            std::vector<T> x(n), y(n), alone(1), want(1);
+            for (int i = 0; i < n; ++i) x[i] = T(1.25) + T(0.125) * T(i), y[i] = T(1.5);
+            x[3] = T(0), y[3] = T(-1);    // block 0: reported
+            x[20] = T(-2), y[20] = T(0.5);  // block 2: reported
+            const T base9 = T(3.5), base29 = T(0.75);
+            T in[1] = {base9}, ex[1] = {T(1.5)};
+            f.fn(in, ex, want.data(), 1);
+            ReportRecorder rec;
+            rec.onReport = [&](const Report& rp) {
+                if (rp.index == 3) x[9] = base9;    // the next block
+                if (rp.index == 20) x[29] = base29;  // a later block
+            };
+            EXPECT_EQ(f.fn(x.data(), y.data(), x.data(), n), vyrWarnDomain);
+            ASSERT_EQ(rec.reports().size(), 2u);
+            EXPECT_EQ(rec.reports()[0].index, 3);
+            EXPECT_EQ(rec.reports()[1].index, 20);
+            EXPECT_TRUE(sameBits(x[9], want[0]));
+            in[0] = base29;
+            f.fn(in, ex, alone.data(), 1);
+            EXPECT_TRUE(sameBits(x[29], alone[0]));
+        }
+    };
+    check(kAll32, 0.0f);
+    check(kAll64, 0.0);
+}
+
 // ------------------------------------------------------------ tables
 TEST(Pow, TableRows) {
     using namespace vyr::powtab;

@@ -155,6 +155,72 @@ VyrStatus runGuardedSlowPaired(const typename K::TS* pSrc, typename K::TD* pDst,
     return c.status;
 }
 
+// The paired element frame for two sources (Pow): a block's lanes come from
+// both arrays, and a destination that overlaps either source without being
+// equal to it runs the plain frame.  Otherwise as runUnaryPaired: each
+// block is finished (special step, reports, store) before the next one is
+// stored, and the blocks of a group after a marked block are loaded and
+// computed again.  K's computeGroup(x, r, m) takes kGroup blocks of NS
+// sources each.
+template <class K>
+VYR_INLINE void storeBlockN(Call<K>& c, int32_t start, const typename K::VS* x, const typename K::VD* r,
+                            uint32_t mask) {
+    using TS = typename K::TS;
+    using TD = typename K::TD;
+    constexpr int B = K::B;
+    if (__builtin_expect(mask == 0, 1)) {
+        for (int k = 0; k < K::ND; ++k) r[k].store(c.dst[k] + start);
+        return;
+    }
+    alignas(32) TS in[K::NS][B];
+    alignas(32) TD out[K::ND][B];
+    for (int k = 0; k < K::NS; ++k) x[k].store(in[k]);
+    for (int k = 0; k < K::ND; ++k) r[k].store(out[k]);
+    K::template onMarked<TS, TD, B>(c, mask, start, in, out);
+    for (int k = 0; k < K::ND; ++k) memcpy(c.dst[k] + start, out[k], sizeof out[k]);
+}
+
+template <class K>
+VyrStatus runBinaryPaired(const typename K::TS* pSrc1, const typename K::TS* pSrc2, typename K::TD* pDst,
+                          int32_t len) {
+    static_assert(K::NS == 2 && K::ND == 1 && K::tail == Tail::ElementLoop, "two sources, element-loop tail");
+    if (VyrStatus e = checkArgs(len, pSrc1, pSrc2, pDst)) return e;
+    if (detail::overlapsApart(pSrc1, pDst, len) || detail::overlapsApart(pSrc2, pDst, len))
+        return runBinary<K>(pSrc1, pSrc2, pDst, len);
+    Call<K> c{{pSrc1, pSrc2}, {pDst}, vyrOk, ReportContext<K>::addr()};
+    typename K::Guard guard;
+    (void)guard;
+    constexpr int B = K::B, G = K::kGroup;
+    const int32_t nblocks = len / B;
+    int32_t b = 0;
+    for (; b + G <= nblocks; b += G) {
+        const int32_t start = b * B;
+        typename K::VS x[G][2];
+        typename K::VD r[G][1];
+        uint32_t m[G];
+        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+            x[g][0] = K::VS::load(pSrc1 + start + g * B);
+            x[g][1] = K::VS::load(pSrc2 + start + g * B);
+        }
+        K::computeGroup(x, r, m);
+        int g = 0;
+        for (; g < G; ++g) {
+            storeBlockN<K>(c, start + g * B, x[g], r[g], m[g]);
+            if (m[g] != 0) break;
+        }
+        if (g < G - 1) b -= G - 1 - g;
+    }
+    for (; b < nblocks; ++b) {
+        const int32_t start = b * B;
+        typename K::VS x[2] = {K::VS::load(pSrc1 + start), K::VS::load(pSrc2 + start)};
+        typename K::VD r[1];
+        const uint32_t m = K::compute(x, r);
+        storeBlockN<K>(c, start, x, r, m);
+    }
+    detail::elementTail<K>(c, nblocks * B, len);
+    return c.status;
+}
+
 }  // namespace vyr
 
 #endif
