@@ -12,6 +12,7 @@
 #include "complex_func/cfunc_bits.h"
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
+#include "complex_func/ext_cmp.h"
 #include "complex_func/ext_atan.h"
 
 namespace vyr {
@@ -52,7 +53,7 @@ struct RealArg {
 __attribute__((always_inline)) inline RealArg realArg(long double X, long double X2, long double Y2) {
     const long double P = kOne + X, M = X - kOne;
     const long double num = P * P + Y2, den = M * M + Y2;
-    if (extAbs(num - den) > kNear * den) return {num / den, true};
+    if (absForCompare(num - den) > kNear * den) return {num / den, true};
     return {kTwo * X / ((kOne + X2) + Y2), false};
 }
 inline long double realOf(const RealArg& a) { return a.viaLn ? kQuarter * extLn(a.w) : kHalf * extAtanh(a.w); }
@@ -102,13 +103,22 @@ Vyr64fc cplxAtanh(Vyr64fc z) {
         const long double X2 = X * X, Y2 = Y * Y;
         const long double t = (kOne - X2) - Y2;
         const RealArg ra = realArg(X, X2, Y2);
-        // The imaginary part is rounded before the real part's call, so
-        // that a double is held across it.
-        if (extAbs(t) < kNear)
-            r.im = double(kHalf * (extAtan2(Y, kOne + X) - extAtan2(-Y, kOne - X)));
-        else
-            r.im = double(kHalf * extAtan2(kTwo * Y, t));
-        r.re = double(realOf(ra));
+        const bool nearCircle = absForCompare(t) < kNear;
+        if (ra.viaLn && !nearCircle) {
+            // The logarithm and the angle in one call, their chains side
+            // by side.
+            const __complex__ long double p = extLnAtan2(ra.w, kTwo * Y, t);
+            r.im = double(kHalf * __imag__ p);
+            r.re = double(kQuarter * __real__ p);
+        } else {
+            // The imaginary part is rounded before the real part's call, so
+            // that a double is held across it.
+            if (nearCircle)
+                r.im = double(kHalf * (extAtan2(Y, kOne + X) - extAtan2(-Y, kOne - X)));
+            else
+                r.im = double(kHalf * extAtan2(kTwo * Y, t));
+            r.re = double(realOf(ra));
+        }
     }
     return cbits::raiseUnderflowIfSubnormal(r);
 }

@@ -7,6 +7,7 @@
 #include "complex_func/cfunc_bits.h"
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
+#include "complex_func/ext_cmp.h"
 #include "kernel/simd.h"
 
 namespace vyr {
@@ -31,26 +32,41 @@ inline long double squareError(long double v, long double V) {
     return ((h * h - V) + (l * kTwo) * h) + l * l;
 }
 
-}  // namespace
-
-long double extLnModulus(double x, double y) {
+// x^2 + y^2 of |x|, |y| and, near the unit circle, the exact difference
+// x^2 + y^2 - 1 rounded once (then near is set).
+struct ModulusArg {
+    long double S;
+    bool near;
+};
+__attribute__((always_inline)) inline ModulusArg modulusArg(double x, double y) {
     const long double a = absToExt(x), b = absToExt(y);
     const long double M = a > b ? a : b;
     const long double m = b > a ? a : b;
     const long double P = M * M, Q = m * m;
     const long double S = P + Q;
-    long double L;
-    if (extAbs(S - kOne) > kNear) {
-        L = extLn(S);
-    } else {
-        const long double EM = squareError(M, P), Em = squareError(m, Q);
-        const long double S2 = P + Q;
-        const long double v = S2 - P;
-        const long double e = (P - (S2 - v)) + (Q - v);
-        const long double D = (S2 - kOne) + ((EM + Em) + e);
-        L = extLog1p(D);
+    if (absForCompare(S - kOne) > kNear) return {S, false};
+    const long double EM = squareError(M, P), Em = squareError(m, Q);
+    const long double S2 = P + Q;
+    const long double v = S2 - P;
+    const long double e = (P - (S2 - v)) + (Q - v);
+    return {(S2 - kOne) + ((EM + Em) + e), true};
+}
+
+}  // namespace
+
+long double extLnModulus(double x, double y) {
+    const ModulusArg s = modulusArg(x, y);
+    return kHalf * (s.near ? extLog1p(s.S) : extLn(s.S));
+}
+
+__complex__ long double extLnModulusArg(double x, double y) {
+    const ModulusArg s = modulusArg(x, y);
+    if (s.near) {
+        const long double L = kHalf * extLog1p(s.S);
+        return ext80::pairOf(L, extAtan2D(y, x));
     }
-    return kHalf * L;
+    const __complex__ long double p = extLnAtan2D(s.S, y, x);
+    return ext80::pairOf(kHalf * __real__ p, __imag__ p);
 }
 
 Vyr64fc cplxLn(Vyr64fc z) {
@@ -66,9 +82,8 @@ Vyr64fc cplxLn(Vyr64fc z) {
     } else if (isInf(y)) {
         r = {__builtin_inf(), double(extAtan2((long double)y, (long double)x))};
     } else {
-        const long double R = extLnModulus(x, y);
-        const long double A = extAtan2((long double)y, (long double)x);
-        r = {double(R), double(A)};
+        const __complex__ long double p = extLnModulusArg(x, y);
+        r = {double(__real__ p), double(__imag__ p)};
     }
     return cbits::raiseUnderflowIfSubnormal(r);
 }
