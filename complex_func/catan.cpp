@@ -14,6 +14,7 @@
 #include "complex_func/ext80.h"
 #include "complex_func/ext_cmp.h"
 #include "complex_func/ext_atan.h"
+#include "complex_func/ext_atan2_table.h"
 
 namespace vyr {
 namespace {
@@ -107,7 +108,11 @@ Vyr64fc cplxAtanh(Vyr64fc z) {
         if (ra.viaLn && !nearCircle) {
             // The logarithm and the angle in one call, their chains side
             // by side.
-            const __complex__ long double p = extLnAtan2(ra.w, kTwo * Y, t);
+            // The fields of 2Y from those of the double y (widening and
+            // doubling are exact; the exponent goes up by one).
+            const ext80::Head hy = ext80::headOf(y);
+            const __complex__ long double p =
+                atan2tab::lnAtan2(ra.w, kTwo * Y, ext80::Head{hy.se + 1, hy.sig}, t, ext80::headOf(t));
             r.im = double(kHalf * __imag__ p);
             r.re = double(kQuarter * __real__ p);
         } else {

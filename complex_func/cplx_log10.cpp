@@ -47,8 +47,11 @@ Vyr64fc special(double x, double y) {
 Vyr64fc cplxLog10(Vyr64fc z) {
     const double x = z.re, y = z.im;
     if (isNan(x) || isNan(y) || isInf(x) || isInf(y) || (isZero(x) && isZero(y))) return cbits::raiseUnderflowIfSubnormal(special(x, y));
-    const __complex__ long double p = extLnModulusArg(x, y);
-    return cbits::raiseUnderflowIfSubnormal({double(__real__ p * kLog10e), double(__imag__ p * kLog10e)});
+    // The real part is finished before the angle is called, so that a double,
+    // not an 80-bit value, is held across the call.
+    const double re = double(extLnModulus(x, y) * kLog10e);
+    const long double A = extAtan2D(y, x);
+    return cbits::raiseUnderflowIfSubnormal({re, double(A * kLog10e)});
 }
 
 }  // namespace vyr
