@@ -57,11 +57,6 @@ long double extAtan2(long double y, long double x);
 // The same of (long double)y and (long double)x, their fields read from the
 // bits of the doubles.
 long double extAtan2D(double y, double x);
-// ln w (the real part) and atan2(y, x) (the imaginary part) at once, the
-// same values and flags as extLn(w) and extAtan2(y, x): the two chains run
-// side by side.  The D form takes y and x as doubles, as extAtan2D.
-__complex__ long double extLnAtan2(long double w, long double y, long double x);
-__complex__ long double extLnAtan2D(long double w, double y, double x);
 
 // ln z with the special values of the C99 rules for clog.
 Vyr64fc cplxLn(Vyr64fc z);
@@ -71,10 +66,6 @@ Vyr64fc cplxLn(Vyr64fc z);
 // with one final rounding and handed to ln(1 + D).  Shared by the natural
 // and decimal logarithms.
 long double extLnModulus(double x, double y);
-// ln|z| and arg z = atan2(y, x) of the same x, y (the real and imaginary
-// parts): the same values and flags as extLnModulus(x, y) and
-// extAtan2((long double)y, (long double)x).
-__complex__ long double extLnModulusArg(double x, double y);
 
 // e^z with the special values of the C99 rules for cexp.
 Vyr64fc cplxExp(Vyr64fc z);

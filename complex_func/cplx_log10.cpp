@@ -5,6 +5,7 @@
 
 #include "complex_func/cfunc_bits.h"
 #include "complex_func/cplx_kernels.h"
+#include "complex_func/cplx_ln_body.h"
 #include "complex_func/cplx_log10.h"
 #include "complex_func/ext80.h"
 #include "kernel/simd.h"
@@ -47,11 +48,8 @@ Vyr64fc special(double x, double y) {
 Vyr64fc cplxLog10(Vyr64fc z) {
     const double x = z.re, y = z.im;
     if (isNan(x) || isNan(y) || isInf(x) || isInf(y) || (isZero(x) && isZero(y))) return cbits::raiseUnderflowIfSubnormal(special(x, y));
-    // The real part is finished before the angle is called, so that a double,
-    // not an 80-bit value, is held across the call.
-    const double re = double(extLnModulus(x, y) * kLog10e);
-    const long double A = extAtan2D(y, x);
-    return cbits::raiseUnderflowIfSubnormal({re, double(A * kLog10e)});
+    const __complex__ long double p = lnmod::lnModulusArg(x, y);
+    return cbits::raiseUnderflowIfSubnormal({double(__real__ p * kLog10e), double(__imag__ p * kLog10e)});
 }
 
 }  // namespace vyr

@@ -150,18 +150,4 @@ long double extAtan2D(double y, double x) {
     return atan2Body(Y, ext80::headOf(y), X, ext80::headOf(x));
 }
 
-namespace {
-
-}  // namespace
-
-__complex__ long double extLnAtan2(long double w, long double y, long double x) {
-    return atan2tab::lnAtan2(w, y, ext80::headOf(y), x, ext80::headOf(x));
-}
-
-__complex__ long double extLnAtan2D(long double w, double y, double x) {
-    const long double Y = y, X = x;
-    __asm__ volatile("" : : "f"(Y), "f"(X));
-    return atan2tab::lnAtan2(w, Y, ext80::headOf(y), X, ext80::headOf(x));
-}
-
 }  // namespace vyr
