@@ -14,6 +14,8 @@ namespace vyr {
 
 // e^x over the whole extended range.
 long double extExp(long double x);
+// The same of (long double)d, its exponent read from the bits of d.
+long double extExpD(double d);
 
 // Sine, cosine, both (sine stored first), and the reduction modulo pi/4 of
 // x >= 2^30 (returns k; out[0] + out[1] is the remainder).
