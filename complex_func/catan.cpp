@@ -25,8 +25,6 @@ constexpr long double kOne = ld80(0x3FFF, 0x8000000000000000ull);
 constexpr long double kTwo = ld80(0x4000, 0x8000000000000000ull);
 constexpr long double kHalf = ld80(0x3FFE, 0x8000000000000000ull);
 constexpr long double kQuarter = ld80(0x3FFD, 0x8000000000000000ull);
-// The double nearest 0.03, widened exactly.
-constexpr long double kNear = __builtin_bit_cast(double, 0x3F9EB851EB851EB8ull);
 constexpr double kPio2 = __builtin_bit_cast(double, 0x3FF921FB54442D18ull);  // pi/2 rounded
 constexpr double kDblMin = __builtin_bit_cast(double, 0x0010000000000000ull);
 constexpr double kHalfD = 0.5;
@@ -54,7 +52,7 @@ struct RealArg {
 __attribute__((always_inline)) inline RealArg realArg(long double X, long double X2, long double Y2) {
     const long double P = kOne + X, M = X - kOne;
     const long double num = P * P + Y2, den = M * M + Y2;
-    if (absForCompare(num - den) > kNear * den) return {num / den, true};
+    if (absForCompare(num - den) > ext80::mulByDouble(den, kNear003)) return {num / den, true};
     return {kTwo * X / ((kOne + X2) + Y2), false};
 }
 inline long double realOf(const RealArg& a) { return a.viaLn ? kQuarter * extLn(a.w) : kHalf * extAtanh(a.w); }
@@ -104,7 +102,7 @@ Vyr64fc cplxAtanh(Vyr64fc z) {
         const long double X2 = X * X, Y2 = Y * Y;
         const long double t = (kOne - X2) - Y2;
         const RealArg ra = realArg(X, X2, Y2);
-        const bool nearCircle = absForCompare(t) < kNear;
+        const bool nearCircle = absForCompare(t) < loadDouble(kNear003);
         if (ra.viaLn && !nearCircle) {
             // The logarithm and the angle in one call, their chains side
             // by side.

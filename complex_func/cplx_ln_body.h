@@ -10,6 +10,7 @@
 #include "complex_func/ext80.h"
 #include "complex_func/ext_atan2_table.h"
 #include "complex_func/ext_cmp.h"
+#include "kernel/simd.h"
 
 namespace vyr {
 namespace lnmod {
@@ -19,7 +20,6 @@ using ext80::ld80;
 constexpr long double kOne = ld80(0x3FFF, 0x8000000000000000ull);
 constexpr long double kHalf = ld80(0x3FFE, 0x8000000000000000ull);
 constexpr long double kTwo = ld80(0x4000, 0x8000000000000000ull);
-constexpr long double kNear = ld80(0x3FF9, 0xF5C28F5C28F5C000ull);   // 0.03 as a double, widened
 constexpr long double kSplit = ld80(0x4020, 0x8000000040000000ull);  // 2^33 + 1
 
 
@@ -38,12 +38,16 @@ struct ModulusArg {
     bool near;
 };
 __attribute__((always_inline)) inline ModulusArg modulusArg(double x, double y) {
-    const long double a = absToExt(x), b = absToExt(y);
+    // |x| and |y| widened by fldl (absToExt inline): as x87 values the
+    // compiler cannot turn the comparisons below into SSE ones on the
+    // doubles, which would raise the SSE denormal flag for a subnormal part.
+    const double ax = f64bits(bitsOf(x) & 0x7FFFFFFFFFFFFFFFull), ay = f64bits(bitsOf(y) & 0x7FFFFFFFFFFFFFFFull);
+    const long double a = loadDouble(ax), b = loadDouble(ay);
     const long double M = a > b ? a : b;
     const long double m = b > a ? a : b;
     const long double P = M * M, Q = m * m;
     const long double S = P + Q;
-    if (absForCompare(S - kOne) > kNear) return {S, false};
+    if (absForCompare(S - kOne) > loadDouble(kNear003)) return {S, false};
     const long double EM = squareError(M, P), Em = squareError(m, Q);
     const long double S2 = P + Q;
     const long double v = S2 - P;

@@ -19,6 +19,7 @@ constexpr long double kHalf = ld80(0x3FFE, 0x8000000000000000ull);
 constexpr long double kTwo = ld80(0x4000, 0x8000000000000000ull);
 constexpr long double kOneHalf3 = ld80(0x3FFF, 0xC000000000000000ull);  // 1.5
 constexpr long double kLog10e = ld80(0x3FFD, 0xDE5BD8A937287195ull);   // log10 e
+constexpr ext80::X80 kLog10eX = ext80::x80(kLog10e);
 constexpr long double kQpi = ld80(0x3FFE, 0xAEA3E26597DD0587ull);      // (pi/2) log10 e
 
 using cbits::isInf;
@@ -49,7 +50,7 @@ Vyr64fc cplxLog10(Vyr64fc z) {
     const double x = z.re, y = z.im;
     if (isNan(x) || isNan(y) || isInf(x) || isInf(y) || (isZero(x) && isZero(y))) return cbits::raiseUnderflowIfSubnormal(special(x, y));
     const __complex__ long double p = lnmod::lnModulusArg(x, y);
-    return cbits::raiseUnderflowIfSubnormal({double(__real__ p * kLog10e), double(__imag__ p * kLog10e)});
+    return cbits::raiseUnderflowIfSubnormal({double(kLog10eX * __real__ p), double(kLog10eX * __imag__ p)});
 }
 
 }  // namespace vyr

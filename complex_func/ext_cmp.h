@@ -18,6 +18,18 @@ inline long double absForCompare(long double x) {
     return __builtin_fabsl(x);
 }
 
+// The double d widened (exact, fldl from memory): a constant written as
+// (long double)d would be folded back into an 80-bit load.
+inline long double loadDouble(const double& d) {
+    long double r;
+    __asm__("fldl %1" : "=t"(r) : "m"(d));
+    return r;
+}
+
+// The double nearest 0.03: how near 1 a ratio or a squared modulus counts
+// as close.
+constexpr double kNear003 = __builtin_bit_cast(double, 0x3F9EB851EB851EB8ull);
+
 }  // namespace vyr
 
 #endif
