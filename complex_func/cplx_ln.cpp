@@ -13,18 +13,10 @@
 namespace vyr {
 namespace {
 
-using lnmod::kHalf;
-using lnmod::modulusArg;
-using lnmod::ModulusArg;
 using cbits::isInf;
 using cbits::isNan;
 
 }  // namespace
-
-long double extLnModulus(double x, double y) {
-    const ModulusArg s = modulusArg(x, y);
-    return kHalf * (s.near ? extLog1p(s.S) : extLn(s.S));
-}
 
 Vyr64fc cplxLn(Vyr64fc z) {
     const double x = z.re, y = z.im;

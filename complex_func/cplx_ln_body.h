@@ -56,7 +56,8 @@ __attribute__((always_inline)) inline ModulusArg modulusArg(double x, double y) 
 }
 
 // ln|z| (the real part) and atan2(y, x) (the imaginary part): the values and
-// flags of extLnModulus(x, y) and extAtan2D(y, x), the logarithm's and the
+// flags of 0.5 ln(x^2 + y^2) (extLog1p of the exact x^2 + y^2 - 1 near the
+// unit circle, else extLn) and extAtan2D(y, x), the logarithm's and the
 // angle's table steps side by side where both take them.
 __attribute__((always_inline)) inline __complex__ long double lnModulusArg(double x, double y) {
     const ModulusArg s = modulusArg(x, y);

@@ -1,6 +1,6 @@
-// log10 z = ln z * log10 e on the x87 unit.  The modulus part is that of the
-// natural logarithm, the same routine (extLnModulus).  Special operands are
-// sorted out first, two zeros among them.
+// log10 z = ln z * log10 e on the x87 unit.  ln|z| and arg z are those of
+// the natural logarithm, the same inline code (lnmod::lnModulusArg).
+// Special operands are sorted out first, two zeros among them.
 #include <stdint.h>
 
 #include "complex_func/cfunc_bits.h"
