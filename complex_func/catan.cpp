@@ -12,7 +12,9 @@
 #include "complex_func/cfunc_bits.h"
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
+#include "complex_func/ext_cmp.h"
 #include "complex_func/ext_atan.h"
+#include "complex_func/ext_atan2_table.h"
 
 namespace vyr {
 namespace {
@@ -23,8 +25,6 @@ constexpr long double kOne = ld80(0x3FFF, 0x8000000000000000ull);
 constexpr long double kTwo = ld80(0x4000, 0x8000000000000000ull);
 constexpr long double kHalf = ld80(0x3FFE, 0x8000000000000000ull);
 constexpr long double kQuarter = ld80(0x3FFD, 0x8000000000000000ull);
-// The double nearest 0.03, widened exactly.
-constexpr long double kNear = __builtin_bit_cast(double, 0x3F9EB851EB851EB8ull);
 constexpr double kPio2 = __builtin_bit_cast(double, 0x3FF921FB54442D18ull);  // pi/2 rounded
 constexpr double kDblMin = __builtin_bit_cast(double, 0x0010000000000000ull);
 constexpr double kHalfD = 0.5;
@@ -52,7 +52,7 @@ struct RealArg {
 __attribute__((always_inline)) inline RealArg realArg(long double X, long double X2, long double Y2) {
     const long double P = kOne + X, M = X - kOne;
     const long double num = P * P + Y2, den = M * M + Y2;
-    if (extAbs(num - den) > kNear * den) return {num / den, true};
+    if (absForCompare(num - den) > ext80::mulByDouble(den, kNear003)) return {num / den, true};
     return {kTwo * X / ((kOne + X2) + Y2), false};
 }
 inline long double realOf(const RealArg& a) { return a.viaLn ? kQuarter * extLn(a.w) : kHalf * extAtanh(a.w); }
@@ -102,13 +102,26 @@ Vyr64fc cplxAtanh(Vyr64fc z) {
         const long double X2 = X * X, Y2 = Y * Y;
         const long double t = (kOne - X2) - Y2;
         const RealArg ra = realArg(X, X2, Y2);
-        // The imaginary part is rounded before the real part's call, so
-        // that a double is held across it.
-        if (extAbs(t) < kNear)
-            r.im = double(kHalf * (extAtan2(Y, kOne + X) - extAtan2(-Y, kOne - X)));
-        else
-            r.im = double(kHalf * extAtan2(kTwo * Y, t));
-        r.re = double(realOf(ra));
+        const bool nearCircle = absForCompare(t) < loadDouble(kNear003);
+        if (ra.viaLn && !nearCircle) {
+            // The logarithm and the angle in one call, their chains side
+            // by side.
+            // The fields of 2Y from those of the double y (widening and
+            // doubling are exact; the exponent goes up by one).
+            const ext80::Head hy = ext80::headOf(y);
+            const __complex__ long double p =
+                atan2tab::lnAtan2(ra.w, kTwo * Y, ext80::Head{hy.se + 1, hy.sig}, t, ext80::headOf(t));
+            r.im = double(kHalf * __imag__ p);
+            r.re = double(kQuarter * __real__ p);
+        } else {
+            // The imaginary part is rounded before the real part's call, so
+            // that a double is held across it.
+            if (nearCircle)
+                r.im = double(kHalf * (extAtan2(Y, kOne + X) - extAtan2(-Y, kOne - X)));
+            else
+                r.im = double(kHalf * extAtan2(kTwo * Y, t));
+            r.re = double(realOf(ra));
+        }
     }
     return cbits::raiseUnderflowIfSubnormal(r);
 }

@@ -45,9 +45,13 @@ Vyr64fc cplxExp(Vyr64fc z) {
             r.re = double(extCos(yl) * E);
             r.im = ey == 0 ? double(E * yl) : double(extSin(yl) * E);
         } else {
-            const long double E = extExp(xl);
+            // Both kernels take the doubles (no 80-bit argument through
+            // memory), and the sine and cosine come back in registers.
+            // y is widened here as on every other path.
+            __asm__ volatile("" : : "f"(yl));
+            const long double E = extExpD(x);
             long double s, c;
-            extSinCos(yl, &s, &c);
+            sinCosOf(y, s, c);
             r = {double(c * E), double(s * E)};
         }
         return raiseUnderflowFlag(r);

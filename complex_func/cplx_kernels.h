@@ -14,6 +14,8 @@ namespace vyr {
 
 // e^x over the whole extended range.
 long double extExp(long double x);
+// The same of (long double)d, its exponent read from the bits of d.
+long double extExpD(double d);
 
 // Sine, cosine, both (sine stored first), and the reduction modulo pi/4 of
 // x >= 2^30 (returns k; out[0] + out[1] is the remainder).
@@ -60,12 +62,8 @@ long double extAtan2D(double y, double x);
 
 // ln z with the special values of the C99 rules for clog.
 Vyr64fc cplxLn(Vyr64fc z);
-// ln|z| = 0.5 ln(x^2 + y^2) of finite x, y, not both zero, in extended
-// precision: the squares of doubles neither overflow nor underflow there;
-// near the unit circle x^2 + y^2 - 1 is formed from exact partial products
-// with one final rounding and handed to ln(1 + D).  Shared by the natural
-// and decimal logarithms.
-long double extLnModulus(double x, double y);
+// ln|z| and arg z of finite parts, shared by the natural and decimal
+// logarithms, are inline code: cplx_ln_body.h.
 
 // e^z with the special values of the C99 rules for cexp.
 Vyr64fc cplxExp(Vyr64fc z);

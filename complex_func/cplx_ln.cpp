@@ -7,51 +7,16 @@
 #include "complex_func/cfunc_bits.h"
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
+#include "complex_func/cplx_ln_body.h"
 #include "kernel/simd.h"
 
 namespace vyr {
 namespace {
 
-using ext80::ld80;
-
-constexpr long double kOne = ld80(0x3FFF, 0x8000000000000000ull);
-constexpr long double kHalf = ld80(0x3FFE, 0x8000000000000000ull);
-constexpr long double kTwo = ld80(0x4000, 0x8000000000000000ull);
-constexpr long double kNear = ld80(0x3FF9, 0xF5C28F5C28F5C000ull);   // 0.03 as a double, widened
-constexpr long double kSplit = ld80(0x4020, 0x8000000040000000ull);  // 2^33 + 1
-
 using cbits::isInf;
 using cbits::isNan;
 
-// The exact difference v^2 - V for V = v*v rounded, by Dekker's split.
-inline long double squareError(long double v, long double V) {
-    const long double t = kSplit * v;
-    const long double h = t - (t - v);
-    const long double l = v - h;
-    return ((h * h - V) + (l * kTwo) * h) + l * l;
-}
-
 }  // namespace
-
-long double extLnModulus(double x, double y) {
-    const long double a = absToExt(x), b = absToExt(y);
-    const long double M = a > b ? a : b;
-    const long double m = b > a ? a : b;
-    const long double P = M * M, Q = m * m;
-    const long double S = P + Q;
-    long double L;
-    if (extAbs(S - kOne) > kNear) {
-        L = extLn(S);
-    } else {
-        const long double EM = squareError(M, P), Em = squareError(m, Q);
-        const long double S2 = P + Q;
-        const long double v = S2 - P;
-        const long double e = (P - (S2 - v)) + (Q - v);
-        const long double D = (S2 - kOne) + ((EM + Em) + e);
-        L = extLog1p(D);
-    }
-    return kHalf * L;
-}
 
 Vyr64fc cplxLn(Vyr64fc z) {
     const double x = z.re, y = z.im;
@@ -66,9 +31,8 @@ Vyr64fc cplxLn(Vyr64fc z) {
     } else if (isInf(y)) {
         r = {__builtin_inf(), double(extAtan2((long double)y, (long double)x))};
     } else {
-        const long double R = extLnModulus(x, y);
-        const long double A = extAtan2((long double)y, (long double)x);
-        r = {double(R), double(A)};
+        const __complex__ long double p = lnmod::lnModulusArg(x, y);
+        r = {double(__real__ p), double(__imag__ p)};
     }
     return cbits::raiseUnderflowIfSubnormal(r);
 }

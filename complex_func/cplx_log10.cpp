@@ -1,10 +1,11 @@
-// log10 z = ln z * log10 e on the x87 unit.  The modulus part is that of the
-// natural logarithm, the same routine (extLnModulus).  Special operands are
-// sorted out first, two zeros among them.
+// log10 z = ln z * log10 e on the x87 unit.  ln|z| and arg z are those of
+// the natural logarithm, the same inline code (lnmod::lnModulusArg).
+// Special operands are sorted out first, two zeros among them.
 #include <stdint.h>
 
 #include "complex_func/cfunc_bits.h"
 #include "complex_func/cplx_kernels.h"
+#include "complex_func/cplx_ln_body.h"
 #include "complex_func/cplx_log10.h"
 #include "complex_func/ext80.h"
 #include "kernel/simd.h"
@@ -18,6 +19,7 @@ constexpr long double kHalf = ld80(0x3FFE, 0x8000000000000000ull);
 constexpr long double kTwo = ld80(0x4000, 0x8000000000000000ull);
 constexpr long double kOneHalf3 = ld80(0x3FFF, 0xC000000000000000ull);  // 1.5
 constexpr long double kLog10e = ld80(0x3FFD, 0xDE5BD8A937287195ull);   // log10 e
+constexpr ext80::X80 kLog10eX = ext80::x80(kLog10e);
 constexpr long double kQpi = ld80(0x3FFE, 0xAEA3E26597DD0587ull);      // (pi/2) log10 e
 
 using cbits::isInf;
@@ -47,11 +49,8 @@ Vyr64fc special(double x, double y) {
 Vyr64fc cplxLog10(Vyr64fc z) {
     const double x = z.re, y = z.im;
     if (isNan(x) || isNan(y) || isInf(x) || isInf(y) || (isZero(x) && isZero(y))) return cbits::raiseUnderflowIfSubnormal(special(x, y));
-    // The real part is finished before the angle is called, so that a double,
-    // not an 80-bit value, is held across the call.
-    const double re = double(extLnModulus(x, y) * kLog10e);
-    const long double A = extAtan2D(y, x);
-    return cbits::raiseUnderflowIfSubnormal({re, double(A * kLog10e)});
+    const __complex__ long double p = lnmod::lnModulusArg(x, y);
+    return cbits::raiseUnderflowIfSubnormal({double(kLog10eX * __real__ p), double(kLog10eX * __imag__ p)});
 }
 
 }  // namespace vyr

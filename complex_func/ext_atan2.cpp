@@ -7,6 +7,8 @@
 
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
+#include "complex_func/ext_atan2_table.h"
+#include "complex_func/ext_log_body.h"
 #include "kernel/fpflags.h"
 #include "kernel/table_index.h"
 
@@ -14,6 +16,14 @@ namespace vyr {
 namespace {
 
 using ext80::ld80;
+using atan2tab::atan2Table;
+using atan2tab::kA3;
+using atan2tab::kA5;
+using atan2tab::kA7;
+using atan2tab::kA9;
+using atan2tab::kS48;
+using atan2tab::kS63;
+using atan2tab::kSign;
 
 constexpr double d64(uint64_t b) { return __builtin_bit_cast(double, b); }
 
@@ -24,15 +34,8 @@ constexpr ext80::X80 kPi2 = ext80::x80(ld80(0x3FFF, 0xC90FDAA22168C235ull));
 constexpr long double kTiny = ld80(0x18EF, 0x8000000000000000ull);  // 2^-10000
 constexpr long double kUp = ld80(0x5FFF, 0x8000000000000000ull);    // 2^8192
 constexpr long double kDown = ld80(0x1FFF, 0x8000000000000000ull);  // 2^-8192
-constexpr double kS63 = d64(0x43E8000000000000);  // 1.5*2^63
-constexpr double kS48 = d64(0x42F8000000000000);  // 1.5*2^48
 constexpr double kS32 = d64(0x41F8000000000000);  // 1.5*2^32
-constexpr double kSign[2] = {1.0, -1.0};
 constexpr double kZero[2] = {0.0, -0.0};
-constexpr ext80::X80 kA3 = ext80::x80(ld80(0xBFFD, 0xAAAAAAAAAAAAAA90ull));  // -0.333333333333333332611
-constexpr ext80::X80 kA5 = ext80::x80(ld80(0x3FFC, 0xCCCCCCCCCC9BA8E3ull));  // 0.199999999999956354658
-constexpr ext80::X80 kA7 = ext80::x80(ld80(0xBFFC, 0x9249247C9586E873ull));  // -0.142857141593942056805
-constexpr ext80::X80 kA9 = ext80::x80(ld80(0x3FFB, 0xE38521D9D93223ACull));  // 0.111093773327547280224
 
 inline bool signOf(const ext80::Head& h) { return (h.se & 0x8000u) != 0; }
 inline uint32_t expOf(const ext80::Head& h) { return h.se & 0x7FFFu; }
@@ -131,37 +134,7 @@ __attribute__((always_inline)) inline long double atan2Body(long double y, const
         v = ay;
         xMajor = false;
     }
-    // Table path.
-    const long double q128 = (128.0L * u) / v;
-    const long double sh = q128 + (long double)kS63;
-    const int32_t N = int32_t(uint32_t(ext80::significand(sh)));
-    const long double c = (sh - (long double)kS63) * (1.0L / 128.0L);
-    const long double vh = split(v, kS48), vl = v - vh;
-    const long double uh = split(u, kS48), ul = u - uh;
-    const long double Dh = uh * c + vh, Dl = ul * c + vl;
-    const long double Nh = uh - c * vh, Nl = ul - vl * c;
-    const long double r = 1.0L / (Dl + Dh);
-    const long double rh = split(r, kS48), rl = r - rh;
-    const long double e = Dh * (rh + rl) + (Dl * r - 1.0L);
-    const long double rl2 = rl - r * e;
-    const long double zh = rh * Nh;
-    const long double zl = rl2 * (Nl + Nh) + Nl * rh;
-    const long double z = zl + zh;
-    const long double z2 = (zl + zh) * z;
-    const long double z4 = z2 * z2;
-    const long double P = z2 * (z4 * kA7 + kA3) + (kA9 * z4 + kA5) * z4;
-    const long double w = zl + z * P;
-    int32_t k;
-    bool plus;
-    if (xMajor) {
-        k = nx ? 512 - N : N;
-        plus = !nx;
-    } else {
-        k = nx ? 256 + N : 256 - N;
-        plus = nx;
-    }
-    const long double hi = atanTable128[checkedIndex<513>(k)][0], lo = atanTable128[checkedIndex<513>(k)][1];
-    return plus ? sy * ((w + lo) + (zh + hi)) : sy * ((lo - w) + (hi - zh));
+    return atan2Table(u, v, xMajor, nx, sy);
 }
 
 }  // namespace

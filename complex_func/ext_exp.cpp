@@ -91,8 +91,10 @@ inline bool belowBound(long double ax, long double bound) {
 
 }  // namespace
 
-long double extExp(long double x) {
-    const uint32_t e = ext80::expField(x);
+namespace {
+
+// e^x of x with the exponent field e.
+__attribute__((always_inline)) inline long double expBody(long double x, uint32_t e) {
     if (e < 0x3FBC) return x + kOne;
     if (e < 0x3FE5) return (x + (kJ2 * x) * x) + kOne;
     if (e < 0x3FED) return (x + ((kH3 * x + kH2) * x) * x) + kOne;
@@ -138,6 +140,18 @@ long double extExp(long double x) {
         (void)fp::mul(kTiny, kTiny);  // underflow and inexact
     }
     return result;
+}
+
+}  // namespace
+
+long double extExp(long double x) { return expBody(x, ext80::expField(x)); }
+
+long double extExpD(double d) {
+    // Widened on every path, as a caller's conversion would be (the x87
+    // flags of the widening do not depend on the path).
+    const long double x = d;
+    __asm__ volatile("" : : "f"(x));
+    return expBody(x, ext80::headOf(d).se & 0x7FFFu);
 }
 
 }  // namespace vyr

@@ -7,6 +7,7 @@
 
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
+#include "complex_func/ext_log_body.h"
 #include "kernel/fpflags.h"
 #include "kernel/simd.h"
 #include "kernel/table_index.h"
@@ -15,6 +16,14 @@ namespace vyr {
 namespace {
 
 using ext80::ld80;
+using lnbody::kC2;
+using lnbody::kC3;
+using lnbody::kC4;
+using lnbody::kC5;
+using lnbody::kC6;
+using lnbody::kC7;
+using lnbody::kLn2;
+using lnbody::keyOf;
 
 constexpr double d64(uint64_t b) { return __builtin_bit_cast(double, b); }
 
@@ -22,13 +31,6 @@ constexpr ext80::X80 kR1 = ext80::x80(ld80(0xBFFE, 0x8000000000000000ull));  // 
 constexpr ext80::X80 kR2 = ext80::x80(ld80(0x3FFD, 0xAAAAAAAAAAAC1552ull));  // 0.333333333333335849749
 constexpr ext80::X80 kR3 = ext80::x80(ld80(0xBFFC, 0xFFFFFFFFC004AE8Aull));  // -0.249999999985452243039
 constexpr ext80::X80 kR4 = ext80::x80(ld80(0x3FFC, 0xCCCACCD25F7EF9AAull));  // 0.199992370929861862594
-constexpr ext80::X80 kC2 = ext80::x80(ld80(0xBFFE, 0x8000000000000041ull));  // -0.500000000000000003524
-constexpr ext80::X80 kC3 = ext80::x80(ld80(0x3FFD, 0xAAAAAAAAAAAAABEAull));  // 0.333333333333333341989
-constexpr ext80::X80 kC4 = ext80::x80(ld80(0xBFFC, 0xFFFFFFFFEFE6E52Eull));  // -0.249999999996339723681
-constexpr ext80::X80 kC5 = ext80::x80(ld80(0x3FFC, 0xCCCCCCCCB4796149ull));  // 0.199999999994468939963
-constexpr ext80::X80 kC6 = ext80::x80(ld80(0xBFFC, 0xAAAAFBDE6BC3DEDDull));  // -0.166667876673219579828
-constexpr ext80::X80 kC7 = ext80::x80(ld80(0x3FFC, 0x92497ECBBF12A224ull));  // 0.142858487306301136998
-constexpr ext80::X80 kLn2 = ext80::x80(ld80(0x3FFE, 0xB17217F7D1CF79ACull));  // 0.693147180559945309429
 constexpr ext80::X80 kH2 = ext80::x80(ld80(0xBFFE, 0x8000000000000000ull));  // -0.5
 constexpr ext80::X80 kH3 = ext80::x80(ld80(0x3FFD, 0xAAA0000000000000ull));  // 1365/4096
 constexpr double kS52 = d64(0x4338000000000000);  // 1.5*2^52
@@ -60,9 +62,6 @@ constexpr ext80::X80 kQ5 = ext80::x80(ld80(0x3FFC, 0xCCCCCCDCCD38EDD5ull));  // 
 constexpr ext80::X80 kD2 = ext80::x80(ld80(0xBFFE, 0x8000000000001000ull));  // -0.500000000000000222045
 constexpr ext80::X80 kD3 = ext80::x80(ld80(0x3FFD, 0xAAAAAAAAAAAAD111ull));  // 0.333333333333333599785
 
-inline uint32_t keyOf(long double x) {
-    return uint32_t(ext80::signExp(x)) << 16 | uint32_t(ext80::significand(x) >> 48);
-}
 inline long double split(long double v, double S) {
     const long double Sl = S;
     return (v + Sl * v) - Sl * v;
@@ -135,17 +134,7 @@ long double extLn(long double x) {
     } else {
         n = int32_t(ext80::expField(x)) - 16383;
     }
-    const long double m = ext80::make80(0x3FFF, ext80::significand(x));
-    const int32_t j = int32_t(ext80::significand(x) >> 55) & 0xFF;
-    const long double mh = (m + (long double)kS32) - (long double)kS32;
-    const long double ml = m - mh;
-    const long double F = lnRecipTable[checkedIndex<256>(j)];
-    const long double w0 = mh * F + (-1.0L);
-    const long double w1 = ml * F;
-    const long double u = w0 + w1;
-    const long double u2 = u * u;
-    const long double P = ((kC7 * u2 + kC5) * u2 + kC3) * u + ((kC6 * u2 + kC4) * u2 + kC2);
-    return ((P * u2) + ((w0 + (long double)lnTable[checkedIndex<256>(j)][0]) + (w1 + (long double)lnTable[checkedIndex<256>(j)][1]))) + kLn2 * (long double)n;
+    return lnbody::tableStep(ext80::significand(x), n);
 }
 
 long double extLog1p(long double x) {
