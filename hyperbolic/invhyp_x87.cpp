@@ -13,6 +13,7 @@
 // polynomial.  Every step is rounded to the 64-bit significand; the store
 // to double is the only other rounding.  Special elements and their pair
 // partners go through the family's scalar path.
+#include <stddef.h>
 #include <string.h>
 
 #include "hyperbolic/hyp_common.h"
@@ -108,11 +109,77 @@ VYR_INLINE void extLog2(const Table& T, ext ln2, const ext* pw0, const ext* pw1,
     L1 = r1 * P1 + B1;
 }
 
+// The integer side of four elements' logarithms, read from their slots:
+// the reduced significand F (the low 55 bits), rho_j 2^-63 (as in extLog2)
+// and the unbiased exponent.
+struct LogQuad {
+    int64_t F[4];
+    double Q[4];
+    int32_t E[4];
+};
+static_assert(offsetof(LogQuad, Q) == 32 && offsetof(LogQuad, E) == 64, "the offsets the x87 sequence reads");
+
+// The x87 part of four logarithms at once, every element by the operations
+// of extLog2 in its order: r = F q; P = c6 r + c5, then P r + c4, ..., P r
+// + c1; r P; B = (e ln2 + hi_j) + lo_j; L = r P + B (the products and sums
+// commuted only).  The eight registers hold r0..r3 and P0..P3 through the
+// Horner steps, each coefficient a memory operand of its add; ln 2 comes
+// from the x87's own constant once the four r are folded in.  Operands:
+// %[a] the LogQuad, %[c] c1..c6, %[r0]..%[r3] the four records, %[d] the
+// four results.
+#define VYR_HYP_X87_LOG4_BODY                                                                        \
+    /* r_k = F_k q_k                                      st: r3 r2 r1 r0 */                         \
+    "fildll 0(%[a])\n\tfmull 32(%[a])\n\t"                                                           \
+    "fildll 8(%[a])\n\tfmull 40(%[a])\n\t"                                                           \
+    "fildll 16(%[a])\n\tfmull 48(%[a])\n\t"                                                          \
+    "fildll 24(%[a])\n\tfmull 56(%[a])\n\t"                                                          \
+    /* P_k = c6 r_k + c5                      st: P0 P1 P2 P3 r3 r2 r1 r0 */                         \
+    "fldl 40(%[c])\n\tfmul %%st(1), %%st\n\tfaddl 32(%[c])\n\t"                                      \
+    "fldl 40(%[c])\n\tfmul %%st(3), %%st\n\tfaddl 32(%[c])\n\t"                                      \
+    "fldl 40(%[c])\n\tfmul %%st(5), %%st\n\tfaddl 32(%[c])\n\t"                                      \
+    "fldl 40(%[c])\n\tfmul %%st(7), %%st\n\tfaddl 32(%[c])\n\t"                                      \
+    /* P_k = P_k r_k + c4, the P of each chain brought to the top in turn */                         \
+    "fmul %%st(7), %%st\n\tfaddl 24(%[c])\n\t"                                                       \
+    "fxch %%st(1)\n\tfmul %%st(6), %%st\n\tfaddl 24(%[c])\n\t"                                       \
+    "fxch %%st(2)\n\tfmul %%st(5), %%st\n\tfaddl 24(%[c])\n\t"                                       \
+    "fxch %%st(3)\n\tfmul %%st(4), %%st\n\tfaddl 24(%[c])\n\t"                                       \
+    /* + c3                                   st: P3 P0 P1 P2 r3 r2 r1 r0 */                         \
+    "fmul %%st(4), %%st\n\tfaddl 16(%[c])\n\t"                                                       \
+    "fxch %%st(3)\n\tfmul %%st(5), %%st\n\tfaddl 16(%[c])\n\t"                                       \
+    "fxch %%st(2)\n\tfmul %%st(6), %%st\n\tfaddl 16(%[c])\n\t"                                       \
+    "fxch %%st(1)\n\tfmul %%st(7), %%st\n\tfaddl 16(%[c])\n\t"                                       \
+    /* + c2                                   st: P0 P3 P1 P2 r3 r2 r1 r0 */                         \
+    "fmul %%st(7), %%st\n\tfaddl 8(%[c])\n\t"                                                        \
+    "fxch %%st(1)\n\tfmul %%st(6), %%st\n\tfaddl 8(%[c])\n\t"                                        \
+    "fxch %%st(2)\n\tfmul %%st(5), %%st\n\tfaddl 8(%[c])\n\t"                                        \
+    "fxch %%st(3)\n\tfmul %%st(4), %%st\n\tfaddl 8(%[c])\n\t"                                        \
+    /* + c1                                   st: P3 P0 P1 P2 r3 r2 r1 r0 */                         \
+    "fmul %%st(4), %%st\n\tfaddl 0(%[c])\n\t"                                                        \
+    "fxch %%st(3)\n\tfmul %%st(5), %%st\n\tfaddl 0(%[c])\n\t"                                        \
+    "fxch %%st(2)\n\tfmul %%st(6), %%st\n\tfaddl 0(%[c])\n\t"                                        \
+    "fxch %%st(1)\n\tfmul %%st(7), %%st\n\tfaddl 0(%[c])\n\t"                                        \
+    /* P_k = r_k P_k, popping r_k                         st: P0 P1 P2 P3 */                         \
+    "fxch %%st(7)\n\tfmulp %%st, %%st(7)\n\t"                                                        \
+    "fxch %%st(5)\n\tfmulp %%st, %%st(5)\n\t"                                                        \
+    "fxch %%st(3)\n\tfmulp %%st, %%st(3)\n\t"                                                        \
+    "fxch %%st(1)\n\tfmulp %%st, %%st(1)\n\t"                                                        \
+    /* L_k = P_k + ((e_k ln2 + hi_k) + lo_k)                              */                         \
+    "fldln2\n\t"                                                                                     \
+    "fildl 64(%[a])\n\tfmul %%st(1), %%st\n\tfaddl 0(%[r0])\n\tfaddl 8(%[r0])\n\tfaddp %%st, %%st(5)\n\t" \
+    "fildl 68(%[a])\n\tfmul %%st(1), %%st\n\tfaddl 0(%[r1])\n\tfaddl 8(%[r1])\n\tfaddp %%st, %%st(4)\n\t" \
+    "fildl 72(%[a])\n\tfmul %%st(1), %%st\n\tfaddl 0(%[r2])\n\tfaddl 8(%[r2])\n\tfaddp %%st, %%st(3)\n\t" \
+    "fildl 76(%[a])\n\tfmul %%st(1), %%st\n\tfaddl 0(%[r3])\n\tfaddl 8(%[r3])\n\tfaddp %%st, %%st(2)\n\t" \
+    "fstp %%st(0)\n\t" /*                                 st: L3 L2 L1 L0 */
+
+// The four results rounded to double by their stores (the last first).
+#define VYR_HYP_X87_LOG4_STORE "fstpl 24(%[d])\n\tfstpl 16(%[d])\n\tfstpl 8(%[d])\n\tfstpl 0(%[d])\n\t"
+
 template <class K>
 struct Base {
     using TS = double;
     using TD = double;
     static constexpr int NS = 1, ND = 1;
+    static constexpr bool kQuadLog = true;
     static ext loadLn2() { return hyp::x87Ln2(); }
     static ext logOf(X87Call<K>& c, ext w) { return extLog(*c.table, c.ln2, w); }
     static void logOf2(X87Call<K>& c, const ext* w0, const ext* w1, ext& L0, ext& L1) {
@@ -121,6 +188,38 @@ struct Base {
         ext ln2;
         __asm__ volatile("fldln2" : "=t"(ln2));
         extLog2(*c.table, ln2, w0, w1, L0, L1);
+    }
+
+    // The family's finishing step: the one rounding to double (the x87
+    // store), then K::finishBits on the stored bits with the marker.
+    VYR_INLINE static double finish(X87Call<K>&, ext L, uint32_t marker) {
+        return f64bits(K::finishBits(bitsOf(hyp::x87StoreDouble(L)), marker));
+    }
+
+    // Two pipeline pairs: their four logarithms, finished and stored to
+    // dst[0..3].
+    VYR_INLINE static void logOf4(X87Call<K>& c, const X87PairRecord* r, double* dst) {
+        const auto& T = *c.table;
+        LogQuad q;
+        const double* row[4];
+        _Pragma("GCC unroll 4") for (int k = 0; k < 4; ++k) {
+            const X87Slot& slot = r[k >> 1].slot[k & 1];
+            uint64_t sig;
+            uint16_t se;
+            memcpy(&sig, &slot.w, 8);
+            memcpy(&se, reinterpret_cast<const char*>(&slot.w) + 8, 2);
+            const uint32_t j = checkedIndex<256>(uint32_t(sig >> 55) & 0xFFu);
+            row[k] = T.rec[j];
+            q.F[k] = int64_t(sig & 0x007FFFFFFFFFFFFFull);
+            q.Q[k] = f64bits(bitsOf(T.rec[j][2]) - (uint64_t(63) << 52));
+            q.E[k] = int32_t(se & 0x7FFFu) - 16383;
+        }
+        __asm__ volatile(VYR_HYP_X87_LOG4_BODY VYR_HYP_X87_LOG4_STORE
+                         :
+                         : [a] "r"(&q), [c] "r"(T.c), [r0] "r"(row[0]), [r1] "r"(row[1]), [r2] "r"(row[2]),
+                           [r3] "r"(row[3]), [d] "r"(dst)
+                         : "memory", "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
+        _Pragma("GCC unroll 4") for (int k = 0; k < 4; ++k) dst[k] = f64bits(K::finishBits(bitsOf(dst[k]), r[k >> 1].marker[k & 1]));
     }
 };
 
@@ -143,7 +242,7 @@ struct Acosh : Base<Acosh> {
         w0 = transformOne(x0);
         w1 = transformOne(x1);
     }
-    static double finish(X87Call<Acosh>&, ext L, uint32_t) { return hyp::x87StoreDouble(L); }
+    static uint64_t finishBits(uint64_t d, uint32_t) { return d; }
 
     // acoshSpecialElem_64f
     static void scalar(X87Call<Acosh>& c, int32_t i, X87Slot* slot, uint32_t* marker) {
@@ -188,10 +287,7 @@ struct Asinh : Base<Asinh> {
         w1 = transformOne(x1);
     }
     // The rounded logarithm with the marker (the sign of x) ORed into its high word.
-    static double finish(X87Call<Asinh>&, ext L, uint32_t marker) {
-        const double d = hyp::x87StoreDouble(L);
-        return f64bits(bitsOf(d) | uint64_t(marker) << 32);
-    }
+    static uint64_t finishBits(uint64_t d, uint32_t marker) { return d | uint64_t(marker) << 32; }
 
     // asinhSpecialElem_64f
     static void scalar(X87Call<Asinh>& c, int32_t i, X87Slot* slot, uint32_t* marker) {
@@ -214,7 +310,6 @@ struct Asinh : Base<Asinh> {
 };
 
 // ------------------------------------------------------------ Atanh
-alignas(8) const float kSignedHalf[2] = {0.5f, -0.5f};
 
 struct Atanh : Base<Atanh> {
     using Table = invhypx87::Table;
@@ -228,19 +323,24 @@ struct Atanh : Base<Atanh> {
     }
     VYR_INLINE static ext magnitude(double x) { return f64bits(bitsOf(x) & 0x7FFFFFFFFFFFFFFFull); }
     // w_k = -2 / a_k - 1 with a_k = |x_k| - 1, the reciprocals from one
-    // division: 1/a0 = a1 / (a0 a1), 1/a1 = a0 / (a0 a1).
+    // division: 1/a0 = a1 / (a0 a1), 1/a1 = a0 / (a0 a1).  The factor -2
+    // goes into the dividend: scaling by a power of two is exact anywhere
+    // in the extended range (0 < a0 a1 < 1), so -2 / (a0 a1) is -2 times
+    // the rounded reciprocal, and its product with a1 is -2 times the
+    // rounded (1 / (a0 a1)) a1, bit for bit.
     static void transform(X87Call<Atanh>&, double x0, double x1, ext& w0, ext& w1) {
         const ext a0 = magnitude(x0) - 1.0L, a1 = magnitude(x1) - 1.0L;
-        const ext inv = 1.0L / (a0 * a1);
-        w0 = -2.0L * (inv * a1) - 1.0L;
-        w1 = -2.0L * (inv * a0) - 1.0L;
+        const ext m = -2.0L / (a0 * a1);
+        w0 = m * a1 - 1.0L;
+        w1 = m * a0 - 1.0L;
     }
-    // L > 0 (w > 1 + 2^-7 on every path that finishes here), and rounding
-    // to nearest is symmetric, so halving by -0.5 for a negative x gives the
-    // bits of the rounded half with the sign put on.
-    static double finish(X87Call<Atanh>&, ext L, uint32_t marker) {
-        return hyp::x87StoreDouble(L * ext(kSignedHalf[marker >> 31]));
-    }
+    // Half the rounded logarithm with the sign of x.  L > 2^-8 (w > 1 +
+    // 2^-7 on every path that finishes here), so halving is exact before
+    // and after the rounding store, which therefore gives the bits of the
+    // rounded L/2 (and the same inexact flag); the halving is one off the
+    // exponent field of the stored double, rounding to nearest being
+    // symmetric the sign is ORed in.
+    static uint64_t finishBits(uint64_t d, uint32_t marker) { return (d - (uint64_t(1) << 52)) | uint64_t(marker) << 32; }
 
     static void scalar(X87Call<Atanh>& c, int32_t i, X87Slot* slot, uint32_t* marker) {
         const double x = c.pSrc[i];

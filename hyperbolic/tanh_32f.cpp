@@ -62,14 +62,26 @@ struct CubicKernel : FrameDefaults<CubicKernel<T>> {
         __m128 a[2 * N], r[2 * N];
         __m128i k[2 * N];
         _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
-            const I32x8 b = bits(x[g]);
-            const I32x8 m = b & I32x8(0x7FF80000);  // exponent and four leading fraction bits
-            marked[g] = moveMask(cmpGt(m, I32x8(0x7F000000)));
-            const I32x8 d = m - I32x8(0x3CF80000);  // from the pattern of 0.0302734375
-            const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi32(0x04280000);
-            k[2 * g] = _mm_srli_epi32(_mm_min_epi32(_mm_max_epi32(d.lo, zero), top), 19);
-            k[2 * g + 1] = _mm_srli_epi32(_mm_min_epi32(_mm_max_epi32(d.hi, zero), top), 19);
             const F32x8 av = andNot(signMask, x[g]);
+            // Special where the pattern of |x| is at least that of 1.0625
+            // 2^127, 0x7F080000 (the exponent and four leading fraction bits
+            // above 0x7F00), NaNs included: one quiet compare on |x|,
+            // unordered counting as not below.  The compare raises only what
+            // the widening of |x| to double below raises anyway (invalid for
+            // a signalling NaN, denormal for a subnormal).
+            marked[g] = uint32_t(_mm256_movemask_ps(_mm256_cmp_ps(av, _mm256_set1_ps(f32c(0x7F080000)), _CMP_NLT_UQ)));
+            // The interval: the exponent and four leading fraction bits of
+            // |x| above those of 0.0302734375 (0x3CF8 in the high half),
+            // clamped to [0, 133].  The subtraction saturates at zero on the
+            // high 16 bits, which leaves the low 16 as they are; the base's
+            // three lowest high-half bits are clear, so the three fraction
+            // bits below the four count only below the shift by 19, and the
+            // cap 0x04280000 (133 << 19) clamps the same before the shift as
+            // after it.
+            const __m128i base = _mm_set1_epi32(0x3CF80000), top = _mm_set1_epi32(0x04280000);
+            const I32x8 ab = bits(av);
+            k[2 * g] = _mm_srli_epi32(_mm_min_epi32(_mm_subs_epu16(ab.lo, base), top), 19);
+            k[2 * g + 1] = _mm_srli_epi32(_mm_min_epi32(_mm_subs_epu16(ab.hi, base), top), 19);
             a[2 * g] = _mm256_castps256_ps128(av);
             a[2 * g + 1] = _mm256_extractf128_ps(av, 1);
         }

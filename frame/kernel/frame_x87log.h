@@ -26,6 +26,11 @@
 //   static long double logOf(X87Call<K>&, long double w);   the extended logarithm
 //   static void logOf2(X87Call<K>&, const long double* w0, const long double* w1, long double& L0, long double& L1);
 //       the same for the two elements of a pair
+//   static constexpr bool kQuadLog;
+//   static void logOf4(X87Call<K>&, const X87PairRecord* r, double* dst);   (when kQuadLog)
+//       the logarithms of two consecutive pipeline pairs, finished and
+//       stored to dst[0..3], each element by the operations of logOf2 and
+//       finish
 #ifndef VYR_KERNEL_FRAME_X87LOG_H
 #define VYR_KERNEL_FRAME_X87LOG_H
 
@@ -108,6 +113,13 @@ VyrStatus runX87LogPipeline(const double* pSrc, double* pDst, int32_t len) {
         for (int32_t k = 0; k < n; ++k) {
             const X87PairRecord& r = buf[k];
             const int32_t i = 2 * (p0 + k);
+            if constexpr (K::kQuadLog) {
+                if (k + 1 < n && ((r.marker[1] | buf[k + 1].marker[1]) & 0x7FFFFFFFu) == 0) {
+                    K::logOf4(c, &r, pDst + i);
+                    ++k;
+                    continue;
+                }
+            }
             if (r.marker[1] & 0x7FFFFFFFu) {
                 pDst[i] = r.slot[0].result();
                 pDst[i + 1] = r.slot[1].result();
