@@ -54,6 +54,25 @@ VYR_INLINE void gatherFields(const double* base, int stride, int f0, const int32
                                         base[idx[2] * stride + f0 + q + k], base[idx[3] * stride + f0 + q + k]);
     }
 }
+// The four 32-bit lanes of v (offsets in elements of records of Rows
+// records, shift the record's size), read out two at a time.
+template <int Rows, int Shift>
+VYR_INLINE void rowOffsets4(__m128i v, uint32_t off[4]) {
+    const uint64_t q0 = uint64_t(_mm_cvtsi128_si64(v)), q1 = uint64_t(_mm_extract_epi64(v, 1));
+    off[0] = uint32_t(q0), off[1] = uint32_t(q0 >> 32), off[2] = uint32_t(q1), off[3] = uint32_t(q1 >> 32);
+#if defined(VYR_CHECK_TABLES) && VYR_CHECK_TABLES
+    for (int i = 0; i < 4; ++i) checkedIndex<Rows>(off[i] >> Shift);
+#endif
+}
+// Four consecutive doubles at base + off[k] of four records, transposed
+// into out[0..3] (one vector per field).
+VYR_INLINE void gatherRows4x4(const double* base, const uint32_t off[4], F64x4 out[4]) {
+    __m256d r0 = _mm256_loadu_pd(base + off[0]);
+    __m256d r1 = _mm256_loadu_pd(base + off[1]);
+    __m256d r2 = _mm256_loadu_pd(base + off[2]);
+    __m256d r3 = _mm256_loadu_pd(base + off[3]);
+    transpose4(r0, r1, r2, r3, out);
+}
 // One double per lane.
 VYR_INLINE F64x4 gather1(const double* base, const int32_t idx[4]) {
     return _mm256_setr_pd(base[idx[0]], base[idx[1]], base[idx[2]], base[idx[3]]);
