@@ -51,17 +51,42 @@ VYR_INLINE __m128i andNot128(__m128i notThis, __m128i b) { return _mm_andnot_si1
 // (0xBFD00000 + (NOT h AND 0x00100000) - (h AND 0x7FF00000)) >> 1 (the
 // 64-bit sum is a multiple of 2^52, so its shift moves nothing into the low
 // word, and its wrap past 2^64 is the high word's past 2^32).
+// The high words of the seed's masks and offsets, read from memory so that
+// the loop takes them as operands rather than building them anew.
+struct SeedWords {
+    alignas(16) uint32_t lowExpBit[4], lowExpFrac[4], singleExp[4], scaleBase[4], expField[4];
+};
+alignas(64) const SeedWords kSeedWords = {
+    {uint32_t(seed64::kLowExpBit >> 32), uint32_t(seed64::kLowExpBit >> 32), uint32_t(seed64::kLowExpBit >> 32),
+     uint32_t(seed64::kLowExpBit >> 32)},
+    {uint32_t(seed64::kLowExpFrac >> 32), uint32_t(seed64::kLowExpFrac >> 32), uint32_t(seed64::kLowExpFrac >> 32),
+     uint32_t(seed64::kLowExpFrac >> 32)},
+    {uint32_t(seed64::kSingleExp >> 32), uint32_t(seed64::kSingleExp >> 32), uint32_t(seed64::kSingleExp >> 32),
+     uint32_t(seed64::kSingleExp >> 32)},
+    {uint32_t(seed64::kScaleBase >> 32), uint32_t(seed64::kScaleBase >> 32), uint32_t(seed64::kScaleBase >> 32),
+     uint32_t(seed64::kScaleBase >> 32)},
+    {uint32_t(seed64::kExpField >> 32), uint32_t(seed64::kExpField >> 32), uint32_t(seed64::kExpField >> 32),
+     uint32_t(seed64::kExpField >> 32)}};
+// (A load the compiler cannot see through: a known constant would be built
+// from immediates again in every iteration once the registers run short.)
+VYR_INLINE __m128i seedWord(const uint32_t (&w)[4]) {
+    __m128i r;
+    __asm__("vmovdqa %1, %0" : "=x"(r) : "m"(w));
+    return r;
+}
+
 VYR_INLINE F64x4 seed(F64x4 x) {
+    const SeedWords& W = kSeedWords;
     const __m128i h = highWords(x), l = lowWords(x);
-    const __m128i notLow = _mm_andnot_si128(h, _mm_set1_epi32(int32_t(seed64::kLowExpBit >> 32)));
+    const __m128i notLow = _mm_andnot_si128(h, seedWord(W.lowExpBit));
     // One shift for both parts of the high word: (a << 3) | (b << 3) is
     // (a | b) << 3.
-    const __m128i hv = _mm_or_si128(_mm_and_si128(h, _mm_set1_epi32(int32_t(seed64::kLowExpFrac >> 32))),
-                                    _mm_add_epi32(notLow, _mm_set1_epi32(int32_t(seed64::kSingleExp >> 32))));
+    const __m128i hv = _mm_or_si128(_mm_and_si128(h, seedWord(W.lowExpFrac)),
+                                    _mm_add_epi32(notLow, seedWord(W.singleExp)));
     const __m128i v = _mm_or_si128(_mm_slli_epi32(hv, 3), _mm_srli_epi32(l, 29));
     const F64x4 y0 = toF64(_mm_rsqrt_ps(_mm_castsi128_ps(v)));
-    const __m128i sh = _mm_srli_epi32(_mm_sub_epi32(_mm_add_epi32(_mm_set1_epi32(int32_t(seed64::kScaleBase >> 32)), notLow),
-                                                    _mm_and_si128(h, _mm_set1_epi32(int32_t(seed64::kExpField >> 32)))),
+    const __m128i sh = _mm_srli_epi32(_mm_sub_epi32(_mm_add_epi32(seedWord(W.scaleBase), notLow),
+                                                    _mm_and_si128(h, seedWord(W.expField))),
                                       1);
     const __m128i z = _mm_setzero_si128();
     const F64x4 s = _mm256_castsi256_pd(
