@@ -168,7 +168,7 @@ VYR_INLINE F64x4 expPart(F64x4 X) {
     F64x4 g = fromBits(gb) | withBits(X, kSign64);
     F64x4 r = q - m * F64x4(kLn2o128);
     F64x4 e = (((F64x4(kE4) * r + F64x4(kE3)) * r + F64x4(0.5)) * r + F64x4(1.0)) * r + F64x4(1.0);
-    return (e * g) * _mm256_setr_pd(T[j[0]], T[j[1]], T[j[2]], T[j[3]]);
+    return (e * g) * F64x4(_mm256_setr_pd(T[j[0]], T[j[1]], T[j[2]], T[j[3]]));
 }
 VYR_INLINE F64x4 base64(__m128 x) {
     return maskToF64(_mm_srai_epi32(_mm_castps_si128(x), 31)) & F64x4(2.0);
