@@ -363,8 +363,8 @@ struct Cbrt32Kernel : FrameDefaults<Cbrt32Kernel<Blk, Acc, Square, CarefulDeg, R
             return screen32(x, c);
         }
     }
-    static uint32_t compute(const VS* x, VD* r) { return computeOne(x[0][0], &r[0][0]); }
-    static bool scalar(const float* x, float* r) {
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) { return computeOne(x[0][0], &r[0][0]); }
+    VYR_INLINE static bool scalar(const float* x, float* r) {
         F32x8 v;
         uint32_t special = computeOne(F32x8(x[0]), &v) & 1u;
         *r = lane0(v);
@@ -572,12 +572,12 @@ struct Cbrt64Kernel : FrameDefaults<Cbrt64Kernel<Blk, Kn, Square>> {
         if constexpr (Square) return root * root;
         else return root;
     }
-    static uint32_t compute(const VS* x, VD* r) {
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         F64x4 v = x[0][0];
         r[0][0] = finish(core64<Kn>(v, *Blk()));
         return screen64(v);
     }
-    static bool scalar(const double* x, double* r) {
+    VYR_INLINE static bool scalar(const double* x, double* r) {
         if (!ordinary64(*x)) return true;
         *r = finish(core64<Kn>(*x, *Blk()));
         return false;
