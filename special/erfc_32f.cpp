@@ -30,11 +30,11 @@ VYR_INLINE uint32_t underflow8(F32x8 x) {
     return moveMask(cmpGt(bits(x) - I32x8(kUfBase), I32x8(kUfSpan))) ^ 0xFFu;
 }
 VYR_INLINE uint32_t screen4(__m128 x) {
-    return maskOf(_mm_cmpgt_epi32(_mm_and_si128(_mm_castps_si128(x), _mm_set1_epi32(kAbs)), _mm_set1_epi32(kZeroBound)));
+    return maskOf(_mm_cmpgt_epi32(_mm_and_si128(_mm_castps_si128(x), words4<kAbs>()), words4<kZeroBound>()));
 }
 VYR_INLINE uint32_t underflow4(__m128 x) {
-    __m128i d = _mm_sub_epi32(_mm_castps_si128(x), _mm_set1_epi32(kUfBase));
-    return maskOf(_mm_cmpgt_epi32(d, _mm_set1_epi32(kUfSpan))) ^ 0xFu;
+    __m128i d = _mm_sub_epi32(_mm_castps_si128(x), words4<kUfBase>());
+    return maskOf(_mm_cmpgt_epi32(d, words4<kUfSpan>())) ^ 0xFu;
 }
 // Scalar forms with wrapping (unsigned) arithmetic.
 VYR_INLINE bool ufOne(float x) { return int32_t(bitsOf(x) - uint32_t(kUfBase)) <= kUfSpan; }
@@ -162,10 +162,15 @@ VYR_INLINE F64x4 expPart(F64x4 X) {
     F64x4 q = (a * a) ^ F64x4::fromBits(kSign64);
     F64x4 y = q * F64x4(kK) - F64x4(kShift);
     F64x4 m = y + F64x4(kShift);  // exact
+    const __m128i lw = lowWords(y);
     uint32_t j[4];
-    rowOffsets4<128, 0>(_mm_and_si128(lowWords(y), _mm_set1_epi32(0x7F)), j);
-    I64x4 gb = (shiftLeft<45>(bits(y)) & I64x4(int64_t(kExpField))) + I64x4(int64_t(kExpOne));
-    F64x4 g = fromBits(gb) | withBits(X, kSign64);
+    rowOffsets4<128, 0>(_mm_and_si128(lw, words4<0x7F>()), j);
+    // (y << 45) AND 0xFFF0000000000000 plus 0x3FF0000000000000 on the high
+    // words alone: its low word is zero, and its high word is the low word
+    // of y shifted by 13 (bits 7 to 18 of y become the sign and exponent).
+    const __m128i gh = _mm_add_epi32(_mm_and_si128(_mm_slli_epi32(lw, 13), words4<int32_t(kExpField >> 32)>()),
+                                     words4<int32_t(kExpOne >> 32)>());
+    F64x4 g = doublesFromHigh(gh) | withBits(X, kSign64);
     F64x4 r = q - m * F64x4(kLn2o128);
     F64x4 e = (((F64x4(kE4) * r + F64x4(kE3)) * r + F64x4(0.5)) * r + F64x4(1.0)) * r + F64x4(1.0);
     return (e * g) * F64x4(_mm256_setr_pd(T[j[0]], T[j[1]], T[j[2]], T[j[3]]));

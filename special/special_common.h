@@ -33,6 +33,21 @@ VYR_INLINE I64x4 widen64(__m128i v) {
 // The 64-bit lanes of a mask of four 32-bit lanes.
 VYR_INLINE F64x4 maskToF64(__m128i m) { return fromBits(widen64(m)); }
 
+// ------------------------------------------------------------ constants
+// Four equal 32-bit words, read from memory by a load the compiler cannot
+// see through: a known constant would otherwise be built again from
+// immediates in every iteration of a loop that runs short of registers.
+template <int32_t V>
+struct Words4 {
+    alignas(16) static constexpr int32_t w[4] = {V, V, V, V};
+};
+template <int32_t V>
+VYR_INLINE __m128i words4() {
+    __m128i r;
+    __asm__("vmovdqa %1, %0" : "=x"(r) : "m"(Words4<V>::w));
+    return r;
+}
+
 // ------------------------------------------------------------ record reads
 // Fields f0 .. f0+3 of the four records row(idx[k]) (stride doubles per
 // record), transposed into out[0..3] (one vector per field).
