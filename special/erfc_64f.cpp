@@ -72,10 +72,16 @@ VYR_INLINE ExpPart expPart(F64x4 x) {
     F64x4 h = withBits(qh, kHigh);
     F64x4 y = h * F64x4(kK) - F64x4(kShift);
     F64x4 m = y + F64x4(kShift);  // exact
-    e.jv = _mm_and_si128(lowWords(y), _mm_set1_epi32(0x7F));
+    const __m128i lw = lowWords(y);
+    e.jv = _mm_and_si128(lw, words4<0x7F>());
     storeIdx<128>(e.jv, e.j);
     F64x4 l = (qh - h) + ql;
-    I64x4 gb = (shiftLeft<45>(bits(y)) & I64x4(int64_t(kExpField))) + I64x4(int64_t(kBias));
+    // (y << 45) AND 0xFFF0000000000000 plus the bias on the high words
+    // alone: the low words are zero, and the high word is the low word of y
+    // shifted by 13 (bits 7 to 18 of y become the sign and exponent).
+    static_assert((kExpField & 0xFFFFFFFFull) == 0 && (kBias & 0xFFFFFFFFull) == 0, "high words only");
+    I64x4 gb = bits(doublesFromHigh(_mm_add_epi32(_mm_and_si128(_mm_slli_epi32(lw, 13), words4<int32_t(kExpField >> 32)>()),
+                                                  words4<int32_t(kBias >> 32)>())));
     // From x = -26 down, b0 + v rounds to 2 whatever v is (|v| is below
     // 2^-900), and from about -26.5 on g and v would be subnormal: the scale
     // is taken as 0 there, so that an element whose result is 2 raises no
@@ -90,7 +96,7 @@ VYR_INLINE F64x4 base(F64x4 x) { return maskToF64(_mm_srai_epi32(highWords(x), 3
 // Record index from the high word as loaded; negative differences to 0,
 // and (where `upper`) indices above 27 to 0.
 VYR_INLINE __m128i recordIndex(F64x4 x, bool upper) {
-    __m128i d = _mm_sub_epi32(_mm_and_si128(highWords(x), _mm_set1_epi32(0x7FFC0000)), _mm_set1_epi32(0x3FCC0000));
+    __m128i d = _mm_sub_epi32(_mm_and_si128(highWords(x), words4<0x7FFC0000>()), words4<0x3FCC0000>());
     __m128i q = _mm_srai_epi32(_mm_max_epi32(d, _mm_setzero_si128()), 18);
     if (upper) q = _mm_andnot_si128(_mm_cmpgt_epi32(q, _mm_set1_epi32(27)), q);
     return q;
