@@ -124,7 +124,10 @@ struct Plain {
         const double* T = &Table[0][0];
         F64x4 c[4];
         gatherRows4x4(T + 9, off, c);
-        F64x4 t = andNot(maskToF64(m), withBits(x, kAbs)) + c[3];
+        // The usual vector has no flagged lane and keeps |x| as it is.
+        F64x4 a = withBits(x, kAbs);
+        if (__builtin_expect(mask != 0, 0)) a = andNot(maskToF64(m), a);
+        F64x4 t = a + c[3];
         F64x4 p = c[2];
         p = p * t + c[1];
         p = p * t + c[0];
