@@ -242,13 +242,13 @@ VYR_INLINE Decomp32 decompose32(I32x8 a, const Blk& c) {
 template <int N>
 VYR_INLINE F32x8 horner32(F32x8 m, const uint32_t* k) {
     F32x8 p = bcast32(k[0]) * m + bcast32(k[1]);
-    for (int i = 2; i < N; ++i) p = p * m + bcast32(k[i]);
+    _Pragma("GCC unroll 16") for (int i = 2; i < N; ++i) p = p * m + bcast32(k[i]);
     return p;
 }
 template <int N>
 VYR_INLINE F64x4 horner64(F64x4 m, const uint64_t* k) {
     F64x4 p = bcast64(k[0]) * m + bcast64(k[1]);
-    for (int i = 2; i < N; ++i) p = p * m + bcast64(k[i]);
+    _Pragma("GCC unroll 16") for (int i = 2; i < N; ++i) p = p * m + bcast64(k[i]);
     return p;
 }
 
@@ -363,8 +363,8 @@ struct Cbrt32Kernel : FrameDefaults<Cbrt32Kernel<Blk, Acc, Square, CarefulDeg, R
             return screen32(x, c);
         }
     }
-    static uint32_t compute(const VS* x, VD* r) { return computeOne(x[0][0], &r[0][0]); }
-    static bool scalar(const float* x, float* r) {
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) { return computeOne(x[0][0], &r[0][0]); }
+    VYR_INLINE static bool scalar(const float* x, float* r) {
         F32x8 v;
         uint32_t special = computeOne(F32x8(x[0]), &v) & 1u;
         *r = lane0(v);
@@ -411,6 +411,14 @@ VYR_INLINE double hornerS(double t, const uint64_t* k) {
     return p;
 }
 
+// The four 32-bit lanes of v, indices into a table of Rows entries.
+template <int Rows>
+VYR_INLINE void lanes4(__m128i v, uint32_t out[4]) {
+    const uint64_t q0 = uint64_t(_mm_cvtsi128_si64(v)), q1 = uint64_t(_mm_extract_epi64(v, 1));
+    out[0] = uint32_t(q0), out[1] = uint32_t(q0 >> 32), out[2] = uint32_t(q1), out[3] = uint32_t(q1 >> 32);
+    for (int i = 0; i < 4; ++i) checkedIndex<Rows>(out[i]);
+}
+
 // The same for four lanes; the table reads are one lane at a time.
 template <int Dir, bool WantLo>
 VYR_INLINE void reduce64(F64x4 x, const CbrtBlock64& c, F64x4* t, F64x4* H, F64x4* L) {
@@ -429,9 +437,10 @@ VYR_INLINE void reduce64(F64x4 x, const CbrtBlock64& c, F64x4* t, F64x4* H, F64x
     F64x4 s = _mm256_castsi256_pd(_mm256_insertf128_si256(
         _mm256_castsi128_si256(_mm_unpacklo_epi32(zero, sb)), _mm_unpackhi_epi32(zero, sb), 1));
 
-    alignas(16) int32_t jj[4], ii[4];
-    storeIdx<32>(j, jj);       // five fraction bits
-    storeIdx<3 * 32>(idx, ii);  // E mod 3 is 0, 1 or 2 for every E below 2048
+    // The indices leave their registers two at a time (64-bit moves).
+    uint32_t jj[4], ii[4];
+    lanes4<32>(j, jj);        // five fraction bits
+    lanes4<3 * 32>(idx, ii);  // E mod 3 is 0, 1 or 2 for every E below 2048
     const double* rt = reinterpret_cast<const double*>(c.recip.v);
     const double* vt = reinterpret_cast<const double*>(c.value.v);
     F64x4 R = _mm256_set_pd(rt[jj[3]], rt[jj[2]], rt[jj[1]], rt[jj[0]]);
@@ -572,12 +581,12 @@ struct Cbrt64Kernel : FrameDefaults<Cbrt64Kernel<Blk, Kn, Square>> {
         if constexpr (Square) return root * root;
         else return root;
     }
-    static uint32_t compute(const VS* x, VD* r) {
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         F64x4 v = x[0][0];
         r[0][0] = finish(core64<Kn>(v, *Blk()));
         return screen64(v);
     }
-    static bool scalar(const double* x, double* r) {
+    VYR_INLINE static bool scalar(const double* x, double* r) {
         if (!ordinary64(*x)) return true;
         *r = finish(core64<Kn>(*x, *Blk()));
         return false;

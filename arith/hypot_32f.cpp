@@ -125,8 +125,8 @@ struct Hypot32Kernel : FrameDefaults<Hypot32Kernel<Blk, Split>> {
         if constexpr (Split) return split(x, y, r, *Blk());
         else return plain(x, y, r, *Blk());
     }
-    static uint32_t compute(const VS* x, VD* r) { return one(x[0][0], x[1][0], &r[0][0]); }
-    static bool scalar(const float* x, float* r) {
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) { return one(x[0][0], x[1][0], &r[0][0]); }
+    VYR_INLINE static bool scalar(const float* x, float* r) {
         F32x8 v;
         uint32_t flagged = one(F32x8(x[0]), F32x8(x[1]), &v) & 1u;
         *r = _mm256_cvtss_f32(v);

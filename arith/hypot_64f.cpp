@@ -142,12 +142,12 @@ struct Hypot64Kernel : FrameDefaults<Hypot64Kernel<Blk, Acc>> {
         else if constexpr (Acc == 50) return plain<4>(x, y, r, *Blk());
         else return split(x, y, r, *Blk());
     }
-    static uint32_t compute(const VS* x, VD* r) {
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         uint32_t m0 = one(x[0][0], x[1][0], &r[0][0]);
         uint32_t m1 = one(x[0][1], x[1][1], &r[0][1]);
         return m0 | m1 << 4;
     }
-    static bool scalar(const double* x, double* r) {
+    VYR_INLINE static bool scalar(const double* x, double* r) {
         F64x4 v;
         uint32_t flagged = one(F64x4(x[0]), F64x4(x[1]), &v) & 1u;
         *r = _mm256_cvtsd_f64(v);

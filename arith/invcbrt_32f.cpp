@@ -270,8 +270,8 @@ struct InvCbrt32Kernel : FrameDefaults<InvCbrt32Kernel<Blk, Block, Acc>> {
             return fixup<Acc>(x, r, *Block());
         }
     }
-    static uint32_t compute(const VS* x, VD* r) { return computeOne(x[0][0], &r[0][0]); }
-    static bool scalar(const float* x, float* r) {
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) { return computeOne(x[0][0], &r[0][0]); }
+    VYR_INLINE static bool scalar(const float* x, float* r) {
         F32x8 v;
         uint32_t special = computeOne(F32x8(*x), &v) & 1u;
         *r = lane0(v);

@@ -99,12 +99,12 @@ struct InvCbrt64Kernel : FrameDefaults<InvCbrt64Kernel<Block>> {
     static constexpr Tail tail = Tail::ElementLoop;
     static constexpr bool readBack = true;
 
-    static uint32_t compute(const VS* x, VD* r) {
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         F64x4 v = x[0][0];
         r[0][0] = invCbrtCore64(v, *Block());
         return cbrt::screen64(v);
     }
-    static bool scalar(const double* x, double* r) {
+    VYR_INLINE static bool scalar(const double* x, double* r) {
         if (!cbrt::ordinary64(*x)) return true;
         *r = invCbrtCore64(*x, *Block());
         return false;

@@ -60,16 +60,35 @@ const double kTwoM27 = 0x1p-27;
 }  // namespace special64
 
 // y: est(v) to 21 bits with the exponent of 2^-q, low word zero.
+// The seed's masks and offsets, four lanes each, read from memory so that
+// the loop takes them as operands rather than building them anew from
+// immediates in every iteration once the registers run short (the asm load
+// keeps the compiler from seeing the constant).
+struct SeedWords {
+    alignas(16) int32_t fracMask[4], parityBit[4], singleOne[4], lowBinade[4], expPairs[4], rebias[4];
+};
+#define VYR_X4(v) {v, v, v, v}
+alignas(64) const SeedWords kSeedWords = {VYR_X4(seed64::kFracMask),  VYR_X4(seed64::kParityBit),
+                                          VYR_X4(seed64::kSingleOne), VYR_X4(seed64::kLowBinade),
+                                          VYR_X4(seed64::kExpPairs),  VYR_X4(seed64::kRebias)};
+#undef VYR_X4
+VYR_INLINE __m128i seedWord(const int32_t (&w)[4]) {
+    __m128i r;
+    __asm__("vmovdqa %1, %0" : "=x"(r) : "m"(w));
+    return r;
+}
+
 VYR_INLINE F64x4 seed(F64x4 x) {
+    const SeedWords& W = kSeedWords;
     const __m128i h = highWords(x);
-    const __m128i w0 = lowWords(fromBits(shiftRightLogical<29>(bits(x))));
-    const __m128i w = _mm_add_epi32(_mm_xor_si128(_mm_and_si128(w0, _mm_set1_epi32(seed64::kFracMask)),
-                                                  _mm_set1_epi32(seed64::kParityBit)),
-                                    _mm_set1_epi32(seed64::kSingleOne));
+    // The low word of X >> 29: the high word's low 29 bits over the low
+    // word's top 3.
+    const __m128i w0 = _mm_or_si128(_mm_slli_epi32(h, 3), _mm_srli_epi32(lowWords(x), 29));
+    const __m128i w = _mm_add_epi32(_mm_xor_si128(_mm_and_si128(w0, seedWord(W.fracMask)), seedWord(W.parityBit)),
+                                    seedWord(W.singleOne));
     const __m128i y0 = _mm_castps_si128(_mm_rsqrt_ps(_mm_castsi128_ps(w)));
-    const __m128i q = _mm_srli_epi32(_mm_and_si128(_mm_sub_epi32(h, _mm_set1_epi32(seed64::kLowBinade)),
-                                                   _mm_set1_epi32(seed64::kExpPairs)), 1);
-    const __m128i hy = _mm_sub_epi32(_mm_add_epi32(_mm_srli_epi32(y0, 3), _mm_set1_epi32(seed64::kRebias)), q);
+    const __m128i q = _mm_srli_epi32(_mm_and_si128(_mm_sub_epi32(h, seedWord(W.lowBinade)), seedWord(W.expPairs)), 1);
+    const __m128i hy = _mm_sub_epi32(_mm_add_epi32(_mm_srli_epi32(y0, 3), seedWord(W.rebias)), q);
     const __m128i zero = _mm_setzero_si128();
     const __m128d lo = _mm_castsi128_pd(_mm_unpacklo_epi32(zero, hy));
     const __m128d hi = _mm_castsi128_pd(_mm_unpackhi_epi32(zero, hy));

@@ -30,7 +30,7 @@ struct Pow3o2Kernel : FrameDefaults<Pow3o2Kernel<Impl>> {
     // report step read from the destination: the hook's value stays.
     static constexpr bool readBack = true;
 
-    static uint32_t compute(const VS* x, VD* r) {
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         uint32_t mask = 0;
         constexpr int L = int(sizeof(V) / sizeof(TS));
         for (int k = 0; k < Impl::N; ++k) mask |= Impl::block(x[0][k], &r[0][k]) << (L * k);
@@ -38,7 +38,7 @@ struct Pow3o2Kernel : FrameDefaults<Pow3o2Kernel<Impl>> {
     }
     // Leftover elements: a positive normal by the formula, anything else by
     // the element routine.
-    static bool scalar(const TS* x, TS* r) {
+    VYR_INLINE static bool scalar(const TS* x, TS* r) {
         if (!Impl::positiveNormal(*x)) return true;
         *r = Impl::one(*x);
         return false;

@@ -51,16 +51,42 @@ VYR_INLINE __m128i andNot128(__m128i notThis, __m128i b) { return _mm_andnot_si1
 // (0xBFD00000 + (NOT h AND 0x00100000) - (h AND 0x7FF00000)) >> 1 (the
 // 64-bit sum is a multiple of 2^52, so its shift moves nothing into the low
 // word, and its wrap past 2^64 is the high word's past 2^32).
+// The high words of the seed's masks and offsets, read from memory so that
+// the loop takes them as operands rather than building them anew.
+struct SeedWords {
+    alignas(16) uint32_t lowExpBit[4], lowExpFrac[4], singleExp[4], scaleBase[4], expField[4];
+};
+alignas(64) const SeedWords kSeedWords = {
+    {uint32_t(seed64::kLowExpBit >> 32), uint32_t(seed64::kLowExpBit >> 32), uint32_t(seed64::kLowExpBit >> 32),
+     uint32_t(seed64::kLowExpBit >> 32)},
+    {uint32_t(seed64::kLowExpFrac >> 32), uint32_t(seed64::kLowExpFrac >> 32), uint32_t(seed64::kLowExpFrac >> 32),
+     uint32_t(seed64::kLowExpFrac >> 32)},
+    {uint32_t(seed64::kSingleExp >> 32), uint32_t(seed64::kSingleExp >> 32), uint32_t(seed64::kSingleExp >> 32),
+     uint32_t(seed64::kSingleExp >> 32)},
+    {uint32_t(seed64::kScaleBase >> 32), uint32_t(seed64::kScaleBase >> 32), uint32_t(seed64::kScaleBase >> 32),
+     uint32_t(seed64::kScaleBase >> 32)},
+    {uint32_t(seed64::kExpField >> 32), uint32_t(seed64::kExpField >> 32), uint32_t(seed64::kExpField >> 32),
+     uint32_t(seed64::kExpField >> 32)}};
+// (A load the compiler cannot see through: a known constant would be built
+// from immediates again in every iteration once the registers run short.)
+VYR_INLINE __m128i seedWord(const uint32_t (&w)[4]) {
+    __m128i r;
+    __asm__("vmovdqa %1, %0" : "=x"(r) : "m"(w));
+    return r;
+}
+
 VYR_INLINE F64x4 seed(F64x4 x) {
+    const SeedWords& W = kSeedWords;
     const __m128i h = highWords(x), l = lowWords(x);
-    const __m128i notLow = _mm_andnot_si128(h, _mm_set1_epi32(int32_t(seed64::kLowExpBit >> 32)));
-    const __m128i frac = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(h, _mm_set1_epi32(int32_t(seed64::kLowExpFrac >> 32))), 3),
-                                      _mm_srli_epi32(l, 29));
-    const __m128i expo = _mm_slli_epi32(_mm_add_epi32(notLow, _mm_set1_epi32(int32_t(seed64::kSingleExp >> 32))), 3);
-    const __m128i v = _mm_or_si128(frac, expo);
+    const __m128i notLow = _mm_andnot_si128(h, seedWord(W.lowExpBit));
+    // One shift for both parts of the high word: (a << 3) | (b << 3) is
+    // (a | b) << 3.
+    const __m128i hv = _mm_or_si128(_mm_and_si128(h, seedWord(W.lowExpFrac)),
+                                    _mm_add_epi32(notLow, seedWord(W.singleExp)));
+    const __m128i v = _mm_or_si128(_mm_slli_epi32(hv, 3), _mm_srli_epi32(l, 29));
     const F64x4 y0 = toF64(_mm_rsqrt_ps(_mm_castsi128_ps(v)));
-    const __m128i sh = _mm_srli_epi32(_mm_sub_epi32(_mm_add_epi32(_mm_set1_epi32(int32_t(seed64::kScaleBase >> 32)), notLow),
-                                                    _mm_and_si128(h, _mm_set1_epi32(int32_t(seed64::kExpField >> 32)))),
+    const __m128i sh = _mm_srli_epi32(_mm_sub_epi32(_mm_add_epi32(seedWord(W.scaleBase), notLow),
+                                                    _mm_and_si128(h, seedWord(W.expField))),
                                       1);
     const __m128i z = _mm_setzero_si128();
     const F64x4 s = _mm256_castsi256_pd(
@@ -137,16 +163,18 @@ VYR_INLINE V rootFormula(V x, V xs, A53) {
 }
 
 // All ones on the flagged lanes.
+// One 32-bit flag per double, in lane order.
 template <class Acc, bool NoSubnormals>
-VYR_INLINE F64x4 screenLanes(F64x4 x) {
+VYR_INLINE __m128i screenWords(__m128i h) {
     const int32_t bound = NoSubnormals ? screen::kBound64NoSubnormals : screen::kBound64;
-    const __m128i t = _mm_sub_epi32(highWords(x), _mm_set1_epi32(screen::kBias64));
+    const __m128i t = _mm_sub_epi32(h, _mm_set1_epi32(screen::kBias64));
     __m128i m = _mm_cmpgt_epi32(t, _mm_set1_epi32(bound));
     if constexpr (NoSubnormals && std::is_same<Acc, A53>::value)
         m = _mm_or_si128(m, _mm_cmplt_epi32(t, _mm_set1_epi32(screen::kLow64NoSubnormals)));
-    // one 32-bit flag per double, widened to both halves of its lane
-    return widenMask(m);
+    return m;
 }
+// High words from 0x7FE00000 up: x >= 2^1023 for a positive normal x.
+const int32_t kTopBinadeLess1 = 0x7FDFFFFF;
 template <class Acc, bool NoSubnormals>
 VYR_INLINE bool screenOne(double x) {
     const int32_t bound = NoSubnormals ? screen::kBound64NoSubnormals : screen::kBound64;
@@ -174,11 +202,28 @@ struct Sqrt64 : FrameDefaults<Sqrt64<Acc, NoSubnormals>> {
         return rootFormula<!NoSubnormals>(select(m, F64x4::fromBits(seed64::kQuietNaN), x), xs, Acc{});
     }
     // The screen comes first: a block without a flagged lane (the usual
-    // case) runs the formula on its inputs as they are.
+    // case) runs the formula on its inputs as they are.  One test serves
+    // that block: no flagged lane and, where the top
+    // binade takes the scaled products, no lane there either (a lane that
+    // passes the screen is a positive normal double, so x >= 2^1023 is its
+    // high word above 0x7FDFFFFF); such a block takes the plain products,
+    // which is what scaledRoot gives it.
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        const F64x4 m0 = screenLanes<Acc, NoSubnormals>(x[0][0]), m1 = screenLanes<Acc, NoSubnormals>(x[0][1]);
-        const uint32_t mask = moveMask(m0) | moveMask(m1) << 4;
-        if (__builtin_expect(mask == 0, 1)) {
+        const __m128i w0 = screenWords<Acc, NoSubnormals>(highWords(x[0][0]));
+        const __m128i w1 = screenWords<Acc, NoSubnormals>(highWords(x[0][1]));
+        __m128i any = _mm_or_si128(w0, w1);
+        if constexpr (!NoSubnormals && !std::is_same<Acc, A53>::value)
+            any = _mm_or_si128(any, _mm_or_si128(_mm_cmpgt_epi32(highWords(x[0][0]), _mm_set1_epi32(kTopBinadeLess1)),
+                                                 _mm_cmpgt_epi32(highWords(x[0][1]), _mm_set1_epi32(kTopBinadeLess1))));
+        if (__builtin_expect(_mm_movemask_ps(_mm_castsi128_ps(any)) == 0, 1)) {
+            r[0][0] = rootFormula<false>(x[0][0], x[0][0], Acc{});
+            r[0][1] = rootFormula<false>(x[0][1], x[0][1], Acc{});
+            return 0;
+        }
+        const F64x4 m0 = widenMask(w0), m1 = widenMask(w1);
+        const uint32_t mask = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(w0))) |
+                              uint32_t(_mm_movemask_ps(_mm_castsi128_ps(w1))) << 4;
+        if (mask == 0) {
             r[0][0] = rootFormula<!NoSubnormals>(x[0][0], x[0][0], Acc{});
             r[0][1] = rootFormula<!NoSubnormals>(x[0][1], x[0][1], Acc{});
         } else {

@@ -95,24 +95,31 @@ constexpr double kTwoOverSqrtPi = f64c(0x3FF20DD750429B6D);  // 1.12837916709551
 
 template <const float (*Table)[8]>
 struct PieceMethod {
-    // Screen: exponent field 255 (Inf, NaN) or |x| < 2^-62.
-    VYR_INLINE static uint32_t screen(I32x8 b) {
-        return moveMask(cmpGt(b, I32x8(kHuge)) | cmpLt(b, I32x8(kTiny)));
+    // Screen: exponent field 255 (Inf, NaN) or |x| < 2^-62, that is b
+    // outside [kTiny, kHuge]: b - kTiny - 2^31 (wrapping) is then above
+    // kHuge - kTiny - 2^31 as a signed number, one compare for both ends.
+    VYR_INLINE static I32x8 screenLanes(I32x8 b) {
+        const int32_t bias = int32_t(uint32_t(kTiny) + 0x80000000u);
+        const int32_t bound = int32_t(uint32_t(kHuge) - uint32_t(kTiny) + 0x80000000u);
+        return cmpGt(b - I32x8(bias), I32x8(bound));
     }
     VYR_INLINE static F32x8 method(F32x8 x, uint32_t& mask) {
         I32x8 b = bits(x) & I32x8(kIndexMask);
-        mask = screen(b);
+        const I32x8 flagged = screenLanes(b);
+        mask = moveMask(flagged);
         I32x8 d = b - I32x8(kIndexBase);
         d = I32x8(_mm_max_epi32(d.lo, _mm_setzero_si128()), _mm_max_epi32(d.hi, _mm_setzero_si128()));
         d = I32x8(_mm_min_epi32(d.lo, _mm_set1_epi32(kIndexClamp)), _mm_min_epi32(d.hi, _mm_set1_epi32(kIndexClamp)));
-        alignas(32) int32_t k[8];
-        storeIdx<114>(shiftRightLogical<19>(d), k);
+        // d is a multiple of 2^19: d >> 16 is 8 times the record number,
+        // the record's offset in singles.
+        uint32_t off[8];
+        rowOffsets8<114, 3>(shiftRightLogical<16>(d), off);
         F32x8 c[8];  // m, c0, c0lo, c1hi, c1lo, c2, c3, c4
-        gather8x8(&Table[0][0], 8, k, c);
+        gatherRows8x8(&Table[0][0], off, c);
         // The flagged lanes take their results from the per-element step:
         // the quartic runs on +0 there, not on an infinity (Inf - Inf) or a
         // tiny magnitude (whose powers underflow).
-        F32x8 ax = andNot(fromBits(cmpGt(b, I32x8(kHuge)) | cmpLt(b, I32x8(kTiny))), withBits(x, kAbs));
+        F32x8 ax = andNot(fromBits(flagged), withBits(x, kAbs));
         F32x8 t = ax - c[0];
         F32x8 P = ((c[7] * t + c[6]) * t + c[5]) * t + c[4];
         F32x8 thi = withBits(t, kSplit);

@@ -99,16 +99,42 @@ VYR_INLINE F64x4 flaggedToZero(F64x4 a, uint32_t mask) {
     return andNot(maskToF64(m), a);
 }
 
+// The screened lanes (all ones) and the offsets of the four records in
+// doubles: h outside [kTiny, kHuge] is h - kTiny - 2^31 (wrapping) above
+// kHuge - kTiny - 2^31 as a signed number, one compare for both ends; the
+// clamped d is a multiple of 2^17, so d >> 13 is 16 times its record number.
+VYR_INLINE __m128i offsetsAndScreen(F64x4 x, uint32_t off[4]) {
+    const __m128i h = _mm_and_si128(highWords(x), _mm_set1_epi32(kIndexMask));
+    const __m128i m = _mm_cmpgt_epi32(_mm_sub_epi32(h, _mm_set1_epi32(int32_t(uint32_t(kTiny) + 0x80000000u))),
+                                      _mm_set1_epi32(int32_t(uint32_t(kHuge) - uint32_t(kTiny) + 0x80000000u)));
+    __m128i d = _mm_sub_epi32(h, _mm_set1_epi32(kIndexBase));
+    d = _mm_min_epi32(_mm_max_epi32(d, _mm_setzero_si128()), _mm_set1_epi32(kIndexClamp));
+    rowOffsets4<46, 4>(_mm_srli_epi32(d, 13), off);
+    return m;
+}
+
 template <const double (*Table)[16]>
 struct Plain {
+    // The fields are read four at a time as the Horner steps need them,
+    // 9..12 (the last is -m) first, then 5..8 and 1..4.
     VYR_INLINE static F64x4 method(F64x4 x, uint32_t& mask) {
-        alignas(16) int32_t k[4];
-        mask = indexAndScreen(x, k);
-        F64x4 c[16];
-        gatherFields<13>(&Table[0][0], 16, 0, k, c);
-        F64x4 t = flaggedToZero(withBits(x, kAbs), mask) + c[12];
-        F64x4 p = c[11];
-        for (int j = 10; j >= 1; --j) p = p * t + c[j];
+        uint32_t off[4];
+        const __m128i m = offsetsAndScreen(x, off);
+        mask = maskOf(m);
+        const double* T = &Table[0][0];
+        F64x4 c[4];
+        gatherRows4x4(T + 9, off, c);
+        // The usual vector has no flagged lane and keeps |x| as it is.
+        F64x4 a = withBits(x, kAbs);
+        if (__builtin_expect(mask != 0, 0)) a = andNot(maskToF64(m), a);
+        F64x4 t = a + c[3];
+        F64x4 p = c[2];
+        p = p * t + c[1];
+        p = p * t + c[0];
+        gatherRows4x4(T + 5, off, c);
+        _Pragma("GCC unroll 4") for (int j = 3; j >= 0; --j) p = p * t + c[j];
+        gatherRows4x4(T + 1, off, c);
+        _Pragma("GCC unroll 4") for (int j = 3; j >= 0; --j) p = p * t + c[j];
         return p | withBits(x, kSign);
     }
     VYR_INLINE static double method(double x, bool& flagged) {

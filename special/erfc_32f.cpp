@@ -30,11 +30,11 @@ VYR_INLINE uint32_t underflow8(F32x8 x) {
     return moveMask(cmpGt(bits(x) - I32x8(kUfBase), I32x8(kUfSpan))) ^ 0xFFu;
 }
 VYR_INLINE uint32_t screen4(__m128 x) {
-    return maskOf(_mm_cmpgt_epi32(_mm_and_si128(_mm_castps_si128(x), _mm_set1_epi32(kAbs)), _mm_set1_epi32(kZeroBound)));
+    return maskOf(_mm_cmpgt_epi32(_mm_and_si128(_mm_castps_si128(x), words4<kAbs>()), words4<kZeroBound>()));
 }
 VYR_INLINE uint32_t underflow4(__m128 x) {
-    __m128i d = _mm_sub_epi32(_mm_castps_si128(x), _mm_set1_epi32(kUfBase));
-    return maskOf(_mm_cmpgt_epi32(d, _mm_set1_epi32(kUfSpan))) ^ 0xFu;
+    __m128i d = _mm_sub_epi32(_mm_castps_si128(x), words4<kUfBase>());
+    return maskOf(_mm_cmpgt_epi32(d, words4<kUfSpan>())) ^ 0xFu;
 }
 // Scalar forms with wrapping (unsigned) arithmetic.
 VYR_INLINE bool ufOne(float x) { return int32_t(bitsOf(x) - uint32_t(kUfBase)) <= kUfSpan; }
@@ -162,13 +162,18 @@ VYR_INLINE F64x4 expPart(F64x4 X) {
     F64x4 q = (a * a) ^ F64x4::fromBits(kSign64);
     F64x4 y = q * F64x4(kK) - F64x4(kShift);
     F64x4 m = y + F64x4(kShift);  // exact
-    alignas(16) int32_t j[4];
-    storeIdx<128>(_mm_and_si128(lowWords(y), _mm_set1_epi32(0x7F)), j);
-    I64x4 gb = (shiftLeft<45>(bits(y)) & I64x4(int64_t(kExpField))) + I64x4(int64_t(kExpOne));
-    F64x4 g = fromBits(gb) | withBits(X, kSign64);
+    const __m128i lw = lowWords(y);
+    uint32_t j[4];
+    rowOffsets4<128, 0>(_mm_and_si128(lw, words4<0x7F>()), j);
+    // (y << 45) AND 0xFFF0000000000000 plus 0x3FF0000000000000 on the high
+    // words alone: its low word is zero, and its high word is the low word
+    // of y shifted by 13 (bits 7 to 18 of y become the sign and exponent).
+    const __m128i gh = _mm_add_epi32(_mm_and_si128(_mm_slli_epi32(lw, 13), words4<int32_t(kExpField >> 32)>()),
+                                     words4<int32_t(kExpOne >> 32)>());
+    F64x4 g = doublesFromHigh(gh) | withBits(X, kSign64);
     F64x4 r = q - m * F64x4(kLn2o128);
     F64x4 e = (((F64x4(kE4) * r + F64x4(kE3)) * r + F64x4(0.5)) * r + F64x4(1.0)) * r + F64x4(1.0);
-    return (e * g) * gather1(T, j);
+    return (e * g) * F64x4(_mm256_setr_pd(T[j[0]], T[j[1]], T[j[2]], T[j[3]]));
 }
 VYR_INLINE F64x4 base64(__m128 x) {
     return maskToF64(_mm_srai_epi32(_mm_castps_si128(x), 31)) & F64x4(2.0);
@@ -218,10 +223,10 @@ struct KernelA21 : Kernel4<KernelA21> {
                                   _mm_set1_epi32(0x3C780000));
         __m128i k = _mm_srai_epi32(_mm_max_epi32(d, _mm_setzero_si128()), 19);
         if (special) k = _mm_andnot_si128(_mm_cmpgt_epi32(k, _mm_set1_epi32(149)), k);
-        alignas(16) int32_t ki[4];
-        storeIdx<150>(k, ki);
+        uint32_t off[4];
+        rowOffsets4<150, 2>(_mm_slli_epi32(k, 2), off);
         F64x4 c[4];
-        gather4x4(&tableAccessor()[0][0], 4, 0, ki, c);
+        gatherRows4x4(&tableAccessor()[0][0], off, c);
         F64x4 a = withBits(X, kAbs64);
         F64x4 R = ((c[3] * a + c[2]) * a + c[1]) * a + c[0];
         return toF32(base64(x) + R * E);
@@ -245,10 +250,11 @@ struct KernelA24 : Kernel4<KernelA24> {
                                   _mm_set1_epi32(0x3E600000));
         __m128i k = _mm_srai_epi32(_mm_max_epi32(d, _mm_setzero_si128()), 21);
         if (special) k = _mm_andnot_si128(_mm_cmpgt_epi32(k, _mm_set1_epi32(22)), k);
-        alignas(16) int32_t ki[4];
-        storeIdx<23>(k, ki);
+        uint32_t off[4];
+        rowOffsets4<23, 3>(_mm_slli_epi32(k, 3), off);
         F64x4 c[8];  // c0 .. c6, centre
-        gatherFields<8>(&tableAccessor()[0][0], 8, 0, ki, c);
+        gatherRows4x4(&tableAccessor()[0][0], off, c);
+        gatherRows4x4(&tableAccessor()[0][0] + 4, off, c + 4);
         F64x4 t = withBits(X, kAbs64) - c[7];
         F64x4 R = c[6];
         for (int q = 5; q >= 0; --q) R = R * t + c[q];

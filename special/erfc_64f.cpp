@@ -56,6 +56,7 @@ VYR_INLINE __m128i absHigh(F64x4 x) { return _mm_and_si128(highWords(x), _mm_set
 // index j and p with exp(r) = 1 + p.
 struct ExpPart {
     F64x4 g, p;
+    __m128i jv;
     alignas(16) int32_t j[4];
 };
 VYR_INLINE ExpPart expPart(F64x4 x) {
@@ -71,9 +72,16 @@ VYR_INLINE ExpPart expPart(F64x4 x) {
     F64x4 h = withBits(qh, kHigh);
     F64x4 y = h * F64x4(kK) - F64x4(kShift);
     F64x4 m = y + F64x4(kShift);  // exact
-    storeIdx<128>(_mm_and_si128(lowWords(y), _mm_set1_epi32(0x7F)), e.j);
+    const __m128i lw = lowWords(y);
+    e.jv = _mm_and_si128(lw, words4<0x7F>());
+    storeIdx<128>(e.jv, e.j);
     F64x4 l = (qh - h) + ql;
-    I64x4 gb = (shiftLeft<45>(bits(y)) & I64x4(int64_t(kExpField))) + I64x4(int64_t(kBias));
+    // (y << 45) AND 0xFFF0000000000000 plus the bias on the high words
+    // alone: the low words are zero, and the high word is the low word of y
+    // shifted by 13 (bits 7 to 18 of y become the sign and exponent).
+    static_assert((kExpField & 0xFFFFFFFFull) == 0 && (kBias & 0xFFFFFFFFull) == 0, "high words only");
+    I64x4 gb = bits(doublesFromHigh(_mm_add_epi32(_mm_and_si128(_mm_slli_epi32(lw, 13), words4<int32_t(kExpField >> 32)>()),
+                                                  words4<int32_t(kBias >> 32)>())));
     // From x = -26 down, b0 + v rounds to 2 whatever v is (|v| is below
     // 2^-900), and from about -26.5 on g and v would be subnormal: the scale
     // is taken as 0 there, so that an element whose result is 2 raises no
@@ -87,12 +95,13 @@ VYR_INLINE ExpPart expPart(F64x4 x) {
 VYR_INLINE F64x4 base(F64x4 x) { return maskToF64(_mm_srai_epi32(highWords(x), 31)) & F64x4(2.0); }
 // Record index from the high word as loaded; negative differences to 0,
 // and (where `upper`) indices above 27 to 0.
-VYR_INLINE void recordIndex(F64x4 x, bool upper, int32_t k[4]) {
-    __m128i d = _mm_sub_epi32(_mm_and_si128(highWords(x), _mm_set1_epi32(0x7FFC0000)), _mm_set1_epi32(0x3FCC0000));
+VYR_INLINE __m128i recordIndex(F64x4 x, bool upper) {
+    __m128i d = _mm_sub_epi32(_mm_and_si128(highWords(x), words4<0x7FFC0000>()), words4<0x3FCC0000>());
     __m128i q = _mm_srai_epi32(_mm_max_epi32(d, _mm_setzero_si128()), 18);
     if (upper) q = _mm_andnot_si128(_mm_cmpgt_epi32(q, _mm_set1_epi32(27)), q);
-    storeIdx<28>(q, k);
+    return q;
 }
+VYR_INLINE void recordIndex(F64x4 x, bool upper, int32_t k[4]) { storeIdx<28>(recordIndex(x, upper), k); }
 VYR_INLINE F64x4 isNan(F64x4 x) { return cmpUnord(x, x); }
 
 // ------------------------------------------------------------ A26, A50
@@ -109,16 +118,26 @@ struct Plain : ErfcFrame<Self> {
         return maskOf(_mm_cmpgt_epi32(absHigh(x.v), _mm_set1_epi32(0x403B39DC)));
     }
     VYR_INLINE static uint32_t underflow(const VS& x) { return underflowMask(x.v); }
+    // The record's fields are read four at a time as the Horner steps reach
+    // them (12 alone, then 8..11, 4..7, 0..3); the indices of both tables
+    // leave their register two at a time.
     VYR_INLINE static F64x4 formula(F64x4 x) {
         ExpPart e = expPart(x);
-        F64x4 F = e.p * gather1(T, e.j) + gather1(T, e.j);
-        alignas(16) int32_t k[4];
-        recordIndex(x, true, k);
-        F64x4 c[13];
-        gatherFields<13>(&tableAccessor()[0][0], 16, 0, k, c);
-        F64x4 t = withBits(x, kAbs) - gather1(Ends, k);
-        F64x4 R = c[12];
-        for (int q = 11; q >= 0; --q) R = R * t + c[q];
+        uint32_t j[4];
+        rowOffsets4<128, 0>(e.jv, j);
+        const F64x4 Tj = _mm256_setr_pd(T[j[0]], T[j[1]], T[j[2]], T[j[3]]);
+        F64x4 F = e.p * Tj + Tj;
+        uint32_t off[4];
+        rowOffsets4<28, 4>(_mm_slli_epi32(recordIndex(x, true), 4), off);
+        const double* C = &tableAccessor()[0][0];
+        const F64x4 ends = _mm256_setr_pd(Ends[off[0] >> 4], Ends[off[1] >> 4], Ends[off[2] >> 4], Ends[off[3] >> 4]);
+        F64x4 t = withBits(x, kAbs) - ends;
+        F64x4 R = _mm256_setr_pd(C[off[0] + 12], C[off[1] + 12], C[off[2] + 12], C[off[3] + 12]);
+        F64x4 c[4];
+        _Pragma("GCC unroll 3") for (int g = 8; g >= 0; g -= 4) {
+            gatherRows4x4(C + g, off, c);
+            _Pragma("GCC unroll 4") for (int q = 3; q >= 0; --q) R = R * t + c[q];
+        }
         F64x4 v = (R * F) * e.g;
         return base(x) + v;
     }

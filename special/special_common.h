@@ -33,6 +33,21 @@ VYR_INLINE I64x4 widen64(__m128i v) {
 // The 64-bit lanes of a mask of four 32-bit lanes.
 VYR_INLINE F64x4 maskToF64(__m128i m) { return fromBits(widen64(m)); }
 
+// ------------------------------------------------------------ constants
+// Four equal 32-bit words, read from memory by a load the compiler cannot
+// see through: a known constant would otherwise be built again from
+// immediates in every iteration of a loop that runs short of registers.
+template <int32_t V>
+struct Words4 {
+    alignas(16) static constexpr int32_t w[4] = {V, V, V, V};
+};
+template <int32_t V>
+VYR_INLINE __m128i words4() {
+    __m128i r;
+    __asm__("vmovdqa %1, %0" : "=x"(r) : "m"(Words4<V>::w));
+    return r;
+}
+
 // ------------------------------------------------------------ record reads
 // Fields f0 .. f0+3 of the four records row(idx[k]) (stride doubles per
 // record), transposed into out[0..3] (one vector per field).
@@ -53,6 +68,25 @@ VYR_INLINE void gatherFields(const double* base, int stride, int f0, const int32
             out[q + k] = _mm256_setr_pd(base[idx[0] * stride + f0 + q + k], base[idx[1] * stride + f0 + q + k],
                                         base[idx[2] * stride + f0 + q + k], base[idx[3] * stride + f0 + q + k]);
     }
+}
+// The four 32-bit lanes of v (offsets in elements of records of Rows
+// records, shift the record's size), read out two at a time.
+template <int Rows, int Shift>
+VYR_INLINE void rowOffsets4(__m128i v, uint32_t off[4]) {
+    const uint64_t q0 = uint64_t(_mm_cvtsi128_si64(v)), q1 = uint64_t(_mm_extract_epi64(v, 1));
+    off[0] = uint32_t(q0), off[1] = uint32_t(q0 >> 32), off[2] = uint32_t(q1), off[3] = uint32_t(q1 >> 32);
+#if defined(VYR_CHECK_TABLES) && VYR_CHECK_TABLES
+    for (int i = 0; i < 4; ++i) checkedIndex<Rows>(off[i] >> Shift);
+#endif
+}
+// Four consecutive doubles at base + off[k] of four records, transposed
+// into out[0..3] (one vector per field).
+VYR_INLINE void gatherRows4x4(const double* base, const uint32_t off[4], F64x4 out[4]) {
+    __m256d r0 = _mm256_loadu_pd(base + off[0]);
+    __m256d r1 = _mm256_loadu_pd(base + off[1]);
+    __m256d r2 = _mm256_loadu_pd(base + off[2]);
+    __m256d r3 = _mm256_loadu_pd(base + off[3]);
+    transpose4(r0, r1, r2, r3, out);
 }
 // One double per lane.
 VYR_INLINE F64x4 gather1(const double* base, const int32_t idx[4]) {
@@ -77,6 +111,36 @@ VYR_INLINE void gather8x4(const float* base, int stride, const int32_t idx[8], F
 VYR_INLINE void gather8x8(const float* base, int stride, const int32_t idx[8], F32x8 out[8]) {
     gather8x4(base, stride, idx, out);
     gather8x4(base + 4, stride, idx, out + 4);
+}
+// The eight 32-bit lanes of v (each an offset in elements, 4 * row for a
+// row of Rows records of 4 or 8 elements, shift the row's size) read out
+// two at a time through 64-bit moves: fewer steps than one extraction per
+// lane.
+template <int Rows, int Shift>
+VYR_INLINE void rowOffsets8(I32x8 v, uint32_t off[8]) {
+    const uint64_t q0 = uint64_t(_mm_cvtsi128_si64(v.lo)), q1 = uint64_t(_mm_extract_epi64(v.lo, 1));
+    const uint64_t q2 = uint64_t(_mm_cvtsi128_si64(v.hi)), q3 = uint64_t(_mm_extract_epi64(v.hi, 1));
+    off[0] = uint32_t(q0), off[1] = uint32_t(q0 >> 32), off[2] = uint32_t(q1), off[3] = uint32_t(q1 >> 32);
+    off[4] = uint32_t(q2), off[5] = uint32_t(q2 >> 32), off[6] = uint32_t(q3), off[7] = uint32_t(q3 >> 32);
+#if defined(VYR_CHECK_TABLES) && VYR_CHECK_TABLES
+    for (int i = 0; i < 8; ++i) checkedIndex<Rows>(off[i] >> Shift);
+#endif
+}
+// Eight records of eight singles at base + off[k], transposed.
+VYR_INLINE void gatherRows8x8(const float* base, const uint32_t off[8], F32x8 out[8]) {
+    _Pragma("GCC unroll 2") for (int h = 0; h < 8; h += 4) {
+        auto row = [&](int k) { return _mm_loadu_ps(base + off[k] + h); };
+        __m256 r0 = _mm256_insertf128_ps(_mm256_castps128_ps256(row(0)), row(4), 1);
+        __m256 r1 = _mm256_insertf128_ps(_mm256_castps128_ps256(row(1)), row(5), 1);
+        __m256 r2 = _mm256_insertf128_ps(_mm256_castps128_ps256(row(2)), row(6), 1);
+        __m256 r3 = _mm256_insertf128_ps(_mm256_castps128_ps256(row(3)), row(7), 1);
+        __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
+        __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
+        out[h + 0] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+        out[h + 1] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+        out[h + 2] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+        out[h + 3] = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+    }
 }
 // Eight records of two singles (8 bytes each), transposed.
 VYR_INLINE void gather8x2(const float* base, const int32_t idx[8], F32x8& a, F32x8& b) {
