@@ -159,17 +159,7 @@ struct KernelEach : Base<KernelEach<Fast>> {
     using VD = Lanes<F32x8, 1>;
     static constexpr int BatchSize = 8;
     static VYR_INLINE bool deferrable(float x) { return (bitsOf(x) & 0x7F800000u) != 0x7F800000u; }
-    static VYR_INLINE void batch(const float* x, float* s, float* c, int n) {
-        if (n == 8) return sinCosElem8_32f(x, s, c);
-        alignas(16) float x8[8], s8[8], c8[8];
-        for (int k = 0; k < 8; ++k) x8[k] = x[k < n ? k : 0];
-        if (n <= 4) sinCosElem4_32f(x8, s8, c8);
-        else sinCosElem8_32f(x8, s8, c8);
-        for (int k = 0; k < n; ++k) {
-            s[k] = s8[k];
-            c[k] = c8[k];
-        }
-    }
+    static VYR_INLINE void batch(const float* x, float* s, float* c, int n) { sinCosElemBatch_32f(x, s, c, n); }
     // The lanes beyond the bound take their results from the element
     // routine; the fast path sees a quiet NaN there (as it does a NaN
     // input), which every step passes on without a flag, so that the

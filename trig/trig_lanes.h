@@ -350,6 +350,15 @@ VYR_INLINE void reduceOuterLanes(V<G> X, V<G> a, V<G> sigma, I<G> neg, double fr
     }
 }
 
+// The first n (1..8) of x as two vectors of singles, the rest padded with
+// x[0].  Built in registers: the callers' elements were just stored one by
+// one, and a vector load of them would wait for those stores to drain.
+VYR_INLINE void gather8(const float* x, int n, __m128* xv) {
+    const int l = n - 1;
+    xv[0] = _mm_setr_ps(x[0], x[l >= 1 ? 1 : 0], x[l >= 2 ? 2 : 0], x[l >= 3 ? 3 : 0]);
+    xv[1] = _mm_setr_ps(x[l >= 4 ? 4 : 0], x[l >= 5 ? 5 : 0], x[l >= 6 ? 6 : 0], x[l >= 7 ? 7 : 0]);
+}
+
 }  // namespace triglanes
 }  // namespace vyr
 

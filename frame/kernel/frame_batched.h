@@ -33,18 +33,42 @@ namespace detail {
 
 template <class K>
 struct Pending {
-    typename K::TS x[K::BatchSize];
+    // Room for a whole block beyond a full batch: a block's lanes are
+    // appended without a branch per lane, and a full batch goes at once.
+    typename K::TS x[K::BatchSize + K::B];
     typename K::TD r[K::ND][K::BatchSize];
-    int32_t index[K::BatchSize];
+    int32_t index[K::BatchSize + K::B];
     int n = 0;
 
-    VYR_INLINE void flush(Call<K>& c) {
-        if (n == 0) return;
-        if constexpr (K::ND == 1) K::batch(x, r[0], n);
-        else K::batch(x, r[0], r[1], n);
+    // The first m (<= BatchSize) pending elements into their places.
+    VYR_INLINE void run(Call<K>& c, int m) {
+        if constexpr (K::ND == 1) K::batch(x, r[0], m);
+        else K::batch(x, r[0], r[1], m);
         for (int j = 0; j < K::ND; ++j)
-            for (int k = 0; k < n; ++k) c.dst[j][index[k]] = r[j][k];
-        n = 0;
+            for (int k = 0; k < m; ++k) c.dst[j][index[k]] = r[j][k];
+    }
+    VYR_INLINE void flush(Call<K>& c) {
+        while (n > 0) {
+            const int m = n < K::BatchSize ? n : K::BatchSize;
+            run(c, m);
+            n -= m;
+            for (int k = 0; k < n; ++k) x[k] = x[m + k], index[k] = index[m + k];
+        }
+    }
+    // Appends the lanes of `lanes` of a block at `start`, in ascending
+    // order; every lane's slot is written and only the chosen are counted.
+    template <int B>
+    VYR_INLINE void append(Call<K>& c, const typename K::TS* in, int32_t start, uint32_t lanes) {
+        _Pragma("GCC unroll 16") for (int lane = 0; lane < B; ++lane) {
+            x[n] = in[lane];
+            index[n] = start + lane;
+            n += int(lanes >> lane & 1u);
+        }
+        if (n >= K::BatchSize) {
+            run(c, K::BatchSize);
+            n -= K::BatchSize;
+            for (int k = 0; k < n; ++k) x[k] = x[K::BatchSize + k], index[k] = index[K::BatchSize + k];
+        }
     }
 };
 
@@ -53,6 +77,7 @@ VYR_INLINE void batchedBlocks(Call<K>& c, int32_t nblocks) {
     using TS = typename K::TS;
     using TD = typename K::TD;
     constexpr int B = K::B;
+    static_assert(K::BatchSize >= B, "a batch holds a block");
     Pending<K> p;
     for (int32_t b = 0; b < nblocks; ++b) {
         const int32_t start = b * B;
@@ -64,23 +89,20 @@ VYR_INLINE void batchedBlocks(Call<K>& c, int32_t nblocks) {
             continue;
         }
         alignas(32) TS in[1][B];
-        alignas(32) TD out[K::ND][B];
         x.store(in[0]);
-        for (int j = 0; j < K::ND; ++j) r[j].store(out[j]);
         uint32_t deferred = 0;
-        for (int lane = 0; lane < B; ++lane)
-            if ((mask >> lane & 1u) && K::deferrable(in[0][lane])) deferred |= 1u << lane;
+        _Pragma("GCC unroll 16") for (int lane = 0; lane < B; ++lane)
+            deferred |= uint32_t((mask >> lane & 1u) && K::deferrable(in[0][lane])) << lane;
         if (const uint32_t rest = mask & ~deferred) {
+            alignas(32) TD out[K::ND][B];
+            for (int j = 0; j < K::ND; ++j) r[j].store(out[j]);
             p.flush(c);  // earlier blocks final before a report
             K::template onMarked<TS, TD, B>(c, rest, start, in, out);
+            for (int j = 0; j < K::ND; ++j) memcpy(c.dst[j] + start, out[j], sizeof out[j]);
+        } else {
+            for (int j = 0; j < K::ND; ++j) r[j].store(c.dst[j] + start);
         }
-        for (int j = 0; j < K::ND; ++j) memcpy(c.dst[j] + start, out[j], sizeof out[j]);
-        for (int lane = 0; lane < B; ++lane) {
-            if (!(deferred >> lane & 1u)) continue;
-            p.x[p.n] = in[0][lane];
-            p.index[p.n] = start + lane;
-            if (++p.n == K::BatchSize) p.flush(c);
-        }
+        p.template append<B>(c, in[0], start, deferred);
     }
     p.flush(c);
 }
