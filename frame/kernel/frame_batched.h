@@ -12,11 +12,16 @@
 //                                                   (n <= BatchSize), each
 //                                                   element getting the bits
 //                                                   the step gives it alone
+//   optionally BatchClasses and batchClasses(VS x, lanes, masks):
+//                                                   the deferrable lanes split
+//                                                   into groups that batch
+//                                                   apart (lanes of a group
+//                                                   take the same steps)
 //
 // Deferrable lanes are collected over the blocks of a call (their inputs
 // copied, so the source may be the destination) and computed together when
-// BatchSize of them are pending, before any report and at the end of the
-// blocks; their block result is overwritten then.  The other marked lanes
+// BatchSize of them (of one group) are pending, before any report and at
+// the end of the blocks; their block result is overwritten then.  The other marked lanes
 // take the family's onMarked as usual.  So at every report the destination
 // holds what the plain frame would have put there, and the reports, status
 // and results are the same.  A destination that overlaps the source without
@@ -31,43 +36,67 @@ namespace vyr {
 
 namespace detail {
 
+// Kernels may sort their deferred lanes into BatchClasses groups (lanes of
+// a group take the same steps, so a batch of one group does only those):
+// batchClasses(x, lanes, masks) splits the lanes of a block.
+template <class K, class = void>
+struct ClassCount {
+    static constexpr int value = 1;
+};
+template <class K>
+struct ClassCount<K, decltype(void(K::BatchClasses))> {
+    static constexpr int value = K::BatchClasses;
+};
+
 template <class K>
 struct Pending {
+    static constexpr int C = ClassCount<K>::value;
     // Room for a whole block beyond a full batch: a block's lanes are
     // appended without a branch per lane, and a full batch goes at once.
-    typename K::TS x[K::BatchSize + K::B];
+    struct Queue {
+        typename K::TS x[K::BatchSize + K::B];
+        int32_t index[K::BatchSize + K::B];
+        int n = 0;
+    };
+    Queue q[C];
     typename K::TD r[K::ND][K::BatchSize];
-    int32_t index[K::BatchSize + K::B];
-    int n = 0;
 
-    // The first m (<= BatchSize) pending elements into their places.
-    VYR_INLINE void run(Call<K>& c, int m) {
-        if constexpr (K::ND == 1) K::batch(x, r[0], m);
-        else K::batch(x, r[0], r[1], m);
+    // The first m (<= BatchSize) elements of queue Q into their places.
+    VYR_INLINE void run(Call<K>& c, Queue& Q, int m) {
+        if constexpr (K::ND == 1) K::batch(Q.x, r[0], m);
+        else K::batch(Q.x, r[0], r[1], m);
         for (int j = 0; j < K::ND; ++j)
-            for (int k = 0; k < m; ++k) c.dst[j][index[k]] = r[j][k];
+            for (int k = 0; k < m; ++k) c.dst[j][Q.index[k]] = r[j][k];
+        Q.n -= m;
+        for (int k = 0; k < Q.n; ++k) Q.x[k] = Q.x[m + k], Q.index[k] = Q.index[m + k];
     }
     VYR_INLINE void flush(Call<K>& c) {
-        while (n > 0) {
-            const int m = n < K::BatchSize ? n : K::BatchSize;
-            run(c, m);
-            n -= m;
-            for (int k = 0; k < n; ++k) x[k] = x[m + k], index[k] = index[m + k];
-        }
+        for (int g = 0; g < C; ++g)
+            while (q[g].n > 0) run(c, q[g], q[g].n < K::BatchSize ? q[g].n : K::BatchSize);
     }
-    // Appends the lanes of `lanes` of a block at `start`, in ascending
-    // order; every lane's slot is written and only the chosen are counted.
+    // Appends the lanes of `lanes` of a block at `start` to queue Q, in
+    // ascending order; every lane's slot is written and only the chosen
+    // are counted.
     template <int B>
-    VYR_INLINE void append(Call<K>& c, const typename K::TS* in, int32_t start, uint32_t lanes) {
+    VYR_INLINE void appendTo(Call<K>& c, Queue& Q, const typename K::TS* in, int32_t start, uint32_t lanes) {
         _Pragma("GCC unroll 16") for (int lane = 0; lane < B; ++lane) {
-            x[n] = in[lane];
-            index[n] = start + lane;
-            n += int(lanes >> lane & 1u);
+            Q.x[Q.n] = in[lane];
+            Q.index[Q.n] = start + lane;
+            Q.n += int(lanes >> lane & 1u);
         }
-        if (n >= K::BatchSize) {
-            run(c, K::BatchSize);
-            n -= K::BatchSize;
-            for (int k = 0; k < n; ++k) x[k] = x[K::BatchSize + k], index[k] = index[K::BatchSize + k];
+        if (Q.n >= K::BatchSize) run(c, Q, K::BatchSize);
+    }
+    template <int B>
+    VYR_INLINE void append(Call<K>& c, const typename K::VS& v, const typename K::TS* in, int32_t start,
+                           uint32_t lanes) {
+        if constexpr (C == 1) {
+            appendTo<B>(c, q[0], in, start, lanes);
+        } else {
+            uint32_t masks[C];
+            K::batchClasses(v, lanes, masks);
+            if (__builtin_expect(masks[0] == lanes, 1)) return appendTo<B>(c, q[0], in, start, lanes);
+            _Pragma("GCC unroll 8") for (int g = 0; g < C; ++g)
+                if (masks[g] != 0) appendTo<B>(c, q[g], in, start, masks[g]);
         }
     }
 };
@@ -102,7 +131,7 @@ VYR_INLINE void batchedBlocks(Call<K>& c, int32_t nblocks) {
         } else {
             for (int j = 0; j < K::ND; ++j) r[j].store(c.dst[j] + start);
         }
-        p.template append<B>(c, in[0], start, deferred);
+        p.template append<B>(c, x, in[0], start, deferred);
     }
     p.flush(c);
 }
