@@ -1,7 +1,8 @@
 // Two-argument arc tangent of doubles: vyrsAtan2_64f_A26/_A50/_A53, y from
 // pSrc1 and x from pSrc2.
 //
-// Blocks of 8 (two vectors of four), element-loop tail, no mode guard.  The
+// Blocks of 8 (two vectors of four), four of them computed side by side
+// (frame_paired.h), element-loop tail, no mode guard.  The
 // screen sets aside pairs with |y| or |x| outside [2^-1020, 2^993) for
 // atan2Elem_64f, which never reports.
 //
@@ -21,6 +22,7 @@
 #include "invtrig/atan2_elem.h"
 #include "invtrig/invtrig_common.h"
 #include "kernel/frame.h"
+#include "kernel/frame_paired.h"
 
 namespace vyr {
 namespace atan2_64 {
@@ -117,6 +119,156 @@ VYR_INLINE F64x4 signStep(F64x4 a, F64x4 y, F64x4 x, bool flip) {
     const F64x4 minusA = flip ? a ^ F64x4::fromBits(kSign64) : a | F64x4::fromBits(kSign64);
     const F64x4 shifted = minusA + F64x4(kPiHi);
     return absOf(select(negX, shifted, a)) | signOf(y);
+}
+
+// A26 and A50 on N pairs of vectors at once, each step applied to every
+// vector before the next, so that the independent chains overlap; every
+// lane gets the operations of formula() below in their order.
+template <Acc A, int N>
+VYR_INLINE void formulaN(const F64x4* y, const F64x4* x, F64x4* out) {
+#define VYR_EACH _Pragma("GCC unroll 8") for (int g = 0; g < N; ++g)
+    static_assert(A != Acc::A53, "A26 and A50");
+    F64x4 t[N], s[N], base[N];
+    if constexpr (A == Acc::A26) {
+        F64x4 num[N], den[N], r[N];
+        VYR_EACH {
+            const F64x4 ay = absOf(y[g]), ax = absOf(x[g]);
+            const F64x4 m = cmpLeOQ(ay, ax);  // a tie takes the first branch
+            num[g] = select(m, ay, ax ^ F64x4::fromBits(kSign64));
+            den[g] = select(m, ax, ay);
+            base[g] = andNot(m, F64x4(kPiOver2Hi));
+        }
+        VYR_EACH r[g] = reciprocalSeed(den[g]);
+        VYR_EACH {
+            const F64x4 w = den[g] * r[g] - F64x4(1.0);
+            r[g] = r[g] + ((w - F64x4(1.0)) * w) * r[g];  // r0 (1 + e + e^2)
+        }
+        VYR_EACH {
+            t[g] = num[g] * r[g];
+            s[g] = t[g] * t[g];
+        }
+        F64x4 s2[N], E[N], O[N];
+        VYR_EACH {
+            s2[g] = s[g] * s[g];
+            E[g] = F64x4(kP26[8]) * s2[g] + F64x4(kP26[6]);
+            O[g] = F64x4(kP26[9]) * s2[g] + F64x4(kP26[7]);
+        }
+        _Pragma("GCC unroll 4") for (int k = 4; k >= 0; k -= 2) VYR_EACH {
+            E[g] = E[g] * s2[g] + F64x4(kP26[k]);
+            O[g] = O[g] * s2[g] + F64x4(kP26[k + 1]);
+        }
+        VYR_EACH {
+            const F64x4 P = O[g] * s[g] + E[g];
+            out[g] = signStep(P * t[g] + base[g], y[g], x[g], false);
+        }
+    } else {
+        VYR_EACH {
+            const F64x4 ay = absOf(y[g]), ax = absOf(x[g]);
+            const F64x4 m = cmpLtOQ(ay, ax);  // a tie takes the second branch
+            const F64x4 num = select(m, ay, ax ^ F64x4::fromBits(kSign64));
+            const F64x4 den = select(m, ax, ay);
+            base[g] = andNot(m, F64x4(kPiOver2Hi));
+            t[g] = num / den;
+        }
+        F64x4 s2[N], s4[N], Ac[N], Bc[N], Cc[N], Dc[N];
+        VYR_EACH {
+            s[g] = t[g] * t[g];
+            s2[g] = s[g] * s[g];
+            s4[g] = s2[g] * s2[g];
+        }
+        auto p = [](int k) { return F64x4(kP50[k]); };
+        VYR_EACH {
+            Ac[g] = p(19) * s4[g] + p(15);
+            Bc[g] = p(18) * s4[g] + p(14);
+            Cc[g] = p(17) * s4[g] + p(13);
+            Dc[g] = p(16) * s4[g] + p(12);
+        }
+        _Pragma("GCC unroll 4") for (int k = 11; k >= 7; k -= 4) VYR_EACH {
+            Ac[g] = Ac[g] * s4[g] + p(k);
+            Bc[g] = Bc[g] * s4[g] + p(k - 1);
+            Cc[g] = Cc[g] * s4[g] + p(k - 2);
+            Dc[g] = Dc[g] * s4[g] + p(k - 3);
+        }
+        VYR_EACH {
+            Ac[g] = Ac[g] * s4[g] + p(3);
+            Bc[g] = Bc[g] * s4[g] + p(2);
+            Cc[g] = Cc[g] * s4[g] + p(1);
+            Dc[g] = Dc[g] * s4[g] + F64x4(1.0);
+        }
+        VYR_EACH {
+            const F64x4 P = (s2[g] * Bc[g] + (s2[g] * Ac[g]) * s[g]) + (Cc[g] * s[g] + Dc[g]);
+            out[g] = signStep(P * t[g] + base[g], y[g], x[g], false);
+        }
+    }
+#undef VYR_EACH
+}
+
+// A53 on N pairs of vectors at once, as formulaN above: every lane gets the
+// operations of formula() below in their order.
+template <int N>
+VYR_INLINE void formula53N(const F64x4* y, const F64x4* x, F64x4* out) {
+#define VYR_EACH _Pragma("GCC unroll 8") for (int g = 0; g < N; ++g)
+    const F64x4 clear = F64x4::fromBits(kClear27);
+    const F64x4 one(1.0);
+    F64x4 atanHi[N], atanLo[N], Nh[N], Nl[N], Dh[N], Dl[N];
+    VYR_EACH {
+        const F64x4 ay = absOf(y[g]), ax = absOf(x[g]);
+        const F64x4 yh = ay & clear, yl = ay - yh;
+        const F64x4 xh = ax & clear, xl = ax - xh;
+        const __m128i hy = highWords(ay);
+        auto below = [&](double b) { return widenMask(_mm_cmplt_epi32(highWords(F64x4(b) * ax), hy)); };
+        const F64x4 n1 = below(kBound[0]), n2 = below(kBound[1]), n3 = below(kBound[2]), n4 = below(kBound[3]);
+        auto pick = [&](double IntervalRow::*f) {
+            F64x4 v = select(n1, F64x4(kRows[3].*f), F64x4(kRows[4].*f));
+            v = select(n2, F64x4(kRows[2].*f), v);
+            v = select(n3, F64x4(kRows[1].*f), v);
+            return select(n4, F64x4(kRows[0].*f), v);
+        };
+        const F64x4 c = pick(&IntervalRow::c);
+        atanHi[g] = pick(&IntervalRow::hi);
+        atanLo[g] = pick(&IntervalRow::lo);
+        const F64x4 mask = _mm256_xor_pd(n4, _mm256_castsi256_pd(_mm256_set1_epi64x(-1)));  // zero in row 0
+        const F64x4 U1 = (mask & yh) - c * xh;
+        const F64x4 U2 = (mask & yl) - c * xl;
+        const F64x4 S = U1 + U2;
+        Nh[g] = S & clear;
+        Nl[g] = (S - Nh[g]) + (U2 - (S - U1));
+        const F64x4 V1 = (mask & xh) + c * yh;
+        const F64x4 V2 = (mask & xl) + c * yl;
+        const F64x4 Sd = V1 + V2;
+        Dh[g] = Sd & clear;
+        Dl[g] = (V2 + (V1 - Sd)) + (Sd - Dh[g]);
+    }
+    F64x4 r0[N], w[N];
+    VYR_EACH r0[g] = reciprocalSeed(Dh[g]);
+    VYR_EACH w[g] = (Dh[g] * r0[g] - one) + Dl[g] * r0[g];
+    F64x4 t[N], Th[N], Tl[N];
+    VYR_EACH {
+        const F64x4 Q = (((((w[g] - one) * w[g] + one) * w[g] - one) * w[g] + one) * w[g] - one) * w[g];
+        const F64x4 rc = Q * r0[g];
+        Th[g] = r0[g] * Nh[g];  // exact: 21 by 26 significant bits
+        Tl[g] = (rc * Nh[g] + rc * Nl[g]) + r0[g] * Nl[g];
+        t[g] = Tl[g] + Th[g];
+    }
+    F64x4 s[N], s2[N], Ev[N], Ov[N];
+    auto q = [](int k) { return F64x4(kQ53[k]); };
+    VYR_EACH {
+        s[g] = t[g] * t[g];
+        s2[g] = s[g] * s[g];
+        Ev[g] = q(12) * s2[g] + q(10);
+        Ov[g] = q(11) * s2[g] + q(9);
+    }
+    _Pragma("GCC unroll 4") for (int k = 8; k >= 2; k -= 2) VYR_EACH {
+        Ev[g] = Ev[g] * s2[g] + q(k);
+        Ov[g] = Ov[g] * s2[g] + q(k - 1);
+    }
+    VYR_EACH {
+        const F64x4 p = Ev[g] * s2[g] + Ov[g] * s[g];
+        const F64x4 L = negativeMask(x[g]) & F64x4(kMinusPiLo53);
+        const F64x4 a = atanHi[g] + (Th[g] + (p * t[g] + ((Tl[g] + atanLo[g]) + L)));
+        out[g] = signStep(a, y[g], x[g], true);
+    }
+#undef VYR_EACH
 }
 
 template <Acc A>
@@ -277,6 +429,32 @@ struct Kernel : FrameDefaults<Kernel<A>> {
         }
         return moveMask(m0) | moveMask(m1) << 4;
     }
+    // kGroup blocks side by side (frame_paired.h), each as compute() gives
+    // it, with their chains interleaved (A53 under flush-to-zero or
+    // denormals-are-zero block by block, with its scaling).
+    static constexpr int kGroup = 4;
+    static VYR_INLINE void computeGroup(const VS (*in)[2], VD* r, uint32_t* m) {
+        if (A == Acc::A53 && __builtin_expect(flushing(), 0)) {
+            _Pragma("GCC unroll 4") for (int g = 0; g < kGroup; ++g) m[g] = compute(in[g], &r[g]);
+        } else {
+            const F64x4 nan = quietNaN64();
+            F64x4 y[2 * kGroup], x[2 * kGroup], o[2 * kGroup];
+            _Pragma("GCC unroll 4") for (int g = 0; g < kGroup; ++g) {
+                const F64x4 m0 = screen(in[g][0][0], in[g][1][0]), m1 = screen(in[g][0][1], in[g][1][1]);
+                y[2 * g] = select(m0, nan, in[g][0][0]);
+                x[2 * g] = select(m0, nan, in[g][1][0]);
+                y[2 * g + 1] = select(m1, nan, in[g][0][1]);
+                x[2 * g + 1] = select(m1, nan, in[g][1][1]);
+                m[g] = moveMask(m0) | moveMask(m1) << 4;
+            }
+            if constexpr (A == Acc::A53) formula53N<2 * kGroup>(y, x, o);
+            else formulaN<A, 2 * kGroup>(y, x, o);
+            _Pragma("GCC unroll 4") for (int g = 0; g < kGroup; ++g) {
+                r[g][0] = o[2 * g];
+                r[g][1] = o[2 * g + 1];
+            }
+        }
+    }
     static VYR_INLINE bool scalar(const double* in, double* r) {
         const F64x4 nan = quietNaN64();
         const F64x4 m = screen(F64x4(in[0]), F64x4(in[1]));
@@ -297,13 +475,13 @@ struct Kernel : FrameDefaults<Kernel<A>> {
 }  // namespace atan2_64
 
 VYR_IMPL(Atan2_64f_A26)(const double* pSrc1, const double* pSrc2, double* pDst, int32_t len) {
-    return runBinary<atan2_64::Kernel<atan2_64::Acc::A26>>(pSrc1, pSrc2, pDst, len);
+    return runBinaryPaired<atan2_64::Kernel<atan2_64::Acc::A26>>(pSrc1, pSrc2, pDst, len);
 }
 VYR_IMPL(Atan2_64f_A50)(const double* pSrc1, const double* pSrc2, double* pDst, int32_t len) {
-    return runBinary<atan2_64::Kernel<atan2_64::Acc::A50>>(pSrc1, pSrc2, pDst, len);
+    return runBinaryPaired<atan2_64::Kernel<atan2_64::Acc::A50>>(pSrc1, pSrc2, pDst, len);
 }
 VYR_IMPL(Atan2_64f_A53)(const double* pSrc1, const double* pSrc2, double* pDst, int32_t len) {
-    return runBinary<atan2_64::Kernel<atan2_64::Acc::A53>>(pSrc1, pSrc2, pDst, len);
+    return runBinaryPaired<atan2_64::Kernel<atan2_64::Acc::A53>>(pSrc1, pSrc2, pDst, len);
 }
 
 }  // namespace vyr

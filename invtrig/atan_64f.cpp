@@ -1,7 +1,8 @@
 // Arc tangent of doubles: vyrsAtan_64f_A26, _A50, _A53.
 //
-// A26, A50: blocks of 8 (two independent vectors of four), element-loop
-//   tail, no mode guard.  The screen sets aside |x| outside
+// A26, A50: blocks of 8 (two independent vectors of four), four blocks
+//   computed side by side (frame_paired.h), element-loop tail, no mode
+//   guard.  The screen sets aside |x| outside
 //   [2^-1020, 2^993) for atanElem_64f, which never reports.  t = |x| (base
 //   0) up to 1, else t = -1/|x| (base pi/2), with the reciprocal (of 1.0
 //   too) from a seed built on the single estimate of 1 + the top 20
@@ -15,6 +16,7 @@
 #include "invtrig/atan_elem.h"
 #include "invtrig/invtrig_common.h"
 #include "kernel/frame.h"
+#include "kernel/frame_paired.h"
 
 namespace vyr {
 namespace atan64 {
@@ -64,44 +66,76 @@ constexpr double kA50[22] = {
 // integer, at least 0xFDD00000.  All ones on those lanes.
 VYR_INLINE F64x4 screen(F64x4 x) { return widenMask(outsideRange<0x80300000u, 0xFDD00000u>(absHighWords(x))); }
 
+// The formula on N vectors at once, each step applied to every vector
+// before the next, so that the independent chains of the vectors overlap;
+// every lane gets the operations of the one-vector form in their order.
+template <bool Fine, int N>
+VYR_INLINE void formulaN(const F64x4* x, F64x4* out) {
+#define VYR_EACH _Pragma("GCC unroll 8") for (int g = 0; g < N; ++g)
+    const F64x4 one(1.0);
+    F64x4 t[N], s[N], q[N];
+    {
+        F64x4 n[N], d[N], r[N];
+        VYR_EACH {
+            const F64x4 a = absOf(x[g]);
+            const F64x4 m = cmpLeOQ(a, one);
+            n[g] = select(m, a, F64x4(-1.0));
+            d[g] = select(m, one, a);
+            out[g] = andNot(m, F64x4(kPiOver2));  // the base b, for now
+        }
+        VYR_EACH r[g] = reciprocalSeed(d[g]);
+        if constexpr (!Fine) {
+            VYR_EACH {
+                const F64x4 e = d[g] * r[g] - one;
+                r[g] = r[g] + ((e - one) * e) * r[g];
+            }
+        } else {
+            F64x4 e[N];
+            VYR_EACH {
+                const F64x4 dHi = d[g] & F64x4::fromBits(0xFFFFFFFF00000000ull);
+                const F64x4 dLo = d[g] - dHi;
+                e[g] = (dHi * r[g] - one) + dLo * r[g];
+            }
+            VYR_EACH r[g] = r[g] + ((((e[g] - one) * e[g] + one) * e[g] - one) * e[g]) * r[g];
+        }
+        VYR_EACH {
+            t[g] = n[g] * r[g];
+            s[g] = t[g] * t[g];
+            q[g] = s[g] * s[g];
+        }
+    }
+    F64x4 E[N], O[N];
+    if constexpr (!Fine) {
+        VYR_EACH {
+            E[g] = F64x4(kA26[8]) * q[g] + F64x4(kA26[6]);
+            O[g] = F64x4(kA26[9]) * q[g] + F64x4(kA26[7]);
+        }
+        _Pragma("GCC unroll 4") for (int k = 4; k >= 0; k -= 2) VYR_EACH {
+            E[g] = E[g] * q[g] + F64x4(kA26[k]);
+            O[g] = O[g] * q[g] + F64x4(kA26[k + 1]);
+        }
+    } else {
+        VYR_EACH {
+            E[g] = F64x4(kA50[20]) * q[g] + F64x4(kA50[18]);
+            O[g] = F64x4(kA50[21]) * q[g] + F64x4(kA50[19]);
+        }
+        _Pragma("GCC unroll 10") for (int k = 16; k >= 0; k -= 2) VYR_EACH {
+            E[g] = E[g] * q[g] + F64x4(kA50[k]);
+            O[g] = O[g] * q[g] + F64x4(kA50[k + 1]);
+        }
+    }
+    VYR_EACH {
+        const F64x4 P = O[g] * s[g] + E[g];
+        out[g] = (P * t[g] + out[g]) | signOf(x[g]);
+    }
+#undef VYR_EACH
+}
+
 template <bool Fine>
 VYR_INLINE F64x4 formula(F64x4 x) {
-    const F64x4 one(1.0);
-    const F64x4 a = absOf(x);
-    const F64x4 m = cmpLeOQ(a, one);
-    const F64x4 n = select(m, a, F64x4(-1.0));
-    const F64x4 d = select(m, one, a);
-    const F64x4 b = andNot(m, F64x4(kPiOver2));
-    const F64x4 y0 = reciprocalSeed(d);
     F64x4 r;
-    if constexpr (!Fine) {
-        const F64x4 e = d * y0 - one;
-        r = y0 + ((e - one) * e) * y0;
-    } else {
-        const F64x4 dHi = d & F64x4::fromBits(0xFFFFFFFF00000000ull);
-        const F64x4 dLo = d - dHi;
-        const F64x4 e = (dHi * y0 - one) + dLo * y0;
-        r = y0 + ((((e - one) * e + one) * e - one) * e) * y0;
-    }
-    const F64x4 t = n * r;
-    const F64x4 s = t * t;
-    const F64x4 q = s * s;
-    F64x4 E, O;
-    if constexpr (!Fine) {
-        auto c = [](int k) { return F64x4(kA26[k]); };
-        E = (((c(8) * q + c(6)) * q + c(4)) * q + c(2)) * q + c(0);
-        O = (((c(9) * q + c(7)) * q + c(5)) * q + c(3)) * q + c(1);
-    } else {
-        // Written out so that the two chains (and the block's two vectors)
-        // interleave.
-        auto c = [](int k) { return F64x4(kA50[k]); };
-        E = (((((((((c(20) * q + c(18)) * q + c(16)) * q + c(14)) * q + c(12)) * q + c(10)) * q + c(8)) * q + c(6)) *
-                   q + c(4)) * q + c(2)) * q + c(0);
-        O = (((((((((c(21) * q + c(19)) * q + c(17)) * q + c(15)) * q + c(13)) * q + c(11)) * q + c(9)) * q + c(7)) *
-                   q + c(5)) * q + c(3)) * q + c(1);
-    }
-    const F64x4 P = O * s + E;
-    return (P * t + b) | signOf(x);
+    formulaN<Fine, 1>(&x, &r);
+    return r;
 }
 
 template <bool Fine>
@@ -119,11 +153,28 @@ struct Kernel : FrameDefaults<Kernel<Fine>> {
     // flag, so that the seed of a huge or infinite divisor and the powers
     // of a tiny argument raise nothing on them.
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
-        const F64x4 m0 = screen(x[0][0]), m1 = screen(x[0][1]);
-        r[0][0] = formula<Fine>(select(m0, quietNaN64(), x[0][0]));
-        r[0][1] = formula<Fine>(select(m1, quietNaN64(), x[0][1]));
-        return moveMask(m0) | moveMask(m1) << 4;
+        uint32_t m;
+        computeGroupOf<1>(x, r, &m);
+        return m;
     }
+    // kGroup blocks side by side (frame_paired.h), each as compute() gives it.
+    static constexpr int kGroup = 4;
+    template <int G>
+    static VYR_INLINE void computeGroupOf(const VS* x, VD* r, uint32_t* m) {
+        F64x4 v[2 * G], y[2 * G];
+        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+            const F64x4 m0 = screen(x[g][0]), m1 = screen(x[g][1]);
+            v[2 * g] = select(m0, quietNaN64(), x[g][0]);
+            v[2 * g + 1] = select(m1, quietNaN64(), x[g][1]);
+            m[g] = moveMask(m0) | moveMask(m1) << 4;
+        }
+        formulaN<Fine, 2 * G>(v, y);
+        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+            r[g][0] = y[2 * g];
+            r[g][1] = y[2 * g + 1];
+        }
+    }
+    static VYR_INLINE void computeGroup(const VS* x, VD* r, uint32_t* m) { computeGroupOf<kGroup>(x, r, m); }
     static VYR_INLINE bool scalar(const double* x, double* r) {
         const F64x4 v0(x[0]);
         const F64x4 m = screen(v0);
@@ -216,10 +267,10 @@ struct Kernel : FrameDefaults<Kernel> {
 }  // namespace atan64
 
 VYR_IMPL(Atan_64f_A26)(const double* pSrc, double* pDst, int32_t len) {
-    return runUnary<atan64::Kernel<false>>(pSrc, pDst, len);
+    return runUnaryPaired<atan64::Kernel<false>>(pSrc, pDst, len);
 }
 VYR_IMPL(Atan_64f_A50)(const double* pSrc, double* pDst, int32_t len) {
-    return runUnary<atan64::Kernel<true>>(pSrc, pDst, len);
+    return runUnaryPaired<atan64::Kernel<true>>(pSrc, pDst, len);
 }
 VYR_IMPL(Atan_64f_A53)(const double* pSrc, double* pDst, int32_t len) {
     return runUnary<atan64::a53::Kernel>(pSrc, pDst, len);

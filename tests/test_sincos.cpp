@@ -311,6 +311,44 @@ TEST(SinCosReports, All) {
     for (const auto& e : k64) checkReports<double>(e.fn, e.name);
 }
 
+// Huge arguments of every reduction regime, shuffled, with infinities among
+// them: when an infinity is reported, every element of the blocks of 8
+// before its own already holds its result (the lanes held back for a batch
+// were finished first), and every element ends with the result it gets
+// alone.
+TEST(SinCosReports, HeldBackLanesAreFinalAtEachReport) {
+    std::vector<float> src;
+    for (float x : {1.5e4f, 9e4f, 2e5f, 7e6f, 9e6f, 3e8f, 2e9f, 5e12f, 1e20f, 1e38f})
+        for (int k = 0; k < 6; ++k) src.push_back((k & 1 ? -x : x) * (1.0f + 0.125f * float(k)));
+    std::mt19937 rng(151);
+    std::shuffle(src.begin(), src.end(), rng);
+    src[23] = INFINITY;
+    src[44] = -INFINITY;
+    const size_t n = src.size();
+    std::vector<float> ws(n), wc(n);
+    for (const auto& e : k32) {
+        SCOPED_TRACE(e.name);
+        {
+            ReportRecorder alone;
+            for (size_t i = 0; i < n; ++i) e.fn(&src[i], &ws[i], &wc[i], 1);
+        }
+        std::vector<float> s(n), c(n);
+        ReportRecorder rec;
+        int bad = 0;
+        rec.onReport = [&](const Report& r) {
+            for (int32_t i = 0; i < r.index - r.index % 8; ++i)
+                bad += bits(s[size_t(i)]) != bits(ws[size_t(i)]) || bits(c[size_t(i)]) != bits(wc[size_t(i)]);
+        };
+        ASSERT_EQ(e.fn(src.data(), s.data(), c.data(), int32_t(n)), vyrWarnDomain);
+        ASSERT_EQ(rec.reports().size(), 2u);
+        EXPECT_EQ(bad, 0);
+        for (size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(bits(s[i]), bits(ws[i])) << hex(src[i]);
+            EXPECT_EQ(bits(c[i]), bits(wc[i])) << hex(src[i]);
+        }
+    }
+}
+
 }  // namespace
 
 // The joint element routine of singles on eight (and four) lanes at once

@@ -20,6 +20,7 @@
 #include "trig/trig_common.h"
 #include "trig/trig_elem.h"
 #include "trig/trig_large.h"
+#include "trig/trig_lanes.h"
 
 namespace vyr {
 namespace sincos32 {
@@ -151,7 +152,7 @@ struct Base : FrameDefaults<K> {
 
 // A11, A21: the fast path on every lane; the lanes beyond the bound are
 // recomputed by sinCosElem_32f: the finite ones, which never report,
-// collected over the call and eight at a time on vector lanes
+// collected over the call, grouped by reduction regime, and eight at a time on vector lanes
 // (frame_batched.h), the infinities one by one with their reports.
 template <class Fast>
 struct KernelEach : Base<KernelEach<Fast>> {
@@ -159,16 +160,11 @@ struct KernelEach : Base<KernelEach<Fast>> {
     using VD = Lanes<F32x8, 1>;
     static constexpr int BatchSize = 8;
     static VYR_INLINE bool deferrable(float x) { return (bitsOf(x) & 0x7F800000u) != 0x7F800000u; }
-    static VYR_INLINE void batch(const float* x, float* s, float* c, int n) {
-        if (n == 8) return sinCosElem8_32f(x, s, c);
-        alignas(16) float x8[8], s8[8], c8[8];
-        for (int k = 0; k < 8; ++k) x8[k] = x[k < n ? k : 0];
-        if (n <= 4) sinCosElem4_32f(x8, s8, c8);
-        else sinCosElem8_32f(x8, s8, c8);
-        for (int k = 0; k < n; ++k) {
-            s[k] = s8[k];
-            c[k] = c8[k];
-        }
+    static VYR_INLINE void batch(const float* x, float* s, float* c, int n) { sinCosElemBatch_32f(x, s, c, n); }
+    // Batches of one reduction regime each.
+    static constexpr int BatchClasses = 4;
+    static VYR_INLINE void batchClasses(const VS& x, uint32_t lanes, uint32_t* masks) {
+        triglanes::regimeMasks(x[0], lanes, 0x48000000u /* 2^17 */, masks);
     }
     // The lanes beyond the bound take their results from the element
     // routine; the fast path sees a quiet NaN there (as it does a NaN

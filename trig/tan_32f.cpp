@@ -97,14 +97,7 @@ struct Kernel : FrameDefaults<Kernel<Refined>> {
     // and computed eight at a time (frame_batched.h).
     static constexpr int BatchSize = 8;
     static VYR_INLINE bool deferrable(float x) { return (bitsOf(x) & 0x7F800000u) != 0x7F800000u; }
-    static VYR_INLINE void batch(const float* x, float* r, int n) {
-        if (n == 8) return tanElem8_32f(x, r);
-        alignas(16) float x8[8], r8[8];
-        for (int k = 0; k < 8; ++k) x8[k] = x[k < n ? k : 0];
-        if (n <= 4) tanElem4_32f(x8, r8);
-        else tanElem8_32f(x8, r8);
-        for (int k = 0; k < n; ++k) r[k] = r8[k];
-    }
+    static VYR_INLINE void batch(const float* x, float* r, int n) { tanElemBatch_32f(x, r, n); }
 
     // A block with marked lanes (the plain frame, for overlapping arrays).  The finite ones (|x| > 8256) never report,
     // so they go through the element routine together, four or eight at a

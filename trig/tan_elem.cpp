@@ -289,9 +289,9 @@ VYR_INLINE V<G> nearestPlus16(V<G> m) {
 }
 
 template <int G>
-VYR_INLINE void tanElemLanes(const float* x, float* r) {
+VYR_INLINE void tanElemLanes(const __m128* xv, float* r) {
     V<G> X;
-    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) X.v[g] = _mm256_cvtps_pd(_mm_loadu_ps(x + 4 * g));
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) X.v[g] = _mm256_cvtps_pd(xv[g]);
     const V<G> a = X & V<G>::bitsOf(0x7FFFFFFFFFFFFFFFull);
     const V<G> sigma = select(cmpLt(X, V<G>(0.0)), V<G>(-1.0), V<G>(1.0));
     const I<G> neg = israi<31>(hiWords(X));
@@ -365,7 +365,22 @@ VYR_INLINE void tanElemLanes(const float* x, float* r) {
 
 }  // namespace
 
-void tanElem4_32f(const float* x, float* r) { tanElemLanes<1>(x, r); }
-void tanElem8_32f(const float* x, float* r) { tanElemLanes<2>(x, r); }
+void tanElem4_32f(const float* x, float* r) {
+    const __m128 xv[1] = {_mm_loadu_ps(x)};
+    tanElemLanes<1>(xv, r);
+}
+void tanElem8_32f(const float* x, float* r) {
+    const __m128 xv[2] = {_mm_loadu_ps(x), _mm_loadu_ps(x + 4)};
+    tanElemLanes<2>(xv, r);
+}
+
+void tanElemBatch_32f(const float* x, float* r, int n) {
+    __m128 xv[2];
+    gather8(x, n, xv);
+    alignas(16) float out[8];
+    if (n <= 4) tanElemLanes<1>(xv, out);
+    else tanElemLanes<2>(xv, out);
+    for (int k = 0; k < n; ++k) r[k] = out[k];
+}
 
 }  // namespace vyr

@@ -31,6 +31,8 @@ VyrStatus tanElem_64f(const double* x, double* r);
 void tanElem4_32f(const float* x, float* r);
 // The same on eight elements (two chains of four side by side).
 void tanElem8_32f(const float* x, float* r);
+// The same on n (1..8) such elements, padded with the first.
+void tanElemBatch_32f(const float* x, float* r, int n);
 
 // The same method with the full reduction and another association of the
 // terms; no status.

@@ -302,9 +302,9 @@ VYR_INLINE V<G> sinAtJointLanes(const int32_t* j, V<G> s, V<G> ds, V<G> sp, V<G>
 }
 
 template <int G>
-VYR_INLINE void sinCosElemLanes(const float* x, float* ps, float* pcos) {
+VYR_INLINE void sinCosElemLanes(const __m128* xv, float* ps, float* pcos) {
     V<G> X;
-    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) X.v[g] = _mm256_cvtps_pd(_mm_loadu_ps(x + 4 * g));
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) X.v[g] = _mm256_cvtps_pd(xv[g]);
     const V<G> a = X & V<G>::bitsOf(0x7FFFFFFFFFFFFFFFull);
     const V<G> sigma = select(cmpLt(X, V<G>(0.0)), V<G>(-1.0), V<G>(1.0));
     const I<G> neg = israi<31>(hiWords(X));
@@ -346,7 +346,25 @@ VYR_INLINE void sinCosElemLanes(const float* x, float* ps, float* pcos) {
 
 }  // namespace
 
-void sinCosElem4_32f(const float* x, float* ps, float* pc) { sinCosElemLanes<1>(x, ps, pc); }
-void sinCosElem8_32f(const float* x, float* ps, float* pc) { sinCosElemLanes<2>(x, ps, pc); }
+void sinCosElem4_32f(const float* x, float* ps, float* pc) {
+    const __m128 xv[1] = {_mm_loadu_ps(x)};
+    sinCosElemLanes<1>(xv, ps, pc);
+}
+void sinCosElem8_32f(const float* x, float* ps, float* pc) {
+    const __m128 xv[2] = {_mm_loadu_ps(x), _mm_loadu_ps(x + 4)};
+    sinCosElemLanes<2>(xv, ps, pc);
+}
+
+void sinCosElemBatch_32f(const float* x, float* ps, float* pc, int n) {
+    __m128 xv[2];
+    gather8(x, n, xv);
+    alignas(16) float os[8], oc[8];
+    if (n <= 4) sinCosElemLanes<1>(xv, os, oc);
+    else sinCosElemLanes<2>(xv, os, oc);
+    for (int k = 0; k < n; ++k) {
+        ps[k] = os[k];
+        pc[k] = oc[k];
+    }
+}
 
 }  // namespace vyr

@@ -31,6 +31,8 @@ VyrStatus sinCosElem_32f(const float* x, float* s, float* c);
 // the same bits and flags.
 void sinCosElem4_32f(const float* x, float* s, float* c);
 void sinCosElem8_32f(const float* x, float* s, float* c);
+// The same on n (1..8) such elements, padded with the first.
+void sinCosElemBatch_32f(const float* x, float* s, float* c, int n);
 // Sine alone, with its own reconstruction order.  Callers pass infinities,
 // NaNs and |x| above 2^24.
 VyrStatus sinElem_64f(const double* x, double* s);

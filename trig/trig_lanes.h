@@ -350,6 +350,43 @@ VYR_INLINE void reduceOuterLanes(V<G> X, V<G> a, V<G> sigma, I<G> neg, double fr
     }
 }
 
+// The first n (1..8) of x as two vectors of singles, the rest padded with
+// x[0].  Built in registers: the callers' elements were just stored one by
+// one, and a vector load of them would wait for those stores to drain.
+VYR_INLINE void gather8(const float* x, int n, __m128* xv) {
+    const int l = n - 1;
+    xv[0] = _mm_setr_ps(x[0], x[l >= 1 ? 1 : 0], x[l >= 2 ? 2 : 0], x[l >= 3 ? 3 : 0]);
+    xv[1] = _mm_setr_ps(x[l >= 4 ? 4 : 0], x[l >= 5 ? 5 : 0], x[l >= 6 ? 6 : 0], x[l >= 7 ? 7 : 0]);
+}
+
+
+// The reduction regimes of a block of eight singles as lane masks (within
+// `lanes`): below `from` (no reduction), Cody-Waite below 2^23 and from
+// 2^23 (with its second split), and the table-driven regime from 2^30.
+// Batches of one regime run only its steps.
+VYR_INLINE void regimeMasks(__m256 x, uint32_t lanes, uint32_t fromBits, uint32_t* masks) {
+    // On the bit patterns of the magnitudes, by integer steps: a comparison
+    // of singles would raise invalid on a signalling NaN in another lane.
+    const __m128i sign = _mm_set1_epi32(0x7FFFFFFF);
+    const __m128i lo = _mm_and_si128(_mm_castps_si128(_mm256_castps256_ps128(x)), sign);
+    const __m128i hi = _mm_and_si128(_mm_castps_si128(_mm256_extractf128_ps(x, 1)), sign);
+    auto atLeast = [&](uint32_t t) {
+        const __m128i b = _mm_set1_epi32(int32_t(t - 1));
+        return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(lo, b)))) |
+               uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(hi, b)))) << 4;
+    };
+    const uint32_t m1 = atLeast(fromBits);
+    masks[0] = lanes & ~m1;
+    if (masks[0] == lanes) {
+        masks[1] = masks[2] = masks[3] = 0;
+        return;
+    }
+    const uint32_t m2 = atLeast(0x4B000000u), m3 = atLeast(0x4E800000u);
+    masks[1] = lanes & m1 & ~m2;
+    masks[2] = lanes & m2 & ~m3;
+    masks[3] = lanes & m3;
+}
+
 }  // namespace triglanes
 }  // namespace vyr
 

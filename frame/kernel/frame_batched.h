@@ -12,11 +12,16 @@
 //                                                   (n <= BatchSize), each
 //                                                   element getting the bits
 //                                                   the step gives it alone
+//   optionally BatchClasses and batchClasses(VS x, lanes, masks):
+//                                                   the deferrable lanes split
+//                                                   into groups that batch
+//                                                   apart (lanes of a group
+//                                                   take the same steps)
 //
 // Deferrable lanes are collected over the blocks of a call (their inputs
 // copied, so the source may be the destination) and computed together when
-// BatchSize of them are pending, before any report and at the end of the
-// blocks; their block result is overwritten then.  The other marked lanes
+// BatchSize of them (of one group) are pending, before any report and at
+// the end of the blocks; their block result is overwritten then.  The other marked lanes
 // take the family's onMarked as usual.  So at every report the destination
 // holds what the plain frame would have put there, and the reports, status
 // and results are the same.  A destination that overlaps the source without
@@ -31,20 +36,68 @@ namespace vyr {
 
 namespace detail {
 
+// Kernels may sort their deferred lanes into BatchClasses groups (lanes of
+// a group take the same steps, so a batch of one group does only those):
+// batchClasses(x, lanes, masks) splits the lanes of a block.
+template <class K, class = void>
+struct ClassCount {
+    static constexpr int value = 1;
+};
+template <class K>
+struct ClassCount<K, decltype(void(K::BatchClasses))> {
+    static constexpr int value = K::BatchClasses;
+};
+
 template <class K>
 struct Pending {
-    typename K::TS x[K::BatchSize];
+    static constexpr int C = ClassCount<K>::value;
+    // Room for a whole block beyond a full batch: a block's lanes are
+    // appended without a branch per lane, and a full batch goes at once.
+    struct Queue {
+        typename K::TS x[K::BatchSize + K::B];
+        int32_t index[K::BatchSize + K::B];
+        int n = 0;
+    };
+    Queue q[C];
     typename K::TD r[K::ND][K::BatchSize];
-    int32_t index[K::BatchSize];
-    int n = 0;
 
-    VYR_INLINE void flush(Call<K>& c) {
-        if (n == 0) return;
-        if constexpr (K::ND == 1) K::batch(x, r[0], n);
-        else K::batch(x, r[0], r[1], n);
+    // The first m (<= BatchSize) elements of queue Q into their places.
+    VYR_INLINE void run(Call<K>& c, Queue& Q, int m) {
+        if constexpr (K::ND == 1) K::batch(Q.x, r[0], m);
+        else K::batch(Q.x, r[0], r[1], m);
         for (int j = 0; j < K::ND; ++j)
-            for (int k = 0; k < n; ++k) c.dst[j][index[k]] = r[j][k];
-        n = 0;
+            for (int k = 0; k < m; ++k) c.dst[j][Q.index[k]] = r[j][k];
+        Q.n -= m;
+        for (int k = 0; k < Q.n; ++k) Q.x[k] = Q.x[m + k], Q.index[k] = Q.index[m + k];
+    }
+    VYR_INLINE void flush(Call<K>& c) {
+        for (int g = 0; g < C; ++g)
+            while (q[g].n > 0) run(c, q[g], q[g].n < K::BatchSize ? q[g].n : K::BatchSize);
+    }
+    // Appends the lanes of `lanes` of a block at `start` to queue Q, in
+    // ascending order; every lane's slot is written and only the chosen
+    // are counted.
+    template <int B>
+    VYR_INLINE void appendTo(Call<K>& c, Queue& Q, const typename K::TS* in, int32_t start, uint32_t lanes) {
+        _Pragma("GCC unroll 16") for (int lane = 0; lane < B; ++lane) {
+            Q.x[Q.n] = in[lane];
+            Q.index[Q.n] = start + lane;
+            Q.n += int(lanes >> lane & 1u);
+        }
+        if (Q.n >= K::BatchSize) run(c, Q, K::BatchSize);
+    }
+    template <int B>
+    VYR_INLINE void append(Call<K>& c, const typename K::VS& v, const typename K::TS* in, int32_t start,
+                           uint32_t lanes) {
+        if constexpr (C == 1) {
+            appendTo<B>(c, q[0], in, start, lanes);
+        } else {
+            uint32_t masks[C];
+            K::batchClasses(v, lanes, masks);
+            if (__builtin_expect(masks[0] == lanes, 1)) return appendTo<B>(c, q[0], in, start, lanes);
+            _Pragma("GCC unroll 8") for (int g = 0; g < C; ++g)
+                if (masks[g] != 0) appendTo<B>(c, q[g], in, start, masks[g]);
+        }
     }
 };
 
@@ -53,6 +106,7 @@ VYR_INLINE void batchedBlocks(Call<K>& c, int32_t nblocks) {
     using TS = typename K::TS;
     using TD = typename K::TD;
     constexpr int B = K::B;
+    static_assert(K::BatchSize >= B, "a batch holds a block");
     Pending<K> p;
     for (int32_t b = 0; b < nblocks; ++b) {
         const int32_t start = b * B;
@@ -64,23 +118,20 @@ VYR_INLINE void batchedBlocks(Call<K>& c, int32_t nblocks) {
             continue;
         }
         alignas(32) TS in[1][B];
-        alignas(32) TD out[K::ND][B];
         x.store(in[0]);
-        for (int j = 0; j < K::ND; ++j) r[j].store(out[j]);
         uint32_t deferred = 0;
-        for (int lane = 0; lane < B; ++lane)
-            if ((mask >> lane & 1u) && K::deferrable(in[0][lane])) deferred |= 1u << lane;
+        _Pragma("GCC unroll 16") for (int lane = 0; lane < B; ++lane)
+            deferred |= uint32_t((mask >> lane & 1u) && K::deferrable(in[0][lane])) << lane;
         if (const uint32_t rest = mask & ~deferred) {
+            alignas(32) TD out[K::ND][B];
+            for (int j = 0; j < K::ND; ++j) r[j].store(out[j]);
             p.flush(c);  // earlier blocks final before a report
             K::template onMarked<TS, TD, B>(c, rest, start, in, out);
+            for (int j = 0; j < K::ND; ++j) memcpy(c.dst[j] + start, out[j], sizeof out[j]);
+        } else {
+            for (int j = 0; j < K::ND; ++j) r[j].store(c.dst[j] + start);
         }
-        for (int j = 0; j < K::ND; ++j) memcpy(c.dst[j] + start, out[j], sizeof out[j]);
-        for (int lane = 0; lane < B; ++lane) {
-            if (!(deferred >> lane & 1u)) continue;
-            p.x[p.n] = in[0][lane];
-            p.index[p.n] = start + lane;
-            if (++p.n == K::BatchSize) p.flush(c);
-        }
+        p.template append<B>(c, x, in[0], start, deferred);
     }
     p.flush(c);
 }

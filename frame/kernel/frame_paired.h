@@ -1,5 +1,5 @@
 // The element frame (and the guarded slow-path frame) with two blocks
-// computed side by side (Tanh, Sinh, Cosh, Acosh): their long chains are independent, and interleaving
+// computed side by side (Tanh, Sinh, Cosh, Acosh, Atan, Atan2): their long chains are independent, and interleaving
 // them fills the latency of each step.  Each block is still a block of its
 // own: its marked lanes go through the per-element step in ascending order
 // and its results are stored before the next block's are, and the elements
@@ -79,6 +79,72 @@ VyrStatus runUnaryPaired(const typename K::TS* pSrc, typename K::TD* pDst, int32
     return c.status;
 }
 
+
+// The same for two sources (x[g][0], x[g][1] the blocks of pSrc1 and
+// pSrc2); a destination overlapping either source without being it runs
+// the plain frame.
+template <class K>
+VyrStatus runBinaryPaired(const typename K::TS* pSrc1, const typename K::TS* pSrc2, typename K::TD* pDst,
+                          int32_t len) {
+    using TS = typename K::TS;
+    using TD = typename K::TD;
+    if (VyrStatus e = checkArgs(len, pSrc1, pSrc2, pDst)) return e;
+    if (detail::overlapsApart(pSrc1, pDst, len) || detail::overlapsApart(pSrc2, pDst, len))
+        return runBinary<K>(pSrc1, pSrc2, pDst, len);
+    Call<K> c{{pSrc1, pSrc2}, {pDst}, vyrOk, ReportContext<K>::addr()};
+    typename K::Guard guard;
+    (void)guard;
+    constexpr int B = K::B, G = K::kGroup;
+    const int32_t nblocks = len / B;
+    int32_t b = 0;
+    for (; b + G <= nblocks; b += G) {
+        const int32_t start = b * B;
+        typename K::VS x[G][2];
+        typename K::VD r[G];
+        uint32_t m[G];
+        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+            x[g][0] = K::VS::load(pSrc1 + start + g * B);
+            x[g][1] = K::VS::load(pSrc2 + start + g * B);
+        }
+        K::computeGroup(x, r, m);
+        int g = 0;
+        for (; g < G; ++g) {
+            const int32_t at = start + g * B;
+            if (__builtin_expect(m[g] == 0, 1)) {
+                r[g].store(pDst + at);
+                continue;
+            }
+            alignas(32) TS in[2][B];
+            alignas(32) TD out[1][B];
+            x[g][0].store(in[0]);
+            x[g][1].store(in[1]);
+            r[g].store(out[0]);
+            K::template onMarked<TS, TD, B>(c, m[g], at, in, out);
+            memcpy(pDst + at, out[0], sizeof out[0]);
+            break;
+        }
+        if (g < G - 1) b -= G - 1 - g;
+    }
+    for (; b < nblocks; ++b) {
+        const int32_t start = b * B;
+        typename K::VS x[2] = {K::VS::load(pSrc1 + start), K::VS::load(pSrc2 + start)};
+        typename K::VD r;
+        const uint32_t m = K::compute(x, &r);
+        if (__builtin_expect(m == 0, 1)) {
+            r.store(pDst + start);
+            continue;
+        }
+        alignas(32) TS in[2][B];
+        alignas(32) TD out[1][B];
+        x[0].store(in[0]);
+        x[1].store(in[1]);
+        r.store(out[0]);
+        K::template onMarked<TS, TD, B>(c, m, start, in, out);
+        memcpy(pDst + start, out[0], sizeof out[0]);
+    }
+    detail::elementTail<K>(c, nblocks * B, len);
+    return c.status;
+}
 
 // The guarded slow-path frame with two blocks computed side by side: the
 // vector paths of two consecutive blocks are independent, and computing
