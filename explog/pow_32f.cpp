@@ -256,7 +256,7 @@ struct PowKernel32 : FrameDefaults<PowKernel32<Acc>> {
     // Two blocks side by side (A21, the paired frame): each lane by the
     // operations compute() gives it, the two blocks' chains interleaved.
     static constexpr int kGroup = 2;
-    VYR_INLINE static void computeGroup(const VS (*in)[2], VD (*out)[1], uint32_t* m) {
+    VYR_INLINE static void computeGroup(const VS (*in)[2], VD* out, uint32_t* m) {
         static_assert(Acc == 21, "the paired frame serves A21");
         const F32x8x2 x0(in[0][0][0], in[1][0][0]), y0(in[0][1][0], in[1][1][0]);
         const I32x8x2 flagged = screenInputs(x0, y0);
@@ -264,8 +264,8 @@ struct PowKernel32 : FrameDefaults<PowKernel32<Acc>> {
         const F32x8x2 x = sel(flagged, one, x0), y = sel(flagged, one, y0);
         F32x8x2 t;
         const F32x8x2 r = a21::method(x, y, t);
-        out[0][0][0] = r.a;
-        out[1][0][0] = r.b;
+        out[0][0] = r.a;
+        out[1][0] = r.b;
         const I32x8 abs(kAbsMask), lim(kResultLimit);
         const F32x8 one8(1.0f), zero8(0.0f);
         const F32x8 ones0 = cmpEqOQ(x0.a, one8) | cmpEqOQ(y0.a, zero8);

@@ -80,72 +80,6 @@ VyrStatus runUnaryPaired(const typename K::TS* pSrc, typename K::TD* pDst, int32
 }
 
 
-// The same for two sources (x[g][0], x[g][1] the blocks of pSrc1 and
-// pSrc2); a destination overlapping either source without being it runs
-// the plain frame.
-template <class K>
-VyrStatus runBinaryPaired(const typename K::TS* pSrc1, const typename K::TS* pSrc2, typename K::TD* pDst,
-                          int32_t len) {
-    using TS = typename K::TS;
-    using TD = typename K::TD;
-    if (VyrStatus e = checkArgs(len, pSrc1, pSrc2, pDst)) return e;
-    if (detail::overlapsApart(pSrc1, pDst, len) || detail::overlapsApart(pSrc2, pDst, len))
-        return runBinary<K>(pSrc1, pSrc2, pDst, len);
-    Call<K> c{{pSrc1, pSrc2}, {pDst}, vyrOk, ReportContext<K>::addr()};
-    typename K::Guard guard;
-    (void)guard;
-    constexpr int B = K::B, G = K::kGroup;
-    const int32_t nblocks = len / B;
-    int32_t b = 0;
-    for (; b + G <= nblocks; b += G) {
-        const int32_t start = b * B;
-        typename K::VS x[G][2];
-        typename K::VD r[G];
-        uint32_t m[G];
-        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
-            x[g][0] = K::VS::load(pSrc1 + start + g * B);
-            x[g][1] = K::VS::load(pSrc2 + start + g * B);
-        }
-        K::computeGroup(x, r, m);
-        int g = 0;
-        for (; g < G; ++g) {
-            const int32_t at = start + g * B;
-            if (__builtin_expect(m[g] == 0, 1)) {
-                r[g].store(pDst + at);
-                continue;
-            }
-            alignas(32) TS in[2][B];
-            alignas(32) TD out[1][B];
-            x[g][0].store(in[0]);
-            x[g][1].store(in[1]);
-            r[g].store(out[0]);
-            K::template onMarked<TS, TD, B>(c, m[g], at, in, out);
-            memcpy(pDst + at, out[0], sizeof out[0]);
-            break;
-        }
-        if (g < G - 1) b -= G - 1 - g;
-    }
-    for (; b < nblocks; ++b) {
-        const int32_t start = b * B;
-        typename K::VS x[2] = {K::VS::load(pSrc1 + start), K::VS::load(pSrc2 + start)};
-        typename K::VD r;
-        const uint32_t m = K::compute(x, &r);
-        if (__builtin_expect(m == 0, 1)) {
-            r.store(pDst + start);
-            continue;
-        }
-        alignas(32) TS in[2][B];
-        alignas(32) TD out[1][B];
-        x[0].store(in[0]);
-        x[1].store(in[1]);
-        r.store(out[0]);
-        K::template onMarked<TS, TD, B>(c, m, start, in, out);
-        memcpy(pDst + start, out[0], sizeof out[0]);
-    }
-    detail::elementTail<K>(c, nblocks * B, len);
-    return c.status;
-}
-
 // The guarded slow-path frame with two blocks computed side by side: the
 // vector paths of two consecutive blocks are independent, and computing
 // them together fills the latency of their long chains.  Observably it is
@@ -221,7 +155,7 @@ VyrStatus runGuardedSlowPaired(const typename K::TS* pSrc, typename K::TD* pDst,
     return c.status;
 }
 
-// The paired element frame for two sources (Pow): a block's lanes come from
+// The paired element frame for two sources (Pow, Atan2): a block's lanes come from
 // both arrays, and a destination that overlaps either source without being
 // equal to it runs the plain frame.  Otherwise as runUnaryPaired: each
 // block is finished (special step, reports, store) before the next one is
@@ -262,7 +196,7 @@ VyrStatus runBinaryPaired(const typename K::TS* pSrc1, const typename K::TS* pSr
     for (; b + G <= nblocks; b += G) {
         const int32_t start = b * B;
         typename K::VS x[G][2];
-        typename K::VD r[G][1];
+        typename K::VD r[G];
         uint32_t m[G];
         _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
             x[g][0] = K::VS::load(pSrc1 + start + g * B);
@@ -271,7 +205,7 @@ VyrStatus runBinaryPaired(const typename K::TS* pSrc1, const typename K::TS* pSr
         K::computeGroup(x, r, m);
         int g = 0;
         for (; g < G; ++g) {
-            storeBlockN<K>(c, start + g * B, x[g], r[g], m[g]);
+            storeBlockN<K>(c, start + g * B, x[g], &r[g], m[g]);
             if (m[g] != 0) break;
         }
         if (g < G - 1) b -= G - 1 - g;
