@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "kernel/fpguard.h"
+#include "kernel/frame.h"
 #include "kernel/simd.h"
 #include "vyr_types.h"
 
@@ -136,6 +137,92 @@ VYR_INLINE void join4(__m256d re, __m256d im, __m256d* v0, __m256d* v1) {
     *v0 = _mm256_permute2f128_pd(a, b, 0x20);
     *v1 = _mm256_permute2f128_pd(a, b, 0x31);
 }
+
+VYR_INLINE void splitParts(__m256 v0, __m256 v1, __m256* re, __m256* im) { split8(v0, v1, re, im); }
+VYR_INLINE void splitParts(__m256d v0, __m256d v1, __m256d* re, __m256d* im) { split4(v0, v1, re, im); }
+VYR_INLINE void joinParts(__m256 re, __m256 im, __m256* v0, __m256* v1) { join8(re, im, v0, v1); }
+VYR_INLINE void joinParts(__m256d re, __m256d im, __m256d* v0, __m256d* v1) { join4(re, im, v0, v1); }
+
+// ------------------------------------------------------------ MulByConj
+// The textbook product by the conjugate on separated parts, each operation
+// one rounding under the MXCSR guard: q1 = ar br, q2 = ai bi, q3 = ai br,
+// q4 = ar bi; (q1 + q2, q3 - q4).  The conjugate is never formed: its sign
+// lives in the choice of sum and difference.  The factor from pSrc1 comes
+// first in each product (asm keeps the order, which decides the NaN of
+// two).  T is the element type, F its vector of one register and Block the
+// elements of a block (one register of parts).
+template <class V>
+VYR_INLINE void mulByConjParts(V ar, V ai, V br, V bi, V* re, V* im) {
+    *re = addFirst(mulFirst(ar, br), mulFirst(ai, bi));
+    *im = mulFirst(ai, br) - mulFirst(ar, bi);
+}
+
+template <class T, class F, int Block>
+struct MulByConjPlain : FrameDefaults<MulByConjPlain<T, F, Block>> {
+    using TS = T;
+    using TD = T;
+    static constexpr int NS = 2, ND = 1, B = Block;
+    using VS = Lanes<F, 2>;
+    using VD = Lanes<F, 2>;
+    using Guard = SseGuard;
+    static constexpr Tail tail = Tail::ElementLoop;
+
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
+        decltype(F::v) ar, ai, br, bi, re, im, v0, v1;
+        splitParts(x[0][0], x[0][1], &ar, &ai);
+        splitParts(x[1][0], x[1][1], &br, &bi);
+        mulByConjParts(ar, ai, br, bi, &re, &im);
+        joinParts(re, im, &v0, &v1);
+        r[0][0] = v0;
+        r[0][1] = v1;
+        return 0;
+    }
+    VYR_INLINE static bool scalar(const TS* x, TD* r) {
+        mulByConjParts(x[0].re, x[0].im, x[1].re, x[1].im, &r->re, &r->im);
+        return false;
+    }
+    VYR_INLINE static VyrStatus special(const TS*, const TS*, TD*) { return vyrOk; }
+};
+
+// ------------------------------------------------------------ Conj
+// The sign bit of every imaginary part flipped by an XOR with Mask (the
+// pattern of one 16-byte group: the imaginary sign bits it holds), applied
+// to each half of a block's register; no other bit changes and no flag is
+// raised.  Block and TailKind are each function's own (blocks of four
+// single elements with the filled last block; blocks of two double
+// elements and an odd last one alone, which needs T to fill a group).
+template <class T, class F, int Block, Tail TailKind, const uint64_t* Mask>
+struct ConjBlocks : FrameDefaults<ConjBlocks<T, F, Block, TailKind, Mask>> {
+    using TS = T;
+    using TD = T;
+    static constexpr int NS = 1, ND = 1, B = Block;
+    using VS = Lanes<F, 1>;
+    using VD = VS;
+    using Guard = NoGuard;
+    static constexpr Tail tail = TailKind;
+    VYR_INLINE static __m128d flip(__m128d v) { return _mm_xor_pd(v, _mm_load_pd(reinterpret_cast<const double*>(Mask))); }
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
+        const __m256d v = bitsAsPd(x[0][0]);
+        const __m128d lo = flip(_mm256_castpd256_pd128(v));
+        const __m128d hi = flip(_mm256_extractf128_pd(v, 1));
+        r[0][0] = pdAs(_mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1), x[0][0]);
+        return 0;
+    }
+    VYR_INLINE static bool scalar(const TS* x, TD* r) {
+        if constexpr (TailKind == Tail::ElementLoop) {
+            static_assert(sizeof(T) == 16, "one element fills a group");
+            _mm_storeu_pd(&r->re, flip(_mm_loadu_pd(&x->re)));
+        }
+        return false;
+    }
+    VYR_INLINE static VyrStatus special(const TS*, TD*) { return vyrOk; }
+
+  private:
+    VYR_INLINE static __m256d bitsAsPd(__m256 v) { return _mm256_castps_pd(v); }
+    VYR_INLINE static __m256d bitsAsPd(__m256d v) { return v; }
+    VYR_INLINE static __m256 pdAs(__m256d v, __m256) { return _mm256_castpd_ps(v); }
+    VYR_INLINE static __m256d pdAs(__m256d v, __m256d) { return v; }
+};
 
 // Broadcast bit patterns.
 VYR_INLINE __m256 bc32(uint32_t b) { return _mm256_castsi256_ps(_mm256_set1_epi32(int32_t(b))); }

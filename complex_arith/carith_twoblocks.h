@@ -1,34 +1,38 @@
-// Two blocks of four double complex elements computed side by side, for the
-// compensated products and quotients.
+// Pieces of the compensated double complex products and quotients: their
+// block shape, the pair screen and de-interleave straight from the loaded
+// vectors, and two blocks computed side by side.
 //
 // Their per-block chains (splits, slice products, error sums, corrections)
 // are long and dependent; one block alone leaves the processor waiting on
 // them.  F64x4x2 holds one vector of each of two blocks, and each of its
 // operations is the same operation on the first block's vector and then
 // on the second's, so the two chains interleave in the instruction stream
-// and every lane still runs exactly the operations of one block.
-//
-// runTwoBlocks is the frame's loop for such a kernel: full blocks two at a
-// time (both read before either is written), a last single block, the
-// padded tail.  Reading the second block before the first one's results
-// are stored changes nothing when the destination is a source itself or
-// lies apart from both; a destination that overlaps a source elsewhere
-// takes the frame's own loop, one block after the other.
+// and every lane still runs exactly the operations of one block.  The
+// paired frame for two sources (kernel/frame_paired.h) runs such a kernel.
 #ifndef VYR_COMPLEX_ARITH_CARITH_TWOBLOCKS_H
 #define VYR_COMPLEX_ARITH_CARITH_TWOBLOCKS_H
 
+#include "complex_arith/carith_common.h"
 #include "kernel/frame.h"
 
 namespace vyr::carith {
 
+// One vector of each of two blocks; from one vector, that vector in both.
 struct F64x4x2 {
     F64x4 a, b;
+    VYR_INLINE F64x4x2() = default;
+    VYR_INLINE F64x4x2(F64x4 v) : a(v), b(v) {}
+    VYR_INLINE F64x4x2(F64x4 x, F64x4 y) : a(x), b(y) {}
 };
-VYR_INLINE F64x4x2 operator+(F64x4x2 x, F64x4x2 y) { return {x.a + y.a, x.b + y.b}; }
-VYR_INLINE F64x4x2 operator-(F64x4x2 x, F64x4x2 y) { return {x.a - y.a, x.b - y.b}; }
-VYR_INLINE F64x4x2 operator*(F64x4x2 x, F64x4x2 y) { return {x.a * y.a, x.b * y.b}; }
-VYR_INLINE F64x4x2 operator/(F64x4x2 x, F64x4x2 y) { return {x.a / y.a, x.b / y.b}; }
-VYR_INLINE F64x4x2 operator&(F64x4x2 x, F64x4x2 y) { return {x.a & y.a, x.b & y.b}; }
+#define VYR_CARITH_PAIR_OP(op) \
+    VYR_INLINE F64x4x2 operator op(F64x4x2 x, F64x4x2 y) { return {x.a op y.a, x.b op y.b}; }
+VYR_CARITH_PAIR_OP(+)
+VYR_CARITH_PAIR_OP(-)
+VYR_CARITH_PAIR_OP(*)
+VYR_CARITH_PAIR_OP(/)
+VYR_CARITH_PAIR_OP(&)
+VYR_CARITH_PAIR_OP(|)
+#undef VYR_CARITH_PAIR_OP
 VYR_INLINE F64x4x2 select(F64x4x2 m, F64x4x2 y, F64x4x2 x) { return {select(m.a, y.a, x.a), select(m.b, y.b, x.b)}; }
 VYR_INLINE F64x4x2 cmpGeOQ(F64x4x2 x, F64x4x2 y) { return {cmpGeOQ(x.a, y.a), cmpGeOQ(x.b, y.b)}; }
 // maxpd / minpd with the operand order of the intrinsics.
@@ -82,63 +86,27 @@ VYR_INLINE uint32_t pairScreenLoaded(__m256d a0, __m256d a1, __m256d b0, __m256d
     return (w & 3u ? 3u : 0u) | (w & 12u ? 12u : 0u);
 }
 
-// A block's results: stored as they are, or with the marked elements
-// through the per-element step first, from the block's own copy of its
-// inputs (read before any result was written), as the frame does.
-template <class K>
-VYR_INLINE void finishBlock(Call<K>& c, int32_t start, const typename K::VS* x, const typename K::VD& r,
-                            uint32_t mask) {
-    if (__builtin_expect(mask == 0, 1)) {
-        r.store(c.dst[0] + start);
-        return;
-    }
-    alignas(32) typename K::TS in[2][4];
-    alignas(32) typename K::TD out[1][4];
-    x[0].store(in[0]);
-    x[1].store(in[1]);
-    r.store(out[0]);
-    K::template onMarked<typename K::TS, typename K::TD, 4>(c, mask, start, in, out);
-    memcpy(c.dst[0] + start, out[0], sizeof out[0]);
-}
+// The block shape of the compensated kernels: blocks of four elements from
+// two sources, the padded last block, and the guard that makes MXCSR
+// round to nearest and sets the x87 control word to 64-bit precision.
+struct HiBlockShape {
+    using TS = Vyr64fc;
+    using TD = Vyr64fc;
+    static constexpr int NS = 2, ND = 1, B = 4;
+    using VS = Lanes<F64x4, 2>;
+    using VD = Lanes<F64x4, 2>;
+    using Guard = VyrFpModeGuard<kNoSse, 0x0300>;
+    static constexpr Tail tail = Tail::PaddedBlock;
+};
 
-// K: a binary kernel of the frame with blocks of four and a padded tail,
-// plus computeTwo(x[4], r[2]) for two blocks (x[0], x[1] -> r[0] and
-// x[2], x[3] -> r[1]) returning the first block's mask in bits 0-3 and the
-// second's in bits 4-7.
-template <class K>
-VyrStatus runTwoBlocks(const typename K::TS* pSrc1, const typename K::TS* pSrc2, typename K::TD* pDst,
-                       int32_t len) {
-    static_assert(K::B == 4 && K::NS == 2 && K::ND == 1 && K::tail == Tail::PaddedBlock, "two blocks of four");
-    if (VyrStatus e = checkArgs(len, pSrc1, pSrc2, pDst)) return e;
-    Call<K> c{{pSrc1, pSrc2}, {pDst}, vyrOk, ReportContext<K>::addr()};
-    const uintptr_t d = reinterpret_cast<uintptr_t>(pDst), bytes = uintptr_t(len) * sizeof(typename K::TD);
-    const auto apart = [&](const void* p) {
-        const uintptr_t s = reinterpret_cast<uintptr_t>(p);
-        return s == d || s >= d + bytes || d >= s + bytes;
-    };
-    if (!apart(pSrc1) || !apart(pSrc2)) return runChecked<K>(c, len);
-    typename K::Guard guard;
-    (void)guard;
-    const int32_t nblocks = len / 4;
-    int32_t b = 0;
-    for (; b + 2 <= nblocks; b += 2) {
-        const int32_t start = b * 4;
-        typename K::VS x[4] = {K::VS::load(pSrc1 + start), K::VS::load(pSrc2 + start), K::VS::load(pSrc1 + start + 4),
-                               K::VS::load(pSrc2 + start + 4)};
-        typename K::VD r[2];
-        const uint32_t mask = K::computeTwo(x, r);
-        finishBlock<K>(c, start, x, r[0], mask & 15u);
-        finishBlock<K>(c, start + 4, x + 2, r[1], mask >> 4);
-    }
-    for (; b < nblocks; ++b) {
-        const int32_t start = b * 4;
-        typename K::VS x[2] = {K::VS::load(pSrc1 + start), K::VS::load(pSrc2 + start)};
-        typename K::VD r[1];
-        const uint32_t mask = K::compute(x, r);
-        finishBlock<K>(c, start, x, r[0], mask);
-    }
-    detail::paddedTail<K>(c, nblocks * 4, len);
-    return c.status;
+// A block as loaded (x[0] from the first source, x[1] from the second):
+// its pair screen, and its parts in the lane order e0 e2 e1 e3.
+VYR_INLINE uint32_t screenSplit(const Lanes<F64x4, 2>* x, uint32_t off, uint32_t lim, __m256d* ar, __m256d* ai,
+                                __m256d* br, __m256d* bi) {
+    const uint32_t out = pairScreenLoaded(x[0][0], x[0][1], x[1][0], x[1][1], off, lim);
+    deinterleave(x[0][0], x[0][1], ar, ai);
+    deinterleave(x[1][0], x[1][1], br, bi);
+    return out;
 }
 
 }  // namespace vyr::carith

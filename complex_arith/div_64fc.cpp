@@ -26,6 +26,7 @@
 #include "complex_arith/carith_common.h"
 #include "complex_arith/carith_twoblocks.h"
 #include "kernel/frame.h"
+#include "kernel/frame_paired.h"
 
 namespace vyr::carith {
 namespace {
@@ -326,42 +327,29 @@ VYR_INLINE Vyr64fc divSpecialElem_64fc(const Vyr64fc& a, const Vyr64fc& b, const
 // error-free extended branch, which MXCSR does not affect; every other
 // element is computed exactly as by the plain variant.
 template <const DivConstsHi* C, bool FlushSafe>
-struct DivHi : FrameDefaults<DivHi<C, FlushSafe>> {
-    using TS = Vyr64fc;
-    using TD = Vyr64fc;
-    static constexpr int NS = 2, ND = 1, B = 4;
-    using VS = Lanes<F64x4, 2>;
-    using VD = Lanes<F64x4, 2>;
-    using Guard = VyrFpModeGuard<kNoSse, 0x0300>;
-    static constexpr Tail tail = Tail::PaddedBlock;
+struct DivHi : FrameDefaults<DivHi<C, FlushSafe>>, HiBlockShape {
+    static constexpr int kGroup = 2;
 
     // Two pairs (elements 0, 1 and 2, 3); a pair with a part out of bounds
     // sends both of its elements to the element step.
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         const DivConstsHi& c = *C;
         __m256d ar, ai, br, bi, v0, v1;
-        const uint32_t out = pairScreenLoaded(x[0][0], x[0][1], x[1][0], x[1][1], c.screenOff, c.screenLim);
-        deinterleave(x[0][0], x[0][1], &ar, &ai);  // lanes e0 e2 e1 e3
-        deinterleave(x[1][0], x[1][1], &br, &bi);
+        const uint32_t out = screenSplit(x, c.screenOff, c.screenLim, &ar, &ai, &br, &bi);
         const DivCore<F64x4> k = divCore(F64x4(ar), F64x4(ai), F64x4(br), F64x4(bi), c);
         const F64x4 mask = fd(c.split);
         interleave(quotientPart(k.re, k.r, k.rlo, mask), quotientPart(k.im, k.r, k.rlo, mask), &v0, &v1);
         r[0][0] = v0;
         r[0][1] = v1;
-        if (!FlushSafe) return out;
-        const uint32_t big = elementBits(moveMask(cmpGeOQ(k.Dhi, fd(c.flushLimit))));
-        return out | (big & 3u ? 3u : 0u) | (big & 12u ? 12u : 0u);
+        return out | flushMarks(k.Dhi);
     }
-    // Two blocks at once (see carith_twoblocks.h).
-    VYR_INLINE static uint32_t computeTwo(const VS* x, VD* r) {
+    // Two blocks side by side (see carith_twoblocks.h), each with the
+    // results and marks compute() gives it alone.
+    VYR_INLINE static void computeGroup(const VS (*x)[2], VD* r, uint32_t* m) {
         const DivConstsHi& c = *C;
         __m256d ar0, ai0, br0, bi0, ar1, ai1, br1, bi1, v0, v1;
-        uint32_t out0 = pairScreenLoaded(x[0][0], x[0][1], x[1][0], x[1][1], c.screenOff, c.screenLim);
-        uint32_t out1 = pairScreenLoaded(x[2][0], x[2][1], x[3][0], x[3][1], c.screenOff, c.screenLim);
-        deinterleave(x[0][0], x[0][1], &ar0, &ai0);  // lanes e0 e2 e1 e3
-        deinterleave(x[1][0], x[1][1], &br0, &bi0);
-        deinterleave(x[2][0], x[2][1], &ar1, &ai1);
-        deinterleave(x[3][0], x[3][1], &br1, &bi1);
+        const uint32_t out0 = screenSplit(x[0], c.screenOff, c.screenLim, &ar0, &ai0, &br0, &bi0);
+        const uint32_t out1 = screenSplit(x[1], c.screenOff, c.screenLim, &ar1, &ai1, &br1, &bi1);
         const DivCore<F64x4x2> k =
             divCore(F64x4x2{ar0, ar1}, F64x4x2{ai0, ai1}, F64x4x2{br0, br1}, F64x4x2{bi0, bi1}, c);
         const F64x4x2 mask = bcast<F64x4x2>(c.split);
@@ -372,12 +360,14 @@ struct DivHi : FrameDefaults<DivHi<C, FlushSafe>> {
         interleave(qr.b, qi.b, &v0, &v1);
         r[1][0] = v0;
         r[1][1] = v1;
-        const auto pairs = [](uint32_t f) { return (f & 3u ? 3u : 0u) | (f & 12u ? 12u : 0u); };
-        if (FlushSafe) {
-            out0 |= pairs(elementBits(moveMask(cmpGeOQ(k.Dhi.a, fd(c.flushLimit)))));
-            out1 |= pairs(elementBits(moveMask(cmpGeOQ(k.Dhi.b, fd(c.flushLimit)))));
-        }
-        return out0 | out1 << 4;
+        m[0] = out0 | flushMarks(k.Dhi.a);
+        m[1] = out1 | flushMarks(k.Dhi.b);
+    }
+    // FlushSafe: the pairs holding a divisor with |b|^2 at the flush limit.
+    VYR_INLINE static uint32_t flushMarks(F64x4 Dhi) {
+        if (!FlushSafe) return 0;
+        const uint32_t big = elementBits(moveMask(cmpGeOQ(Dhi, fd(C->flushLimit))));
+        return (big & 3u ? 3u : 0u) | (big & 12u ? 12u : 0u);
     }
     VYR_INLINE static bool scalar(const TS*, TD*) { return false; }
     VYR_INLINE static VyrStatus special(const TS* a, const TS* b, TD* r) {
@@ -389,8 +379,8 @@ struct DivHi : FrameDefaults<DivHi<C, FlushSafe>> {
 template <const DivConstsHi* C>
 VyrStatus runDivHi(const Vyr64fc* pSrc1, const Vyr64fc* pSrc2, Vyr64fc* pDst, int32_t len) {
     if (_mm_getcsr() & 0x8040u)  // flush-to-zero or denormals-are-zero
-        return runTwoBlocks<DivHi<C, true>>(pSrc1, pSrc2, pDst, len);
-    return runTwoBlocks<DivHi<C, false>>(pSrc1, pSrc2, pDst, len);
+        return runBinaryPaired<DivHi<C, true>>(pSrc1, pSrc2, pDst, len);
+    return runBinaryPaired<DivHi<C, false>>(pSrc1, pSrc2, pDst, len);
 }
 
 }  // namespace

@@ -38,30 +38,12 @@ struct Sub32 {
     }
 };
 
-// The sign bits of the imaginary parts of two elements.
-alignas(16) const uint32_t kConjMask32[4] = {0, 0x80000000u, 0, 0x80000000u};
+// The sign bits of the imaginary parts of the two elements of a group.
+alignas(16) const uint64_t kConjMask32[2] = {0x8000000000000000ull, 0x8000000000000000ull};
 
 // Blocks of four elements as two 16-byte groups; the last one to three
 // elements through the filled block of four.
-struct Conj32 : FrameDefaults<Conj32> {
-    using TS = Vyr32fc;
-    using TD = Vyr32fc;
-    static constexpr int NS = 1, ND = 1, B = 4;
-    using VS = Lanes<F32x8, 1>;
-    using VD = VS;
-    using Guard = NoGuard;
-    static constexpr Tail tail = Tail::PaddedBlock;
-    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        const __m128 m = _mm_load_ps(reinterpret_cast<const float*>(kConjMask32));
-        const __m256 v = x[0][0];
-        const __m128 lo = _mm_xor_ps(_mm256_castps256_ps128(v), m);
-        const __m128 hi = _mm_xor_ps(_mm256_extractf128_ps(v, 1), m);
-        r[0][0] = _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
-        return 0;
-    }
-    VYR_INLINE static bool scalar(const TS*, TD*) { return false; }
-    VYR_INLINE static VyrStatus special(const TS*, TD*) { return vyrOk; }
-};
+using Conj32 = ConjBlocks<Vyr32fc, F32x8, 4, Tail::PaddedBlock, kConjMask32>;
 
 }  // namespace
 }  // namespace vyr::carith

@@ -41,32 +41,8 @@ struct Sub64 {
 // The sign bit of the imaginary part of one element.
 alignas(16) const uint64_t kConjMask64[2] = {0, 0x8000000000000000ull};
 
-VYR_INLINE __m128d conjOne(__m128d v) {
-    return _mm_xor_pd(v, _mm_load_pd(reinterpret_cast<const double*>(kConjMask64)));
-}
-
 // Blocks of two elements, each one 16-byte group; an odd last element alone.
-struct Conj64 : FrameDefaults<Conj64> {
-    using TS = Vyr64fc;
-    using TD = Vyr64fc;
-    static constexpr int NS = 1, ND = 1, B = 2;
-    using VS = Lanes<F64x4, 1>;
-    using VD = VS;
-    using Guard = NoGuard;
-    static constexpr Tail tail = Tail::ElementLoop;
-    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        const __m256d v = x[0][0];
-        const __m128d lo = conjOne(_mm256_castpd256_pd128(v));
-        const __m128d hi = conjOne(_mm256_extractf128_pd(v, 1));
-        r[0][0] = _mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1);
-        return 0;
-    }
-    VYR_INLINE static bool scalar(const TS* x, TD* r) {
-        _mm_storeu_pd(&r->re, conjOne(_mm_loadu_pd(&x->re)));
-        return false;
-    }
-    VYR_INLINE static VyrStatus special(const TS*, TD*) { return vyrOk; }
-};
+using Conj64 = ConjBlocks<Vyr64fc, F64x4, 2, Tail::ElementLoop, kConjMask64>;
 
 }  // namespace
 }  // namespace vyr::carith

@@ -51,38 +51,8 @@ struct MulA11 {
 };
 
 // ------------------------------------------------------------ MulByConj A11
-// q1 = ar br, q2 = ai bi, q3 = ai br, q4 = ar bi; (q1 + q2, q3 - q4).
-template <class V>
-VYR_INLINE void mulByConjParts(V ar, V ai, V br, V bi, V* re, V* im) {
-    *re = addFirst(mulFirst(ar, br), mulFirst(ai, bi));
-    *im = mulFirst(ai, br) - mulFirst(ar, bi);
-}
-
-struct MulByConjA11 : FrameDefaults<MulByConjA11> {
-    using TS = Vyr32fc;
-    using TD = Vyr32fc;
-    static constexpr int NS = 2, ND = 1, B = 8;
-    using VS = Lanes<F32x8, 2>;
-    using VD = Lanes<F32x8, 2>;
-    using Guard = SseGuard;
-    static constexpr Tail tail = Tail::ElementLoop;
-
-    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        __m256 ar, ai, br, bi, re, im, v0, v1;
-        split8(x[0][0], x[0][1], &ar, &ai);
-        split8(x[1][0], x[1][1], &br, &bi);
-        mulByConjParts(ar, ai, br, bi, &re, &im);
-        join8(re, im, &v0, &v1);
-        r[0][0] = v0;
-        r[0][1] = v1;
-        return 0;
-    }
-    VYR_INLINE static bool scalar(const TS* x, TD* r) {
-        mulByConjParts(x[0].re, x[0].im, x[1].re, x[1].im, &r->re, &r->im);
-        return false;
-    }
-    VYR_INLINE static VyrStatus special(const TS*, const TS*, TD*) { return vyrOk; }
-};
+// Blocks of eight (carith_common.h).
+using MulByConjA11 = MulByConjPlain<Vyr32fc, F32x8, 8>;
 
 // ------------------------------------------------------------ A21, A24
 // Each function's sign constant over (real-part lane, imaginary-part lane).

@@ -39,38 +39,8 @@ struct MulA26 {
     }
 };
 
-// p1 = ar br, p2 = ai bi, p3 = ai br, p4 = ar bi; (p1 + p2, p3 - p4).
-template <class V>
-VYR_INLINE void mulByConjParts(V ar, V ai, V br, V bi, V* re, V* im) {
-    *re = addFirst(mulFirst(ar, br), mulFirst(ai, bi));
-    *im = mulFirst(ai, br) - mulFirst(ar, bi);
-}
-
-struct MulByConjA26 : FrameDefaults<MulByConjA26> {
-    using TS = Vyr64fc;
-    using TD = Vyr64fc;
-    static constexpr int NS = 2, ND = 1, B = 4;
-    using VS = Lanes<F64x4, 2>;
-    using VD = Lanes<F64x4, 2>;
-    using Guard = SseGuard;
-    static constexpr Tail tail = Tail::ElementLoop;
-
-    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        __m256d ar, ai, br, bi, re, im, v0, v1;
-        split4(x[0][0], x[0][1], &ar, &ai);
-        split4(x[1][0], x[1][1], &br, &bi);
-        mulByConjParts(ar, ai, br, bi, &re, &im);
-        join4(re, im, &v0, &v1);
-        r[0][0] = v0;
-        r[0][1] = v1;
-        return 0;
-    }
-    VYR_INLINE static bool scalar(const TS* x, TD* r) {
-        mulByConjParts(x[0].re, x[0].im, x[1].re, x[1].im, &r->re, &r->im);
-        return false;
-    }
-    VYR_INLINE static VyrStatus special(const TS*, const TS*, TD*) { return vyrOk; }
-};
+// Blocks of four (carith_common.h).
+using MulByConjA26 = MulByConjPlain<Vyr64fc, F64x4, 4>;
 
 }  // namespace
 }  // namespace vyr::carith

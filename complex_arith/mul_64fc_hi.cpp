@@ -222,23 +222,14 @@ VYR_INLINE XResult elemOp(double ar, double ai, double br, double bi, const MulC
 }
 
 template <bool Conj, const MulConstsHi* C>
-struct MulHi : FrameDefaults<MulHi<Conj, C>> {
-    using TS = Vyr64fc;
-    using TD = Vyr64fc;
-    static constexpr int NS = 2, ND = 1, B = 4;
-    using VS = Lanes<F64x4, 2>;
-    using VD = Lanes<F64x4, 2>;
-    using Guard = VyrFpModeGuard<kNoSse, 0x0300>;
-    static constexpr Tail tail = Tail::PaddedBlock;
+struct MulHi : FrameDefaults<MulHi<Conj, C>>, HiBlockShape {
 
     // Pairs (0, 1) and (2, 3): a pair with a flagged part sends both of its
     // elements to the element operation.
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         const MulConstsHi& k = *C;
         __m256d ar, ai, br, bi, v0, v1;
-        const uint32_t out = pairScreenLoaded(x[0][0], x[0][1], x[1][0], x[1][1], k.screenOff, k.screenLim);
-        deinterleave(x[0][0], x[0][1], &ar, &ai);  // lanes e0 e2 e1 e3
-        deinterleave(x[1][0], x[1][1], &br, &bi);
+        const uint32_t out = screenSplit(x, k.screenOff, k.screenLim, &ar, &ai, &br, &bi);
         HeadCorr re, im;
         pairParts<Conj>(ar, ai, br, bi, k, &re, &im);
         interleave(re.R + re.c, im.R + im.c, &v0, &v1);

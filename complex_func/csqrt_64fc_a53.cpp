@@ -12,10 +12,12 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "complex_arith/carith_twoblocks.h"
 #include "complex_func/cfunc_common.h"
 #include "complex_func/csqrt_common.h"
 #include "kernel/fpguard.h"
 #include "kernel/frame.h"
+#include "kernel/frame_batched.h"
 
 namespace vyr {
 namespace {
@@ -74,30 +76,18 @@ VYR_INLINE __m128i srai1(__m128i a) { return _mm_srai_epi32(a, 1); }
 VYR_INLINE __m128i srli20(__m128i a) { return _mm_srli_epi32(a, 20); }
 VYR_INLINE __m128i srai31(__m128i a) { return _mm_srai_epi32(a, 31); }
 
-// Two blocks side by side: each step of the method is made on block a,
-// then on block b, so the two blocks' long dependent chains interleave in
-// the instruction stream and the processor has independent work beside
-// every step.  Each lane still runs exactly the operations of one block.
-struct D4x2 {
-    D4 a, b;
-    VYR_INLINE D4x2() = default;
-    VYR_INLINE D4x2(D4 v) : a(v), b(v) {}
-    VYR_INLINE D4x2(D4 x, D4 y) : a(x), b(y) {}
-};
+// Two blocks side by side (complex_arith/carith_twoblocks.h): each step of
+// the method is made on block a, then on block b, so the two blocks' long
+// dependent chains interleave in the instruction stream and the processor
+// has independent work beside every step.  Each lane still runs exactly
+// the operations of one block.
+using D4x2 = carith::F64x4x2;
 struct I4x2 {
     __m128i a, b;
     VYR_INLINE I4x2() = default;
     VYR_INLINE I4x2(__m128i v) : a(v), b(v) {}
     VYR_INLINE I4x2(__m128i x, __m128i y) : a(x), b(y) {}
 };
-#define VYR_PAIR_D(op) \
-    VYR_INLINE D4x2 operator op(D4x2 x, D4x2 y) { return {x.a op y.a, x.b op y.b}; }
-VYR_PAIR_D(+)
-VYR_PAIR_D(-)
-VYR_PAIR_D(*)
-VYR_PAIR_D(&)
-VYR_PAIR_D(|)
-#undef VYR_PAIR_D
 #define VYR_PAIR_F2(R, name, A, B) \
     VYR_INLINE R name(A x, B y) { return {name(x.a, y.a), name(x.b, y.b)}; }
 VYR_PAIR_F2(D4x2, andNot, D4x2, D4x2)
@@ -113,7 +103,6 @@ VYR_PAIR_F2(I4x2, add32, I4x2, I4x2)
 VYR_PAIR_F2(I4x2, sub32, I4x2, I4x2)
 VYR_PAIR_F2(D4x2, addExp, D4x2, I4x2)
 #undef VYR_PAIR_F2
-VYR_INLINE D4x2 select(D4x2 m, D4x2 y, D4x2 x) { return {select(m.a, y.a, x.a), select(m.b, y.b, x.b)}; }
 VYR_INLINE I4x2 sel(I4x2 m, I4x2 y, I4x2 x) { return {sel(m.a, y.a, x.a), sel(m.b, y.b, x.b)}; }
 VYR_INLINE I4x2 highWords(D4x2 v) { return {highWords(v.a), highWords(v.b)}; }
 VYR_INLINE I4x2 lowWords(D4x2 v) { return {lowWords(v.a), lowWords(v.b)}; }
@@ -326,6 +315,21 @@ void sqrtSpecialElem_64fc(Vyr64fc* res, double x, double y) {
 
 namespace {
 
+// The lanes (order 0, 2, 1, 3) holding an element with an infinite or NaN
+// part.
+VYR_INLINE uint32_t specialLanes(D4 x, D4 y) {
+    const D4 inf = m64(0x7FF0000000000000ull);
+    return moveMask(cmpNltUQ(x & m64(kAbs), inf) | cmpNltUQ(y & m64(kAbs), inf));
+}
+
+// The element recomputed for each set lane bit; lanes hold elements 0, 2,
+// 1, 3 of their block.
+VYR_INLINE void fixSpecials(uint32_t mv, const Vyr64fc* keep, Vyr64fc* dst) {
+    const uint32_t me = carith::elementBits(mv);
+    for (int i = 0; i < 4; ++i)
+        if (me >> i & 1u) sqrtSpecialElem_64fc(dst + i, keep[i].re, keep[i].im);
+}
+
 // Four elements from src into dst: all inputs are read first, so dst may
 // be src; elements with an infinite or NaN part are then recomputed.
 VYR_INLINE void runBlock(const Vyr64fc* src, Vyr64fc* dst) {
@@ -337,27 +341,12 @@ VYR_INLINE void runBlock(const Vyr64fc* src, Vyr64fc* dst) {
     // Lanes in the order 0, 2, 1, 3; unpacking back restores it.
     const D4 x = _mm256_unpacklo_pd(a, b);
     const D4 y = _mm256_unpackhi_pd(a, b);
-    const D4 inf = m64(0x7FF0000000000000ull);
-    const D4 special = cmpNltUQ(x & m64(kAbs), inf) | cmpNltUQ(y & m64(kAbs), inf);
+    const uint32_t mv = specialLanes(x, y);
     D4 re, im;
     sqrtBlock<D4, __m128i>(x, y, re, im);
     D4(_mm256_unpacklo_pd(re, im)).store(reinterpret_cast<double*>(dst));
     D4(_mm256_unpackhi_pd(re, im)).store(reinterpret_cast<double*>(dst + 2));
-    const uint32_t mv = moveMask(special);
-    if (mv) {
-        // Lane bit to element: lanes hold elements 0, 2, 1, 3.
-        const uint32_t me = (mv & 1u) | (mv >> 1 & 2u) | (mv << 1 & 4u) | (mv & 8u);
-        for (int i = 0; i < 4; ++i)
-            if (me >> i & 1u) sqrtSpecialElem_64fc(dst + i, keep[i].re, keep[i].im);
-    }
-}
-
-// The element recomputed for each set lane bit; lanes hold elements 0, 2,
-// 1, 3 of their block.
-VYR_INLINE void fixSpecials(uint32_t mv, const Vyr64fc* keep, Vyr64fc* dst) {
-    const uint32_t me = (mv & 1u) | (mv >> 1 & 2u) | (mv << 1 & 4u) | (mv & 8u);
-    for (int i = 0; i < 4; ++i)
-        if (me >> i & 1u) sqrtSpecialElem_64fc(dst + i, keep[i].re, keep[i].im);
+    if (mv) fixSpecials(mv, keep, dst);
 }
 
 // Two blocks of four, eight elements all read before any is written: the
@@ -376,9 +365,7 @@ VYR_INLINE void runTwoBlocks(const Vyr64fc* src, Vyr64fc* dst) {
     b1.store(reinterpret_cast<double*>(keep + 6));
     const D4x2 x{_mm256_unpacklo_pd(a0, b0), _mm256_unpacklo_pd(a1, b1)};
     const D4x2 y{_mm256_unpackhi_pd(a0, b0), _mm256_unpackhi_pd(a1, b1)};
-    const D4 inf = m64(0x7FF0000000000000ull);
-    const uint32_t mv0 = moveMask(cmpNltUQ(x.a & m64(kAbs), inf) | cmpNltUQ(y.a & m64(kAbs), inf));
-    const uint32_t mv1 = moveMask(cmpNltUQ(x.b & m64(kAbs), inf) | cmpNltUQ(y.b & m64(kAbs), inf));
+    const uint32_t mv0 = specialLanes(x.a, y.a), mv1 = specialLanes(x.b, y.b);
     D4x2 re, im;
     sqrtBlock<D4x2, I4x2>(x, y, re, im);
     D4(_mm256_unpacklo_pd(re.a, im.a)).store(reinterpret_cast<double*>(dst));
@@ -396,9 +383,7 @@ VyrStatus runSqrt64A53(const Vyr64fc* pSrc, Vyr64fc* pDst, int32_t len) {
     int32_t i = 0;
     // A destination that overlaps the source elsewhere keeps one block
     // after the other.
-    const uintptr_t ps = reinterpret_cast<uintptr_t>(pSrc), pd = reinterpret_cast<uintptr_t>(pDst);
-    const uintptr_t bytes = uintptr_t(len) * sizeof(Vyr64fc);
-    if (ps == pd || pd >= ps + bytes || ps >= pd + bytes)
+    if (!detail::overlapsApart(pSrc, pDst, len))
         for (; len - i >= 8; i += 8) runTwoBlocks(pSrc + i, pDst + i);
     for (; len - i >= 4; i += 4) runBlock(pSrc + i, pDst + i);
     const int32_t rest = len - i;

@@ -155,7 +155,8 @@ VyrStatus runGuardedSlowPaired(const typename K::TS* pSrc, typename K::TD* pDst,
     return c.status;
 }
 
-// The paired element frame for two sources (Pow, Atan2): a block's lanes come from
+// The paired element frame for two sources (Pow, Atan2; the compensated
+// complex quotients, with a padded last block): a block's lanes come from
 // both arrays, and a destination that overlaps either source without being
 // equal to it runs the plain frame.  Otherwise as runUnaryPaired: each
 // block is finished (special step, reports, store) before the next one is
@@ -183,7 +184,8 @@ VYR_INLINE void storeBlockN(Call<K>& c, int32_t start, const typename K::VS* x, 
 template <class K>
 VyrStatus runBinaryPaired(const typename K::TS* pSrc1, const typename K::TS* pSrc2, typename K::TD* pDst,
                           int32_t len) {
-    static_assert(K::NS == 2 && K::ND == 1 && K::tail == Tail::ElementLoop, "two sources, element-loop tail");
+    static_assert(K::NS == 2 && K::ND == 1 && (K::tail == Tail::ElementLoop || K::tail == Tail::PaddedBlock),
+                  "two sources, element-loop or padded tail");
     if (VyrStatus e = checkArgs(len, pSrc1, pSrc2, pDst)) return e;
     if (detail::overlapsApart(pSrc1, pDst, len) || detail::overlapsApart(pSrc2, pDst, len))
         return runBinary<K>(pSrc1, pSrc2, pDst, len);
@@ -217,7 +219,10 @@ VyrStatus runBinaryPaired(const typename K::TS* pSrc1, const typename K::TS* pSr
         const uint32_t m = K::compute(x, r);
         storeBlockN<K>(c, start, x, r, m);
     }
-    detail::elementTail<K>(c, nblocks * B, len);
+    if constexpr (K::tail == Tail::ElementLoop)
+        detail::elementTail<K>(c, nblocks * B, len);
+    else
+        detail::paddedTail<K>(c, nblocks * B, len);
     return c.status;
 }
 
