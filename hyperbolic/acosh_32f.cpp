@@ -17,6 +17,7 @@
 
 #include "hyperbolic/hyp_tables.h"
 #include "hyperbolic/ln_a24.h"
+#include "hyperbolic/hyp_kernel.h"
 #include "kernel/frame_guarded.h"
 
 namespace vyr {
@@ -163,13 +164,7 @@ using AcoshA21 = Kernel<true>;
 // ------------------------------------------------------------ A24
 alignas(64) const lna24::Table kA24Table = VYR_HYP_LNA24_TABLE;
 
-struct AcoshA24 {
-    using TS = float;
-    using TD = float;
-    static constexpr int NS = 1, ND = 1, B = 8;
-    using V = F32x8;
-    using Table = lna24::Table;
-    static constexpr GuardedShape shape = GuardedShape::ElementRoutine;
+struct AcoshA24 : hyp::UnaryKernel<float, lna24::Table, GuardedShape::ElementRoutine> {
 
     __attribute__((noinline)) static const Table* tableAccessor() { return &kA24Table; }
 

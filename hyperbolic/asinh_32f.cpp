@@ -14,6 +14,7 @@
 //        (x itself below 2^-27, the double path up to 4).
 #include "hyperbolic/hyp_tables.h"
 #include "hyperbolic/ln_a24.h"
+#include "hyperbolic/hyp_kernel.h"
 #include "kernel/frame_guarded.h"
 
 namespace vyr {
@@ -64,16 +65,7 @@ VYR_INLINE F32x8 significandOf(const Tab& T, I32x8 b) {  // in [1, 2)
     return fromBits((b & bci(T.mant)) | bci(T.one));
 }
 
-struct AsinhA11 {
-    using TS = float;
-    using TD = float;
-    static constexpr int NS = 1, ND = 1, B = 8;
-    using V = F32x8;
-    using Table = A11Table;
-    static constexpr GuardedShape shape = GuardedShape::SlowPath;
-    static constexpr bool kViaAdapter = true;
-    static constexpr int kStatusCount = 0;
-    static constexpr VyrStatus kStatuses[1] = {vyrOk};
+struct AsinhA11 : hyp::SlowPathKernel<float, A11Table, true> {
 
     __attribute__((noinline)) static const Table* tableAccessor() { return &kA11Table; }
 
@@ -123,16 +115,7 @@ struct AsinhA11 {
     }
 };
 
-struct AsinhA21 {
-    using TS = float;
-    using TD = float;
-    static constexpr int NS = 1, ND = 1, B = 8;
-    using V = F32x8;
-    using Table = A21Table;
-    static constexpr GuardedShape shape = GuardedShape::SlowPath;
-    static constexpr bool kViaAdapter = true;
-    static constexpr int kStatusCount = 0;
-    static constexpr VyrStatus kStatuses[1] = {vyrOk};
+struct AsinhA21 : hyp::SlowPathKernel<float, A21Table, true> {
 
     __attribute__((noinline)) static const Table* tableAccessor() { return &kA21Table; }
 
@@ -191,13 +174,7 @@ struct AsinhA21 {
 // ------------------------------------------------------------ A24
 alignas(64) const lna24::Table kA24Table = VYR_HYP_LNA24_TABLE;
 
-struct AsinhA24 {
-    using TS = float;
-    using TD = float;
-    static constexpr int NS = 1, ND = 1, B = 8;
-    using V = F32x8;
-    using Table = lna24::Table;
-    static constexpr GuardedShape shape = GuardedShape::ElementRoutine;
+struct AsinhA24 : hyp::UnaryKernel<float, lna24::Table, GuardedShape::ElementRoutine> {
 
     __attribute__((noinline)) static const Table* tableAccessor() { return &kA24Table; }
 

@@ -20,6 +20,7 @@
 #include "hyperbolic/hyp_common.h"
 #include "hyperbolic/hyp_tables.h"
 #include "hyperbolic/hyp_table_data.h"
+#include "hyperbolic/hyp_kernel.h"
 #include "kernel/frame_guarded.h"
 #include "kernel/frame_paired.h"
 
@@ -63,16 +64,7 @@ alignas(64) const AcoshTable kAcoshA26Table = VYR_HYP_ACOSH64_TABLE;
 alignas(64) const AcoshTable kAcoshA50Table = VYR_HYP_ACOSH64_TABLE;
 
 template <int Id>
-struct Acosh {
-    using TS = double;
-    using TD = double;
-    static constexpr int NS = 1, ND = 1, B = 4;
-    using V = F64x4;
-    using Table = AcoshTable;
-    static constexpr GuardedShape shape = GuardedShape::SlowPath;
-    static constexpr bool kViaAdapter = false;
-    static constexpr int kStatusCount = 1;
-    static constexpr VyrStatus kStatuses[1] = {vyrWarnDomain};
+struct Acosh : hyp::SlowPathKernel<double, AcoshTable, false, vyrWarnDomain> {
 
     __attribute__((noinline)) static const Table* tableAccessor() { return Id == 26 ? &kAcoshA26Table : &kAcoshA50Table; }
 
@@ -147,16 +139,7 @@ alignas(64) const AtanhTable kAtanhA26Table = VYR_HYP_ATANH64_TABLE;
 alignas(64) const AtanhTable kAtanhA50Table = VYR_HYP_ATANH64_TABLE;
 
 template <int Id>
-struct Atanh {
-    using TS = double;
-    using TD = double;
-    static constexpr int NS = 1, ND = 1, B = 4;
-    using V = F64x4;
-    using Table = AtanhTable;
-    static constexpr GuardedShape shape = GuardedShape::SlowPath;
-    static constexpr bool kViaAdapter = false;
-    static constexpr int kStatusCount = 2;
-    static constexpr VyrStatus kStatuses[2] = {vyrWarnDomain, vyrWarnPole};
+struct Atanh : hyp::SlowPathKernel<double, AtanhTable, false, vyrWarnDomain, vyrWarnPole> {
 
     __attribute__((noinline)) static const Table* tableAccessor() { return Id == 26 ? &kAtanhA26Table : &kAtanhA50Table; }
 
@@ -234,13 +217,7 @@ alignas(64) const AsinhTable kAsinhA26Table = VYR_HYP_ASINH64_TABLE;
 alignas(64) const AsinhTable kAsinhA50Table = VYR_HYP_ASINH64_TABLE;
 
 template <int Id>
-struct Asinh {
-    using TS = double;
-    using TD = double;
-    static constexpr int NS = 1, ND = 1, B = 4;
-    using V = F64x4;
-    using Table = AsinhTable;
-    static constexpr GuardedShape shape = GuardedShape::ElementPath;
+struct Asinh : hyp::UnaryKernel<double, AsinhTable, GuardedShape::ElementPath> {
 
     __attribute__((noinline)) static const Table* tableAccessor() { return Id == 26 ? &kAsinhA26Table : &kAsinhA50Table; }
 

@@ -21,16 +21,8 @@ const bool kWatchdog = (hyptest::installWatchdog(90), true);
 using Fn32 = UnaryVariant<float>;
 using Fn64 = UnaryVariant<double>;
 
-const Fn32 kAsinh32[] = {
-    {"A11", vyrsAsinh_32f_A11, 0, ldexp(1.0, -11)},
-    {"A21", vyrsAsinh_32f_A21, 4.0, 0},
-    {"A24", vyrsAsinh_32f_A24, 1.0, 0},
-};
-const Fn64 kAsinh64[] = {
-    {"A26", vyrsAsinh_64f_A26, 0, ldexp(1.0, -26)},
-    {"A50", vyrsAsinh_64f_A50, 4.0, 0},
-    {"A53", vyrsAsinh_64f_A53, 1.0, 0},
-};
+const Fn32 kAsinh32[] = HYPTEST_ACCURACIES_32F("", vyrsAsinh_32f);
+const Fn64 kAsinh64[] = HYPTEST_ACCURACIES_64F("", vyrsAsinh_64f);
 
 
 // ------------------------------------------------------------ tables

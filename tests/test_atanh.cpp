@@ -19,16 +19,8 @@ const bool kWatchdog = (hyptest::installWatchdog(90), true);
 using Fn32 = UnaryVariant<float>;
 using Fn64 = UnaryVariant<double>;
 
-const Fn32 kAtanh32[] = {
-    {"A11", vyrsAtanh_32f_A11, 0, ldexp(1.0, -11)},
-    {"A21", vyrsAtanh_32f_A21, 4.0, 0},
-    {"A24", vyrsAtanh_32f_A24, 1.0, 0},
-};
-const Fn64 kAtanh64[] = {
-    {"A26", vyrsAtanh_64f_A26, 0, ldexp(1.0, -26)},
-    {"A50", vyrsAtanh_64f_A50, 4.0, 0},
-    {"A53", vyrsAtanh_64f_A53, 1.0, 0},
-};
+const Fn32 kAtanh32[] = HYPTEST_ACCURACIES_32F("", vyrsAtanh_32f);
+const Fn64 kAtanh64[] = HYPTEST_ACCURACIES_64F("", vyrsAtanh_64f);
 
 TEST(Atanh32, Cases) {
     const float dom = f32(0xFFC00000);

@@ -21,26 +21,10 @@ const bool kWatchdog = (hyptest::installWatchdog(90), true);
 using Fn32 = UnaryVariant<float>;
 using Fn64 = UnaryVariant<double>;
 
-const Fn32 kSinh32[] = {
-    {"Sinh A11", vyrsSinh_32f_A11, 0, ldexp(1.0, -11)},
-    {"Sinh A21", vyrsSinh_32f_A21, 4.0, 0},
-    {"Sinh A24", vyrsSinh_32f_A24, 1.0, 0},
-};
-const Fn32 kCosh32[] = {
-    {"Cosh A11", vyrsCosh_32f_A11, 0, ldexp(1.0, -11)},
-    {"Cosh A21", vyrsCosh_32f_A21, 4.0, 0},
-    {"Cosh A24", vyrsCosh_32f_A24, 1.0, 0},
-};
-const Fn64 kSinh64[] = {
-    {"Sinh A26", vyrsSinh_64f_A26, 0, ldexp(1.0, -26)},
-    {"Sinh A50", vyrsSinh_64f_A50, 4.0, 0},
-    {"Sinh A53", vyrsSinh_64f_A53, 1.0, 0},
-};
-const Fn64 kCosh64[] = {
-    {"Cosh A26", vyrsCosh_64f_A26, 0, ldexp(1.0, -26)},
-    {"Cosh A50", vyrsCosh_64f_A50, 4.0, 0},
-    {"Cosh A53", vyrsCosh_64f_A53, 1.0, 0},
-};
+const Fn32 kSinh32[] = HYPTEST_ACCURACIES_32F("Sinh ", vyrsSinh_32f);
+const Fn32 kCosh32[] = HYPTEST_ACCURACIES_32F("Cosh ", vyrsCosh_32f);
+const Fn64 kSinh64[] = HYPTEST_ACCURACIES_64F("Sinh ", vyrsSinh_64f);
+const Fn64 kCosh64[] = HYPTEST_ACCURACIES_64F("Cosh ", vyrsCosh_64f);
 
 // ------------------------------------------------------------ tables
 TEST(SinhCoshTables, FormulaTables) {

@@ -94,4 +94,20 @@ void installWatchdog(unsigned seconds);
 
 }  // namespace hyptest
 
+// The three accuracies of a real hyperbolic export as a table of variants
+// (vyrtest::UnaryVariant) under the bounds every family holds them to: the
+// lowest by its relative error (2^-11 for singles, 2^-26 for doubles), the
+// middle within 4 ulp, the highest within 1 ulp.  `prefix` starts each name
+// ("" or "Sinh "); `fn` is the export's name up to the accuracy suffix.
+#define HYPTEST_ACCURACIES_32F(prefix, fn)                                                   \
+    {                                                                                        \
+        {prefix "A11", fn##_A11, 0, ldexp(1.0, -11)}, {prefix "A21", fn##_A21, 4.0, 0},      \
+            {prefix "A24", fn##_A24, 1.0, 0},                                                \
+    }
+#define HYPTEST_ACCURACIES_64F(prefix, fn)                                                   \
+    {                                                                                        \
+        {prefix "A26", fn##_A26, 0, ldexp(1.0, -26)}, {prefix "A50", fn##_A50, 4.0, 0},      \
+            {prefix "A53", fn##_A53, 1.0, 0},                                                \
+    }
+
 #endif
