@@ -58,6 +58,28 @@ VYR_INLINE F32x8 polyQ(F32x8 s) {
         return ((((F32x8(kA4) * s + F32x8(kA3)) * (s * s)) + (F32x8(kA2) * s + F32x8(kA1))) * s + F32x8(kA0)) * s;
 }
 
+// 2 sqrt(w) as P - L: P the product of the 11-bit head of 2w with the
+// reciprocal square-root estimate y of w, L the correction from the
+// estimate's residual e (a second-order step) less the tail of 2w times y.
+struct RootPair {
+    F32x8 P, L;
+};
+VYR_INLINE RootPair rootOfTwoW(F32x8 w) {
+    const F32x8 M = F32x8::fromBits(kTop11);
+    const F32x8 u = w + w;
+    const F32x8 y = rsqrtEstimate(w);
+    const F32x8 uHi = u & M;
+    const F32x8 uLo = u - uHi;
+    const F32x8 P = mulFirst(uHi, y);
+    const F32x8 h = P & M;
+    const F32x8 uLoY = uLo * y;
+    const F32x8 e = ((h * y - F32x8(kTwo)) + uLoY * y) + (P - h) * y;
+    const F32x8 r0 = P + uLoY;
+    const F32x8 c = (e * F32x8(kK1) + F32x8(kK0)) * (r0 * e);
+    const F32x8 L = c - uLoY;
+    return {P, L};
+}
+
 template <Acc A>
 VYR_INLINE F32x8 asinFormula(F32x8 x) {
     const F32x8 S = signOf(x);
@@ -73,18 +95,8 @@ VYR_INLINE F32x8 asinFormula(F32x8 x) {
         const F32x8 B = root & F32x8(kPiOver2Hi);
         return (addFirst(mulFirst(Q, t), t) + B) ^ S;
     } else {
-        const F32x8 M = F32x8::fromBits(kTop11);
-        const F32x8 u = w + w;
-        const F32x8 y = rsqrtEstimate(w);
-        const F32x8 uHi = u & M;
-        const F32x8 uLo = u - uHi;
-        const F32x8 P = mulFirst(uHi, y);
-        const F32x8 h = P & M;
-        const F32x8 uLoY = uLo * y;
-        const F32x8 e = ((h * y - F32x8(kTwo)) + uLoY * y) + (P - h) * y;
-        const F32x8 r0 = P + uLoY;
-        const F32x8 c = (e * F32x8(kK1) + F32x8(kK0)) * (r0 * e);
-        const F32x8 L = c - uLoY;
+        const RootPair rp = rootOfTwoW(w);
+        const F32x8 P = rp.P, L = rp.L;
         // Root side: pi/2 - (P - L) as H + low, H = pi/2 - P rounded and
         // P - P' the error of that subtraction.
         const F32x8 H = F32x8(kPiOver2Hi) - P;
@@ -115,18 +127,8 @@ VYR_INLINE F32x8 acosFormula(F32x8 x) {
         const F32x8 C = select(root, neg & F32x8(kPiHi), F32x8(kPiOver2Hi));
         return C + addFirst(mulFirst(Q, t), t);
     } else {
-        const F32x8 M = F32x8::fromBits(kTop11);
-        const F32x8 u = w + w;
-        const F32x8 y = rsqrtEstimate(w);
-        const F32x8 uHi = u & M;
-        const F32x8 uLo = u - uHi;
-        const F32x8 P = mulFirst(uHi, y);
-        const F32x8 h = P & M;
-        const F32x8 uLoY = uLo * y;
-        const F32x8 e = ((h * y - F32x8(kTwo)) + uLoY * y) + (P - h) * y;
-        const F32x8 r0 = P + uLoY;
-        const F32x8 c = (e * F32x8(kK1) + F32x8(kK0)) * (r0 * e);
-        const F32x8 L = c - uLoY;
+        const RootPair rp = rootOfTwoW(w);
+        const F32x8 P = rp.P, L = rp.L;
         const F32x8 T = select(root, P, n);
         const F32x8 Lb = root & L;
         const F32x8 t = T - Lb;

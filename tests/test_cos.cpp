@@ -415,26 +415,18 @@ TEST(CosAccuracy, Double) {
 // its level's relative bound in every one of the sixteen modes.
 TEST(CosModes, PlainlyRightUnderEveryCallerMode) {
     using namespace trigmodes;
-    struct C32 { const char* name; VyrStatus (*fn)(const float*, float*, int32_t); int bits; uint32_t x; };
-    const C32 c32[] = {
+    const ModeCase<float> c32[] = {
         {"A11", vyrsCos_32f_A11, 11, 0x3EED18F0u}, {"A11", vyrsCos_32f_A11, 11, 0xBEED18F0u},
         {"A21", vyrsCos_32f_A21, 21, 0x3EED18F0u}, {"A24", vyrsCos_32f_A24, 24, 0x3EED18F0u},
         {"A24", vyrsCos_32f_A24, 24, 0x0DA24260u}, {"A21", vyrsCos_32f_A21, 21, 0x461C3C00u},
     };
-    for (const C32& c : c32) {
-        const Worst w = worstOver(c.fn, f32of(c.x), mpfr_cos);
-        EXPECT_LE(w.err, 2 * std::ldexp(1.0, -c.bits)) << c.name << " x=" << std::hex << c.x << " " << modeName(w.mode);
-    }
-    struct C64 { const char* name; VyrStatus (*fn)(const double*, double*, int32_t); int bits; uint64_t x; };
-    const C64 c64[] = {
+    expectWithinUnderModes(c32, mpfr_cos);
+    const ModeCase<double> c64[] = {
         {"A26", vyrsCos_64f_A26, 26, 0x3FC32B56E200EA08ull}, {"A50", vyrsCos_64f_A50, 50, 0x3FBF2C9453372805ull},
         {"A53", vyrsCos_64f_A53, 53, 0x3FBF2C9453372805ull}, {"A53", vyrsCos_64f_A53, 53, 0x591D019C219E90C6ull},
         {"A53", vyrsCos_64f_A53, 53, 0xD91D019C219E90C6ull}, {"A50", vyrsCos_64f_A50, 50, 0x591D019C219E90C6ull},
     };
-    for (const C64& c : c64) {
-        const Worst w = worstOver(c.fn, f64of(c.x), mpfr_cos);
-        EXPECT_LE(w.err, 2 * std::ldexp(1.0, -c.bits)) << c.name << " x=" << std::hex << c.x << " " << modeName(w.mode);
-    }
+    expectWithinUnderModes(c64, mpfr_cos);
 }
 
 namespace {

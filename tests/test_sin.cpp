@@ -403,24 +403,16 @@ TEST(SinMethod, FastPathA26BitsOfTheModel) {
 // its level's relative bound in every one of the sixteen modes.
 TEST(SinModes, PlainlyRightUnderEveryCallerMode) {
     using namespace trigmodes;
-    struct C32 { const char* name; VyrStatus (*fn)(const float*, float*, int32_t); int bits; uint32_t x; };
-    const C32 c32[] = {
+    const ModeCase<float> c32[] = {
         {"A11", vyrsSin_32f_A11, 11, 0x0DA24260u}, {"A11", vyrsSin_32f_A11, 11, 0x8DA24260u},
         {"A21", vyrsSin_32f_A21, 21, 0x322BCC77u}, {"A24", vyrsSin_32f_A24, 24, 0xB22BCC77u},
         {"A11", vyrsSin_32f_A11, 11, 0x3EED18F0u}, {"A24", vyrsSin_32f_A24, 24, 0x3EED18F0u},
     };
-    for (const C32& c : c32) {
-        const Worst w = worstOver(c.fn, f32of(c.x), mpfr_sin);
-        EXPECT_LE(w.err, 2 * std::ldexp(1.0, -c.bits)) << c.name << " x=" << std::hex << c.x << " " << modeName(w.mode);
-    }
-    struct C64 { const char* name; VyrStatus (*fn)(const double*, double*, int32_t); int bits; uint64_t x; };
-    const C64 c64[] = {
+    expectWithinUnderModes(c32, mpfr_sin);
+    const ModeCase<double> c64[] = {
         {"A26", vyrsSin_64f_A26, 26, 0x3E45798EE2308C3Aull}, {"A50", vyrsSin_64f_A50, 50, 0xBE45798EE2308C3Aull},
         {"A53", vyrsSin_64f_A53, 53, 0x39B4484BFEEBC2A0ull}, {"A50", vyrsSin_64f_A50, 50, 0x3F2FFFFFFFFFFFFEull},
         {"A53", vyrsSin_64f_A53, 53, 0xE7C847EF769AA993ull}, {"A53", vyrsSin_64f_A53, 53, 0xCDDAAF668B8DC980ull},
     };
-    for (const C64& c : c64) {
-        const Worst w = worstOver(c.fn, f64of(c.x), mpfr_sin);
-        EXPECT_LE(w.err, 2 * std::ldexp(1.0, -c.bits)) << c.name << " x=" << std::hex << c.x << " " << modeName(w.mode);
-    }
+    expectWithinUnderModes(c64, mpfr_sin);
 }

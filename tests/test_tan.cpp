@@ -571,26 +571,18 @@ TEST(TanElem, LanesAgreeWithTheElementRoutine) {
 // its level's relative bound in every one of the sixteen modes.
 TEST(TanModes, PlainlyRightUnderEveryCallerMode) {
     using namespace trigmodes;
-    struct C32 { const char* name; VyrStatus (*fn)(const float*, float*, int32_t); int bits; uint32_t x; };
-    const C32 c32[] = {
+    const ModeCase<float> c32[] = {
         {"A21", vyrsTan_32f_A21, 21, 0xBFC41206u}, {"A11", vyrsTan_32f_A11, 11, 0xBFC41206u},
         {"A11", vyrsTan_32f_A11, 11, 0xC7CE99B2u}, {"A21", vyrsTan_32f_A21, 21, 0x47CE99B2u},
         {"A11", vyrsTan_32f_A11, 11, 0x0DA24260u}, {"A21", vyrsTan_32f_A21, 21, 0x8DA24260u},
     };
-    for (const C32& c : c32) {
-        const Worst w = worstOver(c.fn, f32of(c.x), mpfr_tan);
-        EXPECT_LE(w.err, 2 * std::ldexp(1.0, -c.bits)) << c.name << " x=" << std::hex << c.x << " " << modeName(w.mode);
-    }
-    struct C64 { const char* name; VyrStatus (*fn)(const double*, double*, int32_t); int bits; uint64_t x; };
-    const C64 c64[] = {
+    expectWithinUnderModes(c32, mpfr_tan);
+    const ModeCase<double> c64[] = {
         {"A53", vyrsTan_64f_A53, 53, 0x3DDB7CDFD9D7BDBBull}, {"A53", vyrsTan_64f_A53, 53, 0xB9B4484BFEEBC2A0ull},
         {"A26", vyrsTan_64f_A26, 26, 0x3DDB7CDFD9D7BDBBull}, {"A50", vyrsTan_64f_A50, 50, 0xBFF88240B780346Eull},
         {"A53", vyrsTan_64f_A53, 53, 0xC788FE7A861FA250ull}, {"A53", vyrsTan_64f_A53, 53, 0x70EB6A38E2727238ull},
     };
-    for (const C64& c : c64) {
-        const Worst w = worstOver(c.fn, f64of(c.x), mpfr_tan);
-        EXPECT_LE(w.err, 2 * std::ldexp(1.0, -c.bits)) << c.name << " x=" << std::hex << c.x << " " << modeName(w.mode);
-    }
+    expectWithinUnderModes(c64, mpfr_tan);
 }
 
 namespace {

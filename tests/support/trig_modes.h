@@ -5,11 +5,14 @@
 #ifndef VYR_TEST_TRIG_MODES_H
 #define VYR_TEST_TRIG_MODES_H
 
+#include <gtest/gtest.h>
 #include <mpfr.h>
 #include <stdint.h>
 #include <string.h>
 
+#include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace trigmodes {
@@ -60,6 +63,25 @@ Worst worstOver(Fn fn, T x, Mpfr1 f) {
             if (!(e <= w.err)) w = {e, mode};
         }
     return w;
+}
+
+// One element of a unary export, by its bit pattern, whose worst relative
+// error over every mode must stay within twice 2^-bits.
+template <class T>
+struct ModeCase {
+    const char* name;
+    int (*fn)(const T*, T*, int32_t);
+    int bits;
+    std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t> x;
+};
+template <class T, size_t N>
+void expectWithinUnderModes(const ModeCase<T> (&cases)[N], Mpfr1 f) {
+    for (const ModeCase<T>& c : cases) {
+        T x;
+        memcpy(&x, &c.x, sizeof x);
+        const Worst w = worstOver(c.fn, x, f);
+        EXPECT_LE(w.err, 2 * std::ldexp(1.0, -c.bits)) << c.name << " x=" << std::hex << c.x << " " << modeName(w.mode);
+    }
 }
 
 }  // namespace trigmodes
