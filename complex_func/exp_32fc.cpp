@@ -11,7 +11,7 @@
 #include "complex_func/cfunc_common.h"
 #include "complex_func/cfunc_tables.h"
 #include "kernel/table_index.h"
-#include "complex_func/exp_32fc_hooks.h"
+#include "complex_func/exp_hooks.h"
 #include "kernel/frame.h"
 
 namespace vyr {
@@ -129,15 +129,7 @@ VYR_INLINE void sinCosLanes(__m128 y, __m128& sinY, __m128& cosY) {
     cosY = _mm_xor_ps(cv, _mm_castsi128_ps(cflip));
 }
 
-struct ExpKernel32 : ExpHooks32<ExpKernel32> {
-    using TS = Vyr32fc;
-    using TD = Vyr32fc;
-    static constexpr int NS = 1, ND = 1, B = 4;
-    using VS = Lanes<F32x8, 1>;
-    using VD = Lanes<F32x8, 1>;
-    using Guard = VyrFpModeGuard<kNoSse, 0x0300>;
-    static constexpr Tail tail = Tail::PaddedBlock;
-
+struct ExpKernel32 : ExpFrame<ExpKernel32, Vyr32fc, F32x8, 1, expElem_32fc> {
     static uint32_t compute(const VS* in, VD* out) {
         const __m256 v = in[0][0];
         const __m128 lo = _mm256_castps256_ps128(v), hi = _mm256_extractf128_ps(v, 1);

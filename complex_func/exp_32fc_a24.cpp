@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 #include "complex_func/exp_vec.h"
-#include "complex_func/exp_32fc_hooks.h"
+#include "complex_func/exp_hooks.h"
 #include "kernel/frame.h"
 
 namespace vyr {
@@ -25,15 +25,7 @@ constexpr double kC6 = f64c(0xBF56C16C16C16C17);  // -1/720
 constexpr double kC4 = f64c(0x3FA5555555555555);  // 1/24
 constexpr double kC2 = f64c(0xBFE0000000000000);  // -1/2
 
-struct ExpKernel32A24 : ExpHooks32<ExpKernel32A24> {
-    using TS = Vyr32fc;
-    using TD = Vyr32fc;
-    static constexpr int NS = 1, ND = 1, B = 4;
-    using VS = Lanes<F32x8, 1>;
-    using VD = Lanes<F32x8, 1>;
-    using Guard = VyrFpModeGuard<kNoSse, 0x0300>;
-    static constexpr Tail tail = Tail::PaddedBlock;
-
+struct ExpKernel32A24 : ExpFrame<ExpKernel32A24, Vyr32fc, F32x8, 1, expElem_32fc> {
     static uint32_t compute(const VS* in, VD* out) {
         const __m256 v = in[0][0];
         const __m128 lo = _mm256_castps256_ps128(v), hi = _mm256_extractf128_ps(v, 1);
