@@ -11,6 +11,7 @@
 #include "complex_func/cfunc_common.h"
 #include "complex_func/cfunc_tables.h"
 #include "kernel/table_index.h"
+#include "complex_func/exp_hooks.h"
 #include "kernel/frame.h"
 
 namespace vyr {
@@ -128,15 +129,7 @@ VYR_INLINE void sinCosLanes(__m128 y, __m128& sinY, __m128& cosY) {
     cosY = _mm_xor_ps(cv, _mm_castsi128_ps(cflip));
 }
 
-struct ExpKernel32 : FrameDefaults<ExpKernel32> {
-    using TS = Vyr32fc;
-    using TD = Vyr32fc;
-    static constexpr int NS = 1, ND = 1, B = 4;
-    using VS = Lanes<F32x8, 1>;
-    using VD = Lanes<F32x8, 1>;
-    using Guard = VyrFpModeGuard<kNoSse, 0x0300>;
-    static constexpr Tail tail = Tail::PaddedBlock;
-
+struct ExpKernel32 : ExpFrame<ExpKernel32, Vyr32fc, F32x8, 1, expElem_32fc> {
     static uint32_t compute(const VS* in, VD* out) {
         const __m256 v = in[0][0];
         const __m128 lo = _mm256_castps256_ps128(v), hi = _mm256_extractf128_ps(v, 1);
@@ -159,22 +152,6 @@ struct ExpKernel32 : FrameDefaults<ExpKernel32> {
         const __m128 r01 = _mm_unpacklo_ps(re, im), r23 = _mm_unpackhi_ps(re, im);
         out[0][0] = _mm256_insertf128_ps(_mm256_castps128_ps256(r01), r23, 1);
         return mask | flushed;
-    }
-    static bool scalar(const TS*, TD*) { return false; }  // no element-loop tail
-    static VyrStatus special(const TS* x, TD* r) {
-        *r = expElem_32fc(*x);
-        return vyrOk;
-    }
-    // Flagged lanes recomputed in ascending order; no report.
-    template <class S, class D, int N>
-    static void onMarked(Call<ExpKernel32>&, uint32_t mask, int32_t, S (*in)[N], D (*out)[N]) {
-        for (int lane = 0; lane < N; ++lane)
-            if (mask >> lane & 1u) out[0][lane] = expElem_32fc(in[0][lane]);
-    }
-    // The tail's copies of its first element are recomputed as well.
-    template <class S, class D, int N>
-    static void onPaddedMarked(Call<ExpKernel32>& c, uint32_t mask, int32_t start, int32_t, S (*in)[N], D (*out)[N]) {
-        onMarked<S, D, N>(c, mask, start, in, out);
     }
 };
 

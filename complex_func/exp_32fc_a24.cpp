@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "complex_func/exp_vec.h"
+#include "complex_func/exp_hooks.h"
 #include "kernel/frame.h"
 
 namespace vyr {
@@ -24,15 +25,7 @@ constexpr double kC6 = f64c(0xBF56C16C16C16C17);  // -1/720
 constexpr double kC4 = f64c(0x3FA5555555555555);  // 1/24
 constexpr double kC2 = f64c(0xBFE0000000000000);  // -1/2
 
-struct ExpKernel32A24 : FrameDefaults<ExpKernel32A24> {
-    using TS = Vyr32fc;
-    using TD = Vyr32fc;
-    static constexpr int NS = 1, ND = 1, B = 4;
-    using VS = Lanes<F32x8, 1>;
-    using VD = Lanes<F32x8, 1>;
-    using Guard = VyrFpModeGuard<kNoSse, 0x0300>;
-    static constexpr Tail tail = Tail::PaddedBlock;
-
+struct ExpKernel32A24 : ExpFrame<ExpKernel32A24, Vyr32fc, F32x8, 1, expElem_32fc> {
     static uint32_t compute(const VS* in, VD* out) {
         const __m256 v = in[0][0];
         const __m128 lo = _mm256_castps256_ps128(v), hi = _mm256_extractf128_ps(v, 1);
@@ -63,21 +56,6 @@ struct ExpKernel32A24 : FrameDefaults<ExpKernel32A24> {
         const __m128 r01 = _mm_unpacklo_ps(re, im), r23 = _mm_unpackhi_ps(re, im);
         out[0][0] = _mm256_insertf128_ps(_mm256_castps128_ps256(r01), r23, 1);
         return mask;
-    }
-    static bool scalar(const TS*, TD*) { return false; }  // no element-loop tail
-    static VyrStatus special(const TS* x, TD* r) {
-        *r = expElem_32fc(*x);
-        return vyrOk;
-    }
-    template <class S, class D, int N>
-    static void onMarked(Call<ExpKernel32A24>&, uint32_t mask, int32_t, S (*in)[N], D (*out)[N]) {
-        for (int lane = 0; lane < N; ++lane)
-            if (mask >> lane & 1u) out[0][lane] = expElem_32fc(in[0][lane]);
-    }
-    // Every flagged slot of the last block, the copies included.
-    template <class S, class D, int N>
-    static void onPaddedMarked(Call<ExpKernel32A24>& c, uint32_t mask, int32_t start, int32_t, S (*in)[N], D (*out)[N]) {
-        onMarked<S, D, N>(c, mask, start, in, out);
     }
 };
 

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "complex_func/cplx_kernels.h"
+#include "complex_func/exp_hooks.h"
 #include "complex_func/exp_vec.h"
 #include "kernel/frame.h"
 
@@ -55,15 +56,7 @@ VYR_INLINE uint32_t flushedLanes(F64x4 y, F64x4 im) {
     return elementMask(moveMask(small & nonzero));
 }
 
-struct ExpKernel64 : FrameDefaults<ExpKernel64> {
-    using TS = Vyr64fc;
-    using TD = Vyr64fc;
-    static constexpr int NS = 1, ND = 1, B = 4;
-    using VS = Lanes<F64x4, 2>;
-    using VD = Lanes<F64x4, 2>;
-    using Guard = VyrFpModeGuard<kNoSse, 0x0300>;
-    static constexpr Tail tail = Tail::PaddedBlock;
-
+struct ExpKernel64 : ExpFrame<ExpKernel64, Vyr64fc, F64x4, 2, cplxExp> {
     static uint32_t compute(const VS* in, VD* out) {
         const F64x4 v0 = in[0][0], v1 = in[0][1];
         F64x4 px, py;
@@ -111,20 +104,6 @@ struct ExpKernel64 : FrameDefaults<ExpKernel64> {
         out[0][0] = _mm256_unpacklo_pd(re, im);
         out[0][1] = _mm256_unpackhi_pd(re, im);
         return mask | flushedLanes(y, im);
-    }
-    static bool scalar(const TS*, TD*) { return false; }  // no element-loop tail
-    static VyrStatus special(const TS* x, TD* r) {
-        *r = cplxExp(*x);
-        return vyrOk;
-    }
-    template <class S, class D, int N>
-    static void onMarked(Call<ExpKernel64>&, uint32_t mask, int32_t, S (*in)[N], D (*out)[N]) {
-        for (int lane = 0; lane < N; ++lane)
-            if (mask >> lane & 1u) out[0][lane] = cplxExp(in[0][lane]);
-    }
-    template <class S, class D, int N>
-    static void onPaddedMarked(Call<ExpKernel64>& c, uint32_t mask, int32_t start, int32_t, S (*in)[N], D (*out)[N]) {
-        onMarked<S, D, N>(c, mask, start, in, out);
     }
 };
 

@@ -90,12 +90,7 @@ VYR_INLINE F32x8 argLanesA11(F32x8 x, F32x8 y) {
     return th | (y & sign);
 }
 
-struct LevelA11 {
-    static constexpr bool kDazScreen = false;
-    static VYR_INLINE __m128 farHalf(F64x4 s) { return farHalfA11(s); }
-    static VYR_INLINE __m128 nearHalf(F64x4 xx, F64x4 yy) { return nearHalfA11(xx, yy); }
-    static VYR_INLINE F32x8 argLanes(F32x8 x, F32x8 y) { return argLanesA11(x, y); }
-};
+using LevelA11 = ln32::Level<false, farHalfA11, nearHalfA11, argLanesA11>;
 
 }  // namespace
 }  // namespace vyr

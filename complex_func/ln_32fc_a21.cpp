@@ -81,12 +81,7 @@ void lnSpecialLanes_32fc(const uint32_t* laneMask, int32_t laneCount, const Vyr3
 
 namespace {
 
-struct LevelA21 {
-    static constexpr bool kDazScreen = false;
-    static VYR_INLINE __m128 farHalf(F64x4 s) { return farHalfA21(s); }
-    static VYR_INLINE __m128 nearHalf(F64x4 xx, F64x4 yy) { return nearHalfA21(xx, yy); }
-    static VYR_INLINE F32x8 argLanes(F32x8 x, F32x8 y) { return argLanesA21(x, y); }
-};
+using LevelA21 = ln32::Level<false, farHalfA21, nearHalfA21, argLanesA21>;
 
 }  // namespace
 }  // namespace vyr

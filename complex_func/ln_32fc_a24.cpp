@@ -115,12 +115,7 @@ VYR_INLINE F32x8 argLanesA24(F32x8 x, F32x8 y) {
     return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
 }
 
-struct LevelA24 {
-    static constexpr bool kDazScreen = true;
-    static VYR_INLINE __m128 farHalf(F64x4 s) { return farHalfA24(s); }
-    static VYR_INLINE __m128 nearHalf(F64x4 xx, F64x4 yy) { return nearHalfA24(xx, yy); }
-    static VYR_INLINE F32x8 argLanes(F32x8 x, F32x8 y) { return argLanesA24(x, y); }
-};
+using LevelA24 = ln32::Level<true, farHalfA24, nearHalfA24, argLanesA24>;
 
 }  // namespace
 }  // namespace vyr

@@ -158,6 +158,17 @@ struct LnKernel32 : FrameDefaults<LnKernel32<Level>> {
     }
 };
 
+// An accuracy level: whether its arg reduction needs the denormals-are-zero
+// screen, ln(x^2 + y^2) on four lanes far from and near the unit circle,
+// and the argument on eight lanes.
+template <bool Daz, __m128 (*Far)(F64x4), __m128 (*Near)(F64x4, F64x4), F32x8 (*Arg)(F32x8, F32x8)>
+struct Level {
+    static constexpr bool kDazScreen = Daz;
+    static VYR_INLINE __m128 farHalf(F64x4 s) { return Far(s); }
+    static VYR_INLINE __m128 nearHalf(F64x4 xx, F64x4 yy) { return Near(xx, yy); }
+    static VYR_INLINE F32x8 argLanes(F32x8 x, F32x8 y) { return Arg(x, y); }
+};
+
 }  // namespace ln32
 }  // namespace vyr
 

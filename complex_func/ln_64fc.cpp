@@ -14,6 +14,7 @@
 #include "complex_func/cfunc_common.h"
 #include "complex_func/cfunc_tables.h"
 #include "complex_func/cplx_kernels.h"
+#include "complex_func/ln_64fc_frame.h"
 #include "kernel/table_index.h"
 #include "kernel/frame.h"
 
@@ -180,47 +181,11 @@ VYR_INLINE uint32_t lanes4(D4 x, D4 y, D4& re, D4& im) {
     return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(out)));
 }
 
-struct LnKernel64A26 : FrameDefaults<LnKernel64A26> {
-    using TS = Vyr64fc;
-    using TD = Vyr64fc;
-    static constexpr int NS = 1, ND = 1, B = 8;
-    using VS = Lanes<F64x4, 4>;
-    using VD = Lanes<F64x4, 4>;
-    using Guard = VyrFpModeGuard<0x0000, 0x0300>;
-    static constexpr Tail tail = Tail::ElementLoop;
-
-    static uint32_t compute(const VS* in, VD* out) {
-        uint32_t mask = 0;
-        for (int g = 0; g < 2; ++g) {
-            const D4 v0 = in[0][2 * g], v1 = in[0][2 * g + 1];
-            // Lanes hold elements 0, 2, 1, 3 of the group.
-            const D4 x = _mm256_unpacklo_pd(v0, v1), y = _mm256_unpackhi_pd(v0, v1);
-            D4 re, im;
-            const uint32_t m = lanes4(x, y, re, im);
-            out[0][2 * g] = _mm256_unpacklo_pd(re, im);
-            out[0][2 * g + 1] = _mm256_unpackhi_pd(re, im);
-            const uint32_t em = (m & 1u) | (m >> 2 & 1u) << 1 | (m >> 1 & 1u) << 2 | (m & 8u);
-            mask |= em << (4 * g);
-        }
-        return mask;
-    }
-    static bool scalar(const TS* in, TD* out) {
-        D4 re, im;
-        const uint32_t m = lanes4(D4(in->re), D4(in->im), re, im);
-        out->re = _mm256_cvtsd_f64(re);
-        out->im = _mm256_cvtsd_f64(im);
-        return (m & 1u) != 0;
-    }
-    static VyrStatus special(const TS* x, TD* r) {
-        const uint32_t one = 1;
-        lnSpecialLanes_64fc(&one, 1, x, r);
-        return vyrOk;
-    }
-    template <class S, class D, int N>
-    static void onMarked(Call<LnKernel64A26>&, uint32_t mask, int32_t, S (*in)[N], D (*out)[N]) {
-        lnSpecialLanes_64fc(&mask, N, in[0], out[0]);
-    }
+// The 26-bit lane step in the shared frame.
+struct LanesA26 {
+    static VYR_INLINE uint32_t run(D4 x, D4 y, D4& re, D4& im) { return lanes4(x, y, re, im); }
 };
+using LnKernel64A26 = cln::LnKernel64Of<LanesA26>;
 
 }  // namespace
 }  // namespace vyr

@@ -4,7 +4,8 @@
 // least 2^500 in magnitude: zeros, subnormals, infinities, NaNs) to the
 // extended kernel, the choice between the table and the near-circle method
 // for ln(x^2 + y^2), and the element-by-element tail with the same per-lane
-// steps.  A body supplies tableL, nearL (each ln(x^2 + y^2) from M = max and
+// steps (LnKernel64Of, whose lane step the 26-bit logarithm supplies too).
+// A body supplies tableL, nearL (each ln(x^2 + y^2) from M = max and
 // m = min of |x| and |y|) and arg (from x, y, |x|, |y|), on four lanes.
 #ifndef VYR_CFUNC_LN_64FC_FRAME_H
 #define VYR_CFUNC_LN_64FC_FRAME_H
@@ -152,8 +153,10 @@ VYR_INLINE uint32_t lanes4(D4 x, D4 y, D4& re, D4& im) {
     return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(out)));
 }
 
-template <class Body>
-struct LnKernel64 : FrameDefaults<LnKernel64<Body>> {
+// The frame kernel over a lane step L: L::run(x, y, re, im) computes four
+// lanes and returns the mask of the lanes for the extended kernel.
+template <class L>
+struct LnKernel64Of : FrameDefaults<LnKernel64Of<L>> {
     using TS = Vyr64fc;
     using TD = Vyr64fc;
     static constexpr int NS = 1, ND = 1, B = 8;
@@ -169,7 +172,7 @@ struct LnKernel64 : FrameDefaults<LnKernel64<Body>> {
             // Lanes hold elements 0, 2, 1, 3 of the group.
             const D4 x = _mm256_unpacklo_pd(v0, v1), y = _mm256_unpackhi_pd(v0, v1);
             D4 re, im;
-            const uint32_t m = lanes4<Body>(x, y, re, im);
+            const uint32_t m = L::run(x, y, re, im);
             out[0][2 * g] = _mm256_unpacklo_pd(re, im);
             out[0][2 * g + 1] = _mm256_unpackhi_pd(re, im);
             const uint32_t em = (m & 1u) | (m >> 2 & 1u) << 1 | (m >> 1 & 1u) << 2 | (m & 8u);
@@ -179,7 +182,7 @@ struct LnKernel64 : FrameDefaults<LnKernel64<Body>> {
     }
     static bool scalar(const TS* in, TD* out) {
         D4 re, im;
-        const uint32_t m = lanes4<Body>(D4(in->re), D4(in->im), re, im);
+        const uint32_t m = L::run(D4(in->re), D4(in->im), re, im);
         out->re = _mm256_cvtsd_f64(re);
         out->im = _mm256_cvtsd_f64(im);
         return (m & 1u) != 0;
@@ -190,10 +193,18 @@ struct LnKernel64 : FrameDefaults<LnKernel64<Body>> {
         return vyrOk;
     }
     template <class S, class D, int N>
-    static void onMarked(Call<LnKernel64<Body>>&, uint32_t mask, int32_t, S (*in)[N], D (*out)[N]) {
+    static void onMarked(Call<LnKernel64Of<L>>&, uint32_t mask, int32_t, S (*in)[N], D (*out)[N]) {
         lnSpecialLanes_64fc(&mask, N, in[0], out[0]);
     }
 };
+
+// The lane step of a body.
+template <class Body>
+struct BodyLanes {
+    static VYR_INLINE uint32_t run(D4 x, D4 y, D4& re, D4& im) { return lanes4<Body>(x, y, re, im); }
+};
+template <class Body>
+using LnKernel64 = LnKernel64Of<BodyLanes<Body>>;
 
 }  // namespace cln
 }  // namespace vyr

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "support/cx_elem_check.h"
 #include "support/vyrtest.h"
 #include "support/vyrtest_complex.h"
 
@@ -23,85 +24,6 @@ long double extAtanh(long double x);
 
 namespace {
 
-using MpcFn = int (*)(mpc_ptr, mpc_srcptr, mpc_rnd_t);
-
-std::vector<double> U(double lo, double hi, size_t n, uint64_t seed) { return sampleUniform(lo, hi, n, seed); }
-
-std::vector<Vyr64fc> grid(const std::vector<double>& x, const std::vector<double>& y) {
-    std::vector<Vyr64fc> z(x.size());
-    for (size_t i = 0; i < z.size(); ++i) z[i] = {x[i], y[i % y.size()]};
-    return z;
-}
-
-// Worst ulp of a part against MPC at 320 bits; parts outside the normal
-// range of the type are skipped (their values are checked in the tables).
-struct PartErr {
-    double ulp = 0, re = 0, im = 0;
-};
-template <class T, class C>
-PartErr measure(VyrStatus (*fn)(const C*, C*, int32_t), MpcFn ref, const std::vector<Vyr64fc>& z) {
-    std::vector<C> in(z.size()), out(z.size());
-    for (size_t i = 0; i < z.size(); ++i) in[i] = {T(z[i].re), T(z[i].im)};
-    EXPECT_EQ(fn(in.data(), out.data(), int32_t(in.size())), vyrOk);
-    mpc_t a, r;
-    mpc_init2(a, 320);
-    mpc_init2(r, 320);
-    PartErr e;
-    for (size_t i = 0; i < in.size(); ++i) {
-        mpc_set_d_d(a, double(in[i].re), double(in[i].im), MPC_RNDNN);
-        ref(r, a, MPC_RNDNN);
-        const T got[2] = {out[i].re, out[i].im};
-        for (int k = 0; k < 2; ++k) {
-            mpfr_srcptr part = k == 0 ? mpc_realref(r) : mpc_imagref(r);
-            if (!mpfr_regular_p(part)) continue;
-            const double m = fabs(mpfr_get_d(part, MPFR_RNDN));
-            if (m > (sizeof(T) == 4 ? 3.4e38 : 1.79e308) || m < (sizeof(T) == 4 ? 1.2e-38 : 2.3e-308)) continue;
-            const double u = ulpError(got[k], part);
-            if (u > e.ulp) e = {u, double(in[i].re), double(in[i].im)};
-        }
-    }
-    mpc_clear(a);
-    mpc_clear(r);
-    logAccuracy(reinterpret_cast<const void*>(fn), e.ulp, in.size(), "(" + hex(e.re) + ", " + hex(e.im) + ")", "part");
-    return e;
-}
-
-// |got - exact| in ulps of the 64-bit significand of exact.
-double ulp80(long double got, mpfr_t exact) {
-    mpfr_t g;
-    mpfr_init2(g, 320);
-    mpfr_set_ld(g, got, MPFR_RNDN);
-    mpfr_sub(g, g, exact, MPFR_RNDN);
-    mpfr_abs(g, g, MPFR_RNDN);
-    mpfr_mul_2si(g, g, 64 - mpfr_get_exp(exact), MPFR_RNDN);
-    const double u = mpfr_get_d(g, MPFR_RNDU);
-    mpfr_clear(g);
-    return u;
-}
-
-struct X87Extended {
-    uint16_t saved = x87cw();
-    X87Extended() { setX87cw(uint16_t((saved & 0xF0FF) | 0x0300)); }
-    ~X87Extended() { setX87cw(saved); }
-};
-
-long double ld(uint16_t se, uint64_t sig) {
-    long double x = 0;
-    memcpy(&x, &sig, 8);
-    memcpy(reinterpret_cast<char*>(&x) + 8, &se, 2);
-    return x;
-}
-uint16_t seOf(long double x) {
-    uint16_t se;
-    memcpy(&se, reinterpret_cast<char*>(&x) + 8, 2);
-    return se;
-}
-uint64_t sigOf(long double x) {
-    uint64_t s;
-    memcpy(&s, &x, 8);
-    return s;
-}
-bool sameLd(long double a, long double b) { return seOf(a) == seOf(b) && sigOf(a) == sigOf(b); }
 uint16_t x87Status() {
     uint16_t s;
     __asm__ volatile("fnstsw %0" : "=m"(s));
