@@ -14,6 +14,7 @@
 
 #include "complex_func/cfunc_bits.h"
 #include "complex_func/cplx_kernels.h"
+#include "complex_func/cquarter_turn.h"
 #include "complex_func/ext_hyp.h"
 #include "complex_func/thin_entry.h"
 #include "kernel/frame.h"
@@ -189,10 +190,7 @@ Vyr64fc cplxSinh(Vyr64fc z) {
 
 Vyr64fc cplxCos(Vyr64fc z) { return cplxCosh({cbits::flipSignUnlessNan(z.im), z.re}); }
 
-Vyr64fc cplxSin(Vyr64fc z) {
-    const Vyr64fc u = cplxSinh({cbits::flipSignUnlessNan(z.im), z.re});
-    return {u.im, cbits::flipSignUnlessNan(u.re)};
-}
+Vyr64fc cplxSin(Vyr64fc z) { return circularOfOddHyperbolic<cplxSinh>(z); }
 
 }  // namespace vyr
 

@@ -9,6 +9,7 @@
 
 #include "complex_func/cfunc_bits.h"
 #include "complex_func/cplx_kernels.h"
+#include "complex_func/cquarter_turn.h"
 #include "complex_func/ctan.h"
 #include "complex_func/ext_hyp.h"
 #include "complex_func/ext_tan.h"
@@ -114,10 +115,7 @@ Vyr64fc cplxTanh(Vyr64fc z) {
     return cbits::raiseUnderflowIfSubnormal(r);
 }
 
-Vyr64fc cplxTan(Vyr64fc z) {
-    const Vyr64fc u = cplxTanh({cbits::flipSignUnlessNan(z.im), z.re});
-    return {u.im, cbits::flipSignUnlessNan(u.re)};
-}
+Vyr64fc cplxTan(Vyr64fc z) { return circularOfOddHyperbolic<cplxTanh>(z); }
 
 }  // namespace vyr
 
