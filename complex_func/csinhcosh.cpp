@@ -14,6 +14,7 @@
 
 #include "complex_func/cfunc_bits.h"
 #include "complex_func/cplx_kernels.h"
+#include "complex_func/cpart_kind.h"
 #include "complex_func/cquarter_turn.h"
 #include "complex_func/ext_hyp.h"
 #include "complex_func/thin_entry.h"
@@ -25,19 +26,7 @@ namespace {
 using cbits::isSubnormal;
 using cbits::signOf;
 
-inline double signedZero(bool neg) { return cbits::withSign(0.0, neg); }
-// The sign bit flipped, except on a NaN.
-enum Kind { kZero, kSubnormal, kNormal, kInf, kNaN };
-
-inline uint32_t expOf(double d) { return cbits::expField(d); }
-inline Kind kindOf(double d) {
-    const uint32_t e = expOf(d);
-    const uint64_t f = bitsOf(d) & 0x000FFFFFFFFFFFFFull;
-    if (e == 0) return f == 0 ? kZero : kSubnormal;
-    if (e == 0x7FF) return f == 0 ? kInf : kNaN;
-    return kNormal;
-}
-inline bool finiteNonzero(Kind k) { return k == kSubnormal || k == kNormal; }
+using namespace cpart;
 
 // The double steps of the special rows run in SSE under the caller's MXCSR
 // for their flags and values.
