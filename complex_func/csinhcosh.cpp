@@ -14,6 +14,8 @@
 
 #include "complex_func/cfunc_bits.h"
 #include "complex_func/cplx_kernels.h"
+#include "complex_func/cpart_kind.h"
+#include "complex_func/cquarter_turn.h"
 #include "complex_func/ext_hyp.h"
 #include "complex_func/thin_entry.h"
 #include "kernel/frame.h"
@@ -24,19 +26,7 @@ namespace {
 using cbits::isSubnormal;
 using cbits::signOf;
 
-inline double signedZero(bool neg) { return cbits::withSign(0.0, neg); }
-// The sign bit flipped, except on a NaN.
-enum Kind { kZero, kSubnormal, kNormal, kInf, kNaN };
-
-inline uint32_t expOf(double d) { return cbits::expField(d); }
-inline Kind kindOf(double d) {
-    const uint32_t e = expOf(d);
-    const uint64_t f = bitsOf(d) & 0x000FFFFFFFFFFFFFull;
-    if (e == 0) return f == 0 ? kZero : kSubnormal;
-    if (e == 0x7FF) return f == 0 ? kInf : kNaN;
-    return kNormal;
-}
-inline bool finiteNonzero(Kind k) { return k == kSubnormal || k == kNormal; }
+using namespace cpart;
 
 // The double steps of the special rows run in SSE under the caller's MXCSR
 // for their flags and values.
@@ -189,10 +179,7 @@ Vyr64fc cplxSinh(Vyr64fc z) {
 
 Vyr64fc cplxCos(Vyr64fc z) { return cplxCosh({cbits::flipSignUnlessNan(z.im), z.re}); }
 
-Vyr64fc cplxSin(Vyr64fc z) {
-    const Vyr64fc u = cplxSinh({cbits::flipSignUnlessNan(z.im), z.re});
-    return {u.im, cbits::flipSignUnlessNan(u.re)};
-}
+Vyr64fc cplxSin(Vyr64fc z) { return circularOfOddHyperbolic<cplxSinh>(z); }
 
 }  // namespace vyr
 

@@ -9,6 +9,8 @@
 
 #include "complex_func/cfunc_bits.h"
 #include "complex_func/cplx_kernels.h"
+#include "complex_func/cpart_kind.h"
+#include "complex_func/cquarter_turn.h"
 #include "complex_func/ctan.h"
 #include "complex_func/ext_hyp.h"
 #include "complex_func/ext_tan.h"
@@ -21,18 +23,8 @@ namespace {
 constexpr double kDblMin = __builtin_bit_cast(double, 0x0010000000000000ull);  // 2.2250738585072014e-308
 constexpr double kOnes[2] = {1.0, -1.0};
 
-enum Kind { kZero, kSubnormal, kNormal, kInf, kNaN };
-
+using namespace cpart;
 using cbits::signOf;
-inline uint32_t expOf(double d) { return cbits::expField(d); }
-inline Kind kindOf(double d) {
-    const uint32_t e = expOf(d);
-    const uint64_t f = bitsOf(d) & 0x000FFFFFFFFFFFFFull;
-    if (e == 0) return f == 0 ? kZero : kSubnormal;
-    if (e == 0x7FF) return f == 0 ? kInf : kNaN;
-    return kNormal;
-}
-inline double signedZero(bool neg) { return cbits::withSign(0.0, neg); }
 inline double one(double d) { return kOnes[signOf(d)]; }
 
 // The sign bit flipped, except on a NaN.
@@ -114,10 +106,7 @@ Vyr64fc cplxTanh(Vyr64fc z) {
     return cbits::raiseUnderflowIfSubnormal(r);
 }
 
-Vyr64fc cplxTan(Vyr64fc z) {
-    const Vyr64fc u = cplxTanh({cbits::flipSignUnlessNan(z.im), z.re});
-    return {u.im, cbits::flipSignUnlessNan(u.re)};
-}
+Vyr64fc cplxTan(Vyr64fc z) { return circularOfOddHyperbolic<cplxTanh>(z); }
 
 }  // namespace vyr
 

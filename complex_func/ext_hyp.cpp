@@ -15,6 +15,7 @@
 
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
+#include "complex_func/ext_pair_body.h"
 #include "kernel/fpflags.h"
 #include "kernel/table_index.h"
 
@@ -423,23 +424,11 @@ __attribute__((always_inline)) inline void sinhCoshBody(long double x, const ext
 
 }  // namespace
 
-void extSinhCosh(long double x, long double* sh, long double* ch) {
-    const __complex__ long double r = extSinhCoshPair(x);
-    *sh = __real__ r;
-    *ch = __imag__ r;
-}
+void extSinhCosh(long double x, long double* sh, long double* ch) { ext80::storePair(extSinhCoshPair(x), sh, ch); }
 
-__complex__ long double extSinhCoshPair(long double x) {
-    long double s, c;
-    sinhCoshBody(x, ext80::headOf(x), s, c);
-    return ext80::pairOf(s, c);
-}
+__complex__ long double extSinhCoshPair(long double x) { return ext80::pairFromBody<sinhCoshBody>(x); }
 
-__complex__ long double extSinhCoshPairD(double d) {
-    long double s, c;
-    sinhCoshBody((long double)d, ext80::headOf(d), s, c);
-    return ext80::pairOf(s, c);
-}
+__complex__ long double extSinhCoshPairD(double d) { return ext80::pairFromBody<sinhCoshBody>(d); }
 
 long double extSinh(long double x) {
     const uint32_t e = ext80::expField(x);

@@ -11,6 +11,8 @@
 
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
+#include "complex_func/ext_pair_body.h"
+#include "complex_func/ext_pio4_parts.h"
 #include "kernel/fpflags.h"
 
 namespace vyr {
@@ -20,17 +22,7 @@ using ext80::ld80;
 
 constexpr double d64(uint64_t b) { return __builtin_bit_cast(double, b); }
 
-constexpr double kFourOverPi = d64(0x3FF45F306DC9C883);  // 1.2732395447351628
-// pi/4 in three parts (45 significant bits in the first).
-constexpr double kP1 = d64(0x3FE921FB54442D00);  // 0.7853981633974456
-constexpr double kP2 = d64(0x3CE8469898CC5180);  // 2.6951514290790658e-15
-constexpr double kP3 = d64(0xB9DFC8F8CBB5BF6C);  // -6.2684951034662496e-30
-// pi/4 in five parts (31 significant bits in the first).
-constexpr double kQ1 = d64(0x3FE921FB54400000);  // 0.7853981633670628
-constexpr double kQ2 = d64(0x3DC0B4611A600000);  // 3.038550253151983e-11
-constexpr double kQ3 = d64(0x3B93198A2E000000);  // 1.0111331243555832e-21
-constexpr double kQ4 = d64(0x396B839A25200000);  // 4.2392138301741147e-32
-constexpr double kQ5 = d64(0x37027044533E63A0);  // 1.0335160549131994e-43
+using namespace pio4;
 // pi/4 for the large reduction: a 31-bit head and the rest.
 constexpr double kPH = d64(0x3FE921FB54400000);  // 0.7853981633670628
 constexpr double kPL = d64(0x3DC0B4611A626331);  // 3.038550253253096e-11
@@ -397,23 +389,11 @@ __attribute__((always_inline)) inline void sinCosBody(long double x, const ext80
 
 }  // namespace
 
-void extSinCos(long double x, long double* s, long double* c) {
-    const __complex__ long double r = extSinCosPair(x);
-    *s = __real__ r;
-    *c = __imag__ r;
-}
+void extSinCos(long double x, long double* s, long double* c) { ext80::storePair(extSinCosPair(x), s, c); }
 
-__complex__ long double extSinCosPair(long double x) {
-    long double ss, cc;
-    sinCosBody(x, ext80::headOf(x), ss, cc);
-    return ext80::pairOf(ss, cc);
-}
+__complex__ long double extSinCosPair(long double x) { return ext80::pairFromBody<sinCosBody>(x); }
 
-__complex__ long double extSinCosPairD(double d) {
-    long double ss, cc;
-    sinCosBody((long double)d, ext80::headOf(d), ss, cc);
-    return ext80::pairOf(ss, cc);
-}
+__complex__ long double extSinCosPairD(double d) { return ext80::pairFromBody<sinCosBody>(d); }
 
 int32_t extReducePio4(long double x, double* out) {
     const long double* T = fourOverPiChunks80;

@@ -14,6 +14,7 @@
 
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
+#include "complex_func/ext_pio4_parts.h"
 #include "kernel/fpflags.h"
 #include "kernel/table_index.h"
 
@@ -24,17 +25,7 @@ using ext80::ld80;
 
 constexpr double f64c(uint64_t b) { return __builtin_bit_cast(double, b); }
 
-constexpr double kFourOverPi = f64c(0x3FF45F306DC9C883);  // 1.2732395447351628
-// pi/4 in three parts (45 significant bits in the first).
-constexpr double kP1 = f64c(0x3FE921FB54442D00);  // 0.7853981633974456
-constexpr double kP2 = f64c(0x3CE8469898CC5180);  // 2.6951514290790658e-15
-constexpr double kP3 = f64c(0xB9DFC8F8CBB5BF6C);  // -6.2684951034662496e-30
-// pi/4 in five parts (31 significant bits in the first).
-constexpr double kQ1 = f64c(0x3FE921FB54400000);  // 0.7853981633670628
-constexpr double kQ2 = f64c(0x3DC0B4611A600000);  // 3.038550253151983e-11
-constexpr double kQ3 = f64c(0x3B93198A2E000000);  // 1.0111331243555832e-21
-constexpr double kQ4 = f64c(0x396B839A25200000);  // 4.2392138301741147e-32
-constexpr double kQ5 = f64c(0x37027044533E63A0);  // 1.0335160549131994e-43
+using namespace pio4;
 // pi/64: a 31-bit head and the rest.
 constexpr double kPa = f64c(0x3FA921FB54400000);  // 0.049087385210441425
 constexpr double kPb = f64c(0x3D80B4611A626331);  // 1.899093908283185e-12

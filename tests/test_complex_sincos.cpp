@@ -115,22 +115,11 @@ TEST(CsincosFrame, ChecksAndIdenticalNames) {
     std::vector<Vyr32fc> z32(z.size());
     for (size_t i = 0; i < z.size(); ++i) z32[i] = {float(z[i].re), float(z[i].im)};
     for (auto g : {std::vector<CxFn64>{vyrsSin_64fc_A26, vyrsSin_64fc_A50, vyrsSin_64fc_A53},
-                   std::vector<CxFn64>{vyrsCos_64fc_A26, vyrsCos_64fc_A50, vyrsCos_64fc_A53}}) {
-        std::vector<Vyr64fc> a(z.size()), b(z.size());
-        g[0](z.data(), a.data(), int32_t(z.size()));
-        for (CxFn64 f : g) {
-            f(z.data(), b.data(), int32_t(z.size()));
-            EXPECT_EQ(memcmp(a.data(), b.data(), a.size() * sizeof(Vyr64fc)), 0);
-        }
-    }
+                   std::vector<CxFn64>{vyrsCos_64fc_A26, vyrsCos_64fc_A50, vyrsCos_64fc_A53}})
+        expectNamesAgree(g, z);
     for (auto g : {std::vector<CxFn32>{vyrsSin_32fc_A11, vyrsSin_32fc_A21, vyrsSin_32fc_A24},
                    std::vector<CxFn32>{vyrsCos_32fc_A11, vyrsCos_32fc_A21, vyrsCos_32fc_A24}}) {
-        std::vector<Vyr32fc> a(z.size()), b(z.size());
-        g[0](z32.data(), a.data(), int32_t(z.size()));
-        for (CxFn32 f : g) {
-            f(z32.data(), b.data(), int32_t(z.size()));
-            EXPECT_EQ(memcmp(a.data(), b.data(), a.size() * sizeof(Vyr32fc)), 0);
-        }
+        const std::vector<Vyr32fc> a = expectNamesAgree(g, z32);
         std::vector<Vyr32fc> ip = z32;
         g[2](ip.data(), ip.data(), int32_t(ip.size()));
         EXPECT_EQ(memcmp(a.data(), ip.data(), a.size() * sizeof(Vyr32fc)), 0);

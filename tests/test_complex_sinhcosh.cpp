@@ -261,24 +261,13 @@ TEST(CsinhcoshFrame, ChecksGuardsAndArrays) {
     // Three names of a type compute the same bits.
     const std::vector<Vyr64fc> z = box(-30, 30, -100, 100, 2000, 41);
     for (auto group : {std::vector<CxFn64>{vyrsSinh_64fc_A26, vyrsSinh_64fc_A50, vyrsSinh_64fc_A53},
-                       std::vector<CxFn64>{vyrsCosh_64fc_A26, vyrsCosh_64fc_A50, vyrsCosh_64fc_A53}}) {
-        std::vector<Vyr64fc> r0(z.size()), r1(z.size());
-        group[0](z.data(), r0.data(), int32_t(z.size()));
-        for (CxFn64 f : group) {
-            f(z.data(), r1.data(), int32_t(z.size()));
-            EXPECT_EQ(memcmp(r0.data(), r1.data(), r0.size() * sizeof(Vyr64fc)), 0);
-        }
-    }
+                       std::vector<CxFn64>{vyrsCosh_64fc_A26, vyrsCosh_64fc_A50, vyrsCosh_64fc_A53}})
+        expectNamesAgree(group, z);
     std::vector<Vyr32fc> z32(z.size());
     for (size_t i = 0; i < z.size(); ++i) z32[i] = {float(z[i].re), float(z[i].im)};
     for (auto group : {std::vector<CxFn32>{vyrsSinh_32fc_A11, vyrsSinh_32fc_A21, vyrsSinh_32fc_A24},
                        std::vector<CxFn32>{vyrsCosh_32fc_A11, vyrsCosh_32fc_A21, vyrsCosh_32fc_A24}}) {
-        std::vector<Vyr32fc> r0(z.size()), r1(z.size());
-        group[0](z32.data(), r0.data(), int32_t(z.size()));
-        for (CxFn32 f : group) {
-            f(z32.data(), r1.data(), int32_t(z.size()));
-            EXPECT_EQ(memcmp(r0.data(), r1.data(), r0.size() * sizeof(Vyr32fc)), 0);
-        }
+        const std::vector<Vyr32fc> r0 = expectNamesAgree(group, z32);
         // In place gives the same; a destination one element ahead chains the results.
         std::vector<Vyr32fc> ip = z32;
         group[1](ip.data(), ip.data(), int32_t(ip.size()));

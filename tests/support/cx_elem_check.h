@@ -12,7 +12,9 @@
 #ifndef VYR_TESTS_CX_ELEM_CHECK_H
 #define VYR_TESTS_CX_ELEM_CHECK_H
 
+#include <gtest/gtest.h>
 #include <mpc.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -81,6 +83,19 @@ struct CxSpecialCase {
 // Runs the element routine k on each case under 64-bit x87 precision,
 // rounding to nearest, every exception masked.
 void checkElementSpecials(Vyr64fc (*k)(Vyr64fc), const std::vector<CxSpecialCase>& cases, const char* name);
+
+// The names of one routine (its accuracy levels) write the same bits over z:
+// every name against the first; the first one's results are returned.
+template <class Fn, class T>
+std::vector<T> expectNamesAgree(const std::vector<Fn>& names, const std::vector<T>& z) {
+    std::vector<T> first(z.size()), got(z.size());
+    names[0](z.data(), first.data(), int32_t(z.size()));
+    for (Fn f : names) {
+        f(z.data(), got.data(), int32_t(z.size()));
+        EXPECT_EQ(memcmp(first.data(), got.data(), first.size() * sizeof(T)), 0);
+    }
+    return first;
+}
 
 }  // namespace vyrtest
 
