@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "complex_func/cfunc_bits.h"
+#include "complex_func/cinv_special.h"
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
 #include "complex_func/ext_acos.h"
@@ -31,22 +32,20 @@ constexpr double kPio4 = f64c(0x3FE921FB54442D18ull);
 constexpr double k3Pio4 = f64c(0x4002D97C7F3321D2ull);
 constexpr double kDblMin = f64c(0x0010000000000000ull);
 
-enum Kind { kZero, kFinite, kInf, kNan };
-inline Kind kindOf(double v) {
-    const uint64_t b = bitsOf(v) & 0x7FFFFFFFFFFFFFFFull;
-    if (b == 0) return kZero;
-    if (b < 0x7FF0000000000000ull) return kFinite;
-    return b == 0x7FF0000000000000ull ? kInf : kNan;
-}
+using cinv::Kind;
+using cinv::kindOf;
+using cinv::kZero;
+using cinv::kFinite;
+using cinv::kInf;
+using cinv::kNan;
 using cbits::signOf;
 using cbits::withSign;
 inline bool atLeastOne(double v) { return (bitsOf(v) & 0x7FF0000000000000ull) >= 0x3FF0000000000000ull; }
-
-// A sum formed only for its flags (inexact by default).
-inline void scratch(double a, double b) { (void)fp::add(a, b); }
-inline Vyr64fc raiseUnderflowFlag(Vyr64fc r) { return cbits::raiseUnderflowIfSubnormal(r); }
-inline double dmul(double a, double b) { return fp::mul(a, b); }
-inline double dadd(double a, double b) { return fp::add(a, b); }
+using cinv::dadd;
+using cinv::dmul;
+using cinv::quietNanParts;
+using cinv::raiseUnderflowFlag;
+using cinv::scratch;
 
 // eta and the angle of the cosine kernels in the first quadrant, before
 // pi - theta.  The argument of the angle is formed before the logarithm is
@@ -118,11 +117,8 @@ Vyr64fc cplxAcos(Vyr64fc z) {
     } else {  // x NaN
         if (ky == kInf) {
             r = {dadd(x, 0.0), -y};
-        } else if (ky == kNan) {
-            r = {dmul(x, x), dmul(y, y)};
         } else {
-            const double q = dmul(x, x);
-            r = {q, q};
+            r = quietNanParts(x, y, ky);
         }
     }
     return raiseUnderflowFlag(r);
@@ -172,11 +168,8 @@ Vyr64fc cplxAcosh(Vyr64fc z) {
     } else {  // x NaN
         if (ky == kInf) {
             r = {__builtin_inf(), dadd(x, 0.0)};
-        } else if (ky == kNan) {
-            r = {dmul(x, x), dmul(y, y)};
         } else {
-            const double q = dmul(x, x);
-            r = {q, q};
+            r = quietNanParts(x, y, ky);
         }
     }
     return raiseUnderflowFlag(r);
