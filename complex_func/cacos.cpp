@@ -32,20 +32,10 @@ constexpr double kPio4 = f64c(0x3FE921FB54442D18ull);
 constexpr double k3Pio4 = f64c(0x4002D97C7F3321D2ull);
 constexpr double kDblMin = f64c(0x0010000000000000ull);
 
-using cinv::Kind;
-using cinv::kindOf;
-using cinv::kZero;
-using cinv::kFinite;
-using cinv::kInf;
-using cinv::kNan;
+using namespace cinv;  // the special-part kinds and the flag-only operations
 using cbits::signOf;
 using cbits::withSign;
 inline bool atLeastOne(double v) { return (bitsOf(v) & 0x7FF0000000000000ull) >= 0x3FF0000000000000ull; }
-using cinv::dadd;
-using cinv::dmul;
-using cinv::quietNanParts;
-using cinv::raiseUnderflowFlag;
-using cinv::scratch;
 
 // eta and the angle of the cosine kernels in the first quadrant, before
 // pi - theta.  The argument of the angle is formed before the logarithm is

@@ -29,19 +29,10 @@ constexpr double kPio4 = f64c(0x3FE921FB54442D18ull);
 constexpr double kDblMin = f64c(0x0010000000000000ull);
 constexpr double kSign[2] = {1.0, -1.0};
 
-using cinv::Kind;
-using cinv::kindOf;
-using cinv::kZero;
-using cinv::kFinite;
-using cinv::kInf;
-using cinv::kNan;
+using namespace cinv;  // the special-part kinds and the flag-only operations
 using cbits::signOf;
 using cbits::withSign;
 inline bool belowOne(double v) { return (bitsOf(v) & 0x7FF0000000000000ull) < 0x3FF0000000000000ull; }
-using cinv::dmul;
-using cinv::quietNanParts;
-using cinv::raiseUnderflowFlag;
-using cinv::scratch;
 
 }  // namespace
 
