@@ -58,6 +58,16 @@ __attribute__((always_inline)) inline EtaTheta acosEtaTheta(double Xd, long doub
     return {eta, extAtan2(v, (long double)Xd)};
 }
 
+// eta >= 0 and the angle theta in [0, pi] of the finite point x + iy:
+// acos = theta -+ i eta, acosh = eta +- i theta, with the sign of y.
+__attribute__((always_inline)) inline EtaTheta acosFinite(double x, double y) {
+    const double X = withSign(x, false);
+    const long double Y = absToExt(y);
+    EtaTheta c = acosEtaTheta(X, Y);
+    if (signOf(x)) c.theta = kPi80.value() - c.theta;
+    return c;
+}
+
 }  // namespace
 
 Vyr64fc cplxAcos(Vyr64fc z) {
@@ -65,12 +75,8 @@ Vyr64fc cplxAcos(Vyr64fc z) {
     const Kind kx = kindOf(x), ky = kindOf(y);
     Vyr64fc r;
     if (kx == kFinite && ky == kFinite) {
-        const double X = withSign(x, false);
-        const long double Y = absToExt(y);
-        const EtaTheta c = acosEtaTheta(X, Y);
-        long double theta = c.theta;
-        if (signOf(x)) theta = kPi80.value() - theta;
-        r.re = double(theta);
+        const EtaTheta c = acosFinite(x, y);
+        r.re = double(c.theta);
         r.im = double(signOf(y) ? c.eta : -c.eta);
     } else if (kx == kZero) {
         scratch(kPio2, kDblMin);
@@ -119,13 +125,9 @@ Vyr64fc cplxAcosh(Vyr64fc z) {
     const Kind kx = kindOf(x), ky = kindOf(y);
     Vyr64fc r;
     if (kx == kFinite && ky == kFinite) {
-        const double X = withSign(x, false);
-        const long double Y = absToExt(y);
-        const EtaTheta c = acosEtaTheta(X, Y);
-        long double theta = c.theta;
-        if (signOf(x)) theta = kPi80.value() - theta;
+        const EtaTheta c = acosFinite(x, y);
         r.re = double(c.eta);
-        r.im = withSign(double(theta), signOf(y));
+        r.im = withSign(double(c.theta), signOf(y));
     } else if (ky == kZero && kx != kNan) {
         if (atLeastOne(x)) {
             if (signOf(x)) scratch(kPi, kDblMin);
