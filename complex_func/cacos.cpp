@@ -9,6 +9,7 @@
 #include <string.h>
 
 #include "complex_func/cfunc_bits.h"
+#include "complex_func/cinv_special.h"
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
 #include "complex_func/ext_acos.h"
@@ -31,22 +32,10 @@ constexpr double kPio4 = f64c(0x3FE921FB54442D18ull);
 constexpr double k3Pio4 = f64c(0x4002D97C7F3321D2ull);
 constexpr double kDblMin = f64c(0x0010000000000000ull);
 
-enum Kind { kZero, kFinite, kInf, kNan };
-inline Kind kindOf(double v) {
-    const uint64_t b = bitsOf(v) & 0x7FFFFFFFFFFFFFFFull;
-    if (b == 0) return kZero;
-    if (b < 0x7FF0000000000000ull) return kFinite;
-    return b == 0x7FF0000000000000ull ? kInf : kNan;
-}
+using namespace cinv;  // the special-part kinds and the flag-only operations
 using cbits::signOf;
 using cbits::withSign;
 inline bool atLeastOne(double v) { return (bitsOf(v) & 0x7FF0000000000000ull) >= 0x3FF0000000000000ull; }
-
-// A sum formed only for its flags (inexact by default).
-inline void scratch(double a, double b) { (void)fp::add(a, b); }
-inline Vyr64fc raiseUnderflowFlag(Vyr64fc r) { return cbits::raiseUnderflowIfSubnormal(r); }
-inline double dmul(double a, double b) { return fp::mul(a, b); }
-inline double dadd(double a, double b) { return fp::add(a, b); }
 
 // eta and the angle of the cosine kernels in the first quadrant, before
 // pi - theta.  The argument of the angle is formed before the logarithm is
@@ -69,6 +58,16 @@ __attribute__((always_inline)) inline EtaTheta acosEtaTheta(double Xd, long doub
     return {eta, extAtan2(v, (long double)Xd)};
 }
 
+// eta >= 0 and the angle theta in [0, pi] of the finite point x + iy:
+// acos = theta -+ i eta, acosh = eta +- i theta, with the sign of y.
+__attribute__((always_inline)) inline EtaTheta acosFinite(double x, double y) {
+    const double X = withSign(x, false);
+    const long double Y = absToExt(y);
+    EtaTheta c = acosEtaTheta(X, Y);
+    if (signOf(x)) c.theta = kPi80.value() - c.theta;
+    return c;
+}
+
 }  // namespace
 
 Vyr64fc cplxAcos(Vyr64fc z) {
@@ -76,12 +75,8 @@ Vyr64fc cplxAcos(Vyr64fc z) {
     const Kind kx = kindOf(x), ky = kindOf(y);
     Vyr64fc r;
     if (kx == kFinite && ky == kFinite) {
-        const double X = withSign(x, false);
-        const long double Y = absToExt(y);
-        const EtaTheta c = acosEtaTheta(X, Y);
-        long double theta = c.theta;
-        if (signOf(x)) theta = kPi80.value() - theta;
-        r.re = double(theta);
+        const EtaTheta c = acosFinite(x, y);
+        r.re = double(c.theta);
         r.im = double(signOf(y) ? c.eta : -c.eta);
     } else if (kx == kZero) {
         scratch(kPio2, kDblMin);
@@ -118,11 +113,8 @@ Vyr64fc cplxAcos(Vyr64fc z) {
     } else {  // x NaN
         if (ky == kInf) {
             r = {dadd(x, 0.0), -y};
-        } else if (ky == kNan) {
-            r = {dmul(x, x), dmul(y, y)};
         } else {
-            const double q = dmul(x, x);
-            r = {q, q};
+            r = quietNanParts(x, y, ky);
         }
     }
     return raiseUnderflowFlag(r);
@@ -133,13 +125,9 @@ Vyr64fc cplxAcosh(Vyr64fc z) {
     const Kind kx = kindOf(x), ky = kindOf(y);
     Vyr64fc r;
     if (kx == kFinite && ky == kFinite) {
-        const double X = withSign(x, false);
-        const long double Y = absToExt(y);
-        const EtaTheta c = acosEtaTheta(X, Y);
-        long double theta = c.theta;
-        if (signOf(x)) theta = kPi80.value() - theta;
+        const EtaTheta c = acosFinite(x, y);
         r.re = double(c.eta);
-        r.im = withSign(double(theta), signOf(y));
+        r.im = withSign(double(c.theta), signOf(y));
     } else if (ky == kZero && kx != kNan) {
         if (atLeastOne(x)) {
             if (signOf(x)) scratch(kPi, kDblMin);
@@ -172,11 +160,8 @@ Vyr64fc cplxAcosh(Vyr64fc z) {
     } else {  // x NaN
         if (ky == kInf) {
             r = {__builtin_inf(), dadd(x, 0.0)};
-        } else if (ky == kNan) {
-            r = {dmul(x, x), dmul(y, y)};
         } else {
-            const double q = dmul(x, x);
-            r = {q, q};
+            r = quietNanParts(x, y, ky);
         }
     }
     return raiseUnderflowFlag(r);

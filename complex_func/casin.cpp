@@ -8,6 +8,7 @@
 #include "complex_func/cacos.h"
 #include "complex_func/casin.h"
 #include "complex_func/cfunc_bits.h"
+#include "complex_func/cinv_special.h"
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
 #include "complex_func/ext_asin.h"
@@ -28,21 +29,10 @@ constexpr double kPio4 = f64c(0x3FE921FB54442D18ull);
 constexpr double kDblMin = f64c(0x0010000000000000ull);
 constexpr double kSign[2] = {1.0, -1.0};
 
-enum Kind { kZero, kFinite, kInf, kNan };
-inline Kind kindOf(double v) {
-    const uint64_t b = bitsOf(v) & 0x7FFFFFFFFFFFFFFFull;
-    if (b == 0) return kZero;
-    if (b < 0x7FF0000000000000ull) return kFinite;
-    return b == 0x7FF0000000000000ull ? kInf : kNan;
-}
+using namespace cinv;  // the special-part kinds and the flag-only operations
 using cbits::signOf;
 using cbits::withSign;
 inline bool belowOne(double v) { return (bitsOf(v) & 0x7FF0000000000000ull) < 0x3FF0000000000000ull; }
-
-// A sum formed only for its flags (inexact by default).
-inline void scratch(double a, double b) { (void)fp::add(a, b); }
-inline Vyr64fc raiseUnderflowFlag(Vyr64fc r) { return cbits::raiseUnderflowIfSubnormal(r); }
-inline double dmul(double a, double b) { return fp::mul(a, b); }
 
 }  // namespace
 
@@ -110,11 +100,8 @@ Vyr64fc cplxAsinh(Vyr64fc z) {
     } else {  // x NaN
         if (ky == kInf) {
             r = {dmul(y, y), dmul(x, x)};
-        } else if (ky == kNan) {
-            r = {dmul(x, x), dmul(y, y)};
         } else {
-            const double q = dmul(x, x);
-            r = {q, q};
+            r = quietNanParts(x, y, ky);
         }
     }
     return raiseUnderflowFlag(r);

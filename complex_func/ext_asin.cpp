@@ -7,6 +7,7 @@
 
 #include "complex_func/ext80.h"
 #include "complex_func/ext_sqrt.h"
+#include "complex_func/ext_square_split.h"
 #include "kernel/fpflags.h"
 
 namespace vyr {
@@ -130,17 +131,9 @@ __attribute__((always_inline)) inline long double asinBody(long double x) {
         return x + (((((a4 * w) + a2) * w) + (((w * a3) + a1) * z)) * x);
     }
     if (e <= 0x3FFD) {
-        const long double pm = kK * x;
-        const long double xh = (x + pm) - pm;
-        const long double xl = x - xh;
-        const long double d = (x + xh) * xl;
-        const long double h2 = xh * xh;
-        const long double z = d + h2;
-        const long double h4 = h2 * h2;
-        const long double d4 = (z + h2) * d;
-        const long double w = d4 + h4;
-        const Corr c = series(e == 0x3FFD, d, h2, z, d4, h4, w);
-        return (c.m * (xh + xl)) + ((xl + (x * c.corr)) + xh);
+        const SquareSplit q = squareSplit(x, kK);
+        const Corr c = series(e == 0x3FFD, q.d, q.h2, q.z, q.d4, q.h4, q.w);
+        return (c.m * (q.xh + q.xl)) + ((q.xl + (x * c.corr)) + q.xh);
     }
     // [0.5, 1)
     const long double w0 = upperArgument(x, neg);

@@ -10,6 +10,7 @@
 #include "complex_func/cplx_kernels.h"
 #include "complex_func/ext80.h"
 #include "complex_func/ext_sqrt.h"
+#include "complex_func/ext_square_split.h"
 #include "kernel/fpflags.h"
 #include "kernel/table_index.h"
 
@@ -168,15 +169,8 @@ long double extAsinh(long double x) {
         return x + (((((a4 * w) + a2) * w) + (((w * a3) + a1) * z)) * x);
     }
     if (e <= 0x3FFD) {
-        const long double pm = kM53 * x;
-        const long double xh = (x + pm) - pm;
-        const long double xl = x - xh;
-        const long double d = (x + xh) * xl;
-        const long double h2 = xh * xh;
-        const long double z = d + h2;
-        const long double h4 = h2 * h2;
-        const long double d4 = (z + h2) * d;
-        const long double w = d4 + h4;
+        const SquareSplit sq = squareSplit(x, kM53);
+        const long double xh = sq.xh, xl = sq.xl, d = sq.d, h2 = sq.h2, z = sq.z, h4 = sq.h4, d4 = sq.d4, w = sq.w;
         long double po = kHo[9] * w;
         for (int i = 8; i >= 1; --i) po = (po + kHo[i]) * w;
         po = (po + kHo[0]) * w;

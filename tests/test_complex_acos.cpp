@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "support/cxinv_ext_check.h"
 #include "support/cxinv_pairs.h"
 #include "support/vyrtest.h"
 #include "support/vyrtest_complex.h"
@@ -32,44 +33,6 @@ namespace {
 
 constexpr uint16_t kX87Ext = 0x037F;  // 64-bit precision, rounding to nearest, all masked
 
-// Worst error of f over xs in units of the 64th bit of the exact result.
-double worstExtUlp(long double (*f)(long double), int (*ref)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t),
-                   const std::vector<long double>& xs, long double* worstAt) {
-    X87Scope x87(kX87Ext);
-    mpfr_t a, r, g;
-    mpfr_inits2(256, a, r, g, (mpfr_ptr)0);
-    double worst = 0;
-    for (long double x : xs) {
-        const long double got = f(x);
-        mpfr_set_ld(a, x, MPFR_RNDN);
-        ref(r, a, MPFR_RNDN);
-        mpfr_set_ld(g, got, MPFR_RNDN);
-        mpfr_sub(g, g, r, MPFR_RNDN);
-        mpfr_abs(g, g, MPFR_RNDN);
-        if (mpfr_zero_p(r)) continue;
-        const long e = mpfr_get_exp(r);  // r = m 2^e, m in [0.5, 1)
-        mpfr_mul_2si(g, g, 64 - e, MPFR_RNDN);
-        const double u = mpfr_get_d(g, MPFR_RNDU);
-        if (u > worst) { worst = u; *worstAt = x; }
-    }
-    mpfr_clears(a, r, g, (mpfr_ptr)0);
-    return worst;
-}
-
-std::vector<long double> extSample(long double lo, long double hi, size_t n, uint64_t seed, bool bothSigns) {
-    const std::vector<double> u = sampleUniform(0.0, 1.0, n, seed);
-    const std::vector<double> v = sampleUniform(0.0, 1.0, n, seed + 7);
-    std::vector<long double> xs(n);
-    for (size_t i = 0; i < n; ++i) {
-        // log-uniform with extra low bits so the whole 64-bit significand varies
-        long double x = lo * expl(logl(hi / lo) * (long double)u[i]);
-        x = x * (1.0L + (long double)v[i] * 0x1p-54L);
-        if (x >= hi) x = lo;
-        xs[i] = bothSigns && (i & 1) ? -x : x;
-    }
-    return xs;
-}
-
 TEST(ExtAcos, AccurateOverEveryRegion) {
     const struct { long double lo, hi; } ranges[] = {
         {0x1p-90L, 0x1p-75L}, {0x1p-75L, 0x1p-18L}, {0x1p-18L, 0x1p-12L}, {0x1p-12L, 0x1p-7L},
@@ -77,7 +40,7 @@ TEST(ExtAcos, AccurateOverEveryRegion) {
     };
     for (const auto& r : ranges) {
         long double at = 0;
-        const double u = worstExtUlp(vyr::extAcos, mpfr_acos, extSample(r.lo, r.hi, 20000, 11, true), &at);
+        const double u = worstExtUlp(vyr::extAcos, mpfr_acos, extSample(r.lo, r.hi, 20000, 11, 18, true), &at);
         EXPECT_LT(u, 4.0) << "range [" << (double)r.lo << ", " << (double)r.hi << ") at " << (double)at;
     }
 }
@@ -99,7 +62,7 @@ TEST(ExtAcos, ExactPointsAndDomain) {
     EXPECT_TRUE(isnan(vyr::extAcos(-INFINITY)));
     EXPECT_TRUE(isnan(vyr::extAcos(NAN)));
     // acos(x) + acos(-x) = pi on the square-root path
-    for (long double x : extSample(0.5L, 1.0L, 2000, 5, false)) {
+    for (long double x : extSample(0.5L, 1.0L, 2000, 5, 12, false)) {
         const long double s = vyr::extAcos(x) + vyr::extAcos(-x);
         EXPECT_LE(fabsl(s - 3.14159265358979323846264L), 0x1p-61L) << (double)x;
     }
@@ -113,35 +76,11 @@ TEST(ExtAcos, ExactPointsAndDomain) {
 TEST(ExtAcos, PairedRootsMatchSeparateCalls) {
     X87Scope x87(kX87Ext);
     const std::vector<long double> roots = sqrtPairArguments();
-    for (long double a : roots) {
-        for (long double b : roots) {
-            clearX87Flags();
-            const long double ra = vyr::extSqrt(a);
-            const long double rb = vyr::extSqrt(b);
-            const uint16_t want = x87Flags();
-            clearX87Flags();
-            const __complex__ long double p = vyr::extSqrtPair(a, b);
-            const uint16_t got = x87Flags();
-            EXPECT_TRUE(sameLd(__real__ p, ra) && sameLd(__imag__ p, rb) && got == want)
-                << extHex(a) << " " << extHex(b) << ": " << extHex(__real__ p) << " " << extHex(__imag__ p) << " flags "
-                << got << ", separately " << extHex(ra) << " " << extHex(rb) << " flags " << want;
-        }
-    }
-    const long double xs[] = {0.0L, -0.0L, 0x1p-80L, 1e-6L, -0.01L, 0.3L, -0.49L, 0.5L, -0.55L, 0.6417L,
-                              0.7L, -0.999L, 0.99999999L, 1.0L, -1.0L, 1.5L, (long double)INFINITY, (long double)NAN};
-    for (long double x : xs) {
-        for (long double w : roots) {
-            clearX87Flags();
-            const long double t = vyr::extAcos(x);
-            const long double r = vyr::extSqrt(w);
-            const uint16_t want = x87Flags();
-            clearX87Flags();
-            const __complex__ long double p = vyr::extAcosAndSqrt(x, w);
-            const uint16_t got = x87Flags();
-            EXPECT_TRUE(sameLd(__real__ p, t) && sameLd(__imag__ p, r) && got == want)
-                << extHex(x) << " " << extHex(w) << ": flags " << got << ", separately " << want;
-        }
-    }
+    expectPairedAsSeparate(roots, roots, vyr::extSqrtPair, vyr::extSqrt, vyr::extSqrt);
+    const std::vector<long double> xs = {0.0L, -0.0L, 0x1p-80L, 1e-6L, -0.01L, 0.3L, -0.49L, 0.5L, -0.55L, 0.6417L,
+                                         0.7L, -0.999L, 0.99999999L, 1.0L, -1.0L, 1.5L, (long double)INFINITY,
+                                         (long double)NAN};
+    expectPairedAsSeparate(xs, roots, vyr::extAcosAndSqrt, vyr::extAcos, vyr::extSqrt);
 }
 
 TEST(ExtAsinhAcosh, AccurateOverEveryRegion) {
@@ -151,7 +90,7 @@ TEST(ExtAsinhAcosh, AccurateOverEveryRegion) {
     };
     for (const auto& r : sr) {
         long double at = 0;
-        const double u = worstExtUlp(vyr::extAsinh, mpfr_asinh, extSample(r.lo, r.hi, 20000, 21, true), &at);
+        const double u = worstExtUlp(vyr::extAsinh, mpfr_asinh, extSample(r.lo, r.hi, 20000, 21, 28, true), &at);
         EXPECT_LT(u, 4.0) << "asinh [" << (double)r.lo << ", " << (double)r.hi << ") at " << (double)at;
     }
     const struct { long double lo, hi; } cr[] = {
@@ -160,14 +99,14 @@ TEST(ExtAsinhAcosh, AccurateOverEveryRegion) {
     };
     for (const auto& r : cr) {
         long double at = 0;
-        const double u = worstExtUlp(vyr::extAcosh, mpfr_acosh, extSample(r.lo, r.hi, 20000, 31, false), &at);
+        const double u = worstExtUlp(vyr::extAcosh, mpfr_acosh, extSample(r.lo, r.hi, 20000, 31, 38, false), &at);
         EXPECT_LT(u, 4.0) << "acosh [" << (double)r.lo << ", " << (double)r.hi << ") at " << (double)at;
     }
 }
 
 TEST(ExtAsinhAcosh, SpecialsOddnessAndDomain) {
     X87Scope x87(kX87Ext);
-    for (long double x : extSample(0x1p-80L, 0x1p100L, 5000, 3, false)) {
+    for (long double x : extSample(0x1p-80L, 0x1p100L, 5000, 3, 10, false)) {
         const long double a = vyr::extAsinh(x), b = vyr::extAsinh(-x);
         EXPECT_EQ(memcmp(&a, &(const long double&)(-b), 10), 0) << (double)x;
     }
@@ -186,22 +125,6 @@ TEST(ExtAsinhAcosh, SpecialsOddnessAndDomain) {
 
 // ---- complex kernels against MPC ----
 
-template <class C>
-ComplexUlpReport measureFn(VyrStatus (*fn)(const C*, C*, int32_t), int (*f)(mpc_ptr, mpc_srcptr, mpc_rnd_t),
-                           const std::vector<C>& z) {
-    std::vector<C> got(z.size());
-    noteEvaluated(reinterpret_cast<const void*>(fn));
-    EXPECT_EQ(fn(z.data(), got.data(), int32_t(z.size())), vyrOk);
-    MpcFunction ref(f, 320);
-    return measureComplex<C>(
-        got,
-        [&](size_t i, mpc_ptr q) {
-            mpc_set(q, ref(double(z[i].re), double(z[i].im)), MPC_RNDNN);
-            return true;
-        },
-        [&](size_t i) { return hex(z[i]); });
-}
-
 std::vector<Vyr64fc> grid64(double lo, double hi, size_t n, uint64_t seed) {
     return sampleComplexBits<Vyr64fc>(lo, hi, n, seed);
 }
@@ -210,26 +133,26 @@ TEST(ComplexAcos, DoubleAccuracyAgainstMpc) {
     const struct { double lo, hi; } ranges[] = {{1e-3, 4.0}, {0.25, 2.0}, {1e-300, 1e300}, {1e-20, 1e-5}};
     for (const auto& r : ranges) {
         const auto z = grid64(r.lo, r.hi, 6000, 101);
-        const ComplexUlpReport a = measureFn<Vyr64fc>(vyrsAcos_64fc_A53, mpc_acos, z);
+        const ComplexUlpReport a = measureAgainstMpc<Vyr64fc>(vyrsAcos_64fc_A53, mpc_acos, z);
         EXPECT_LT(a.partUlp, 1.0) << a.worstPart;
-        const ComplexUlpReport h = measureFn<Vyr64fc>(vyrsAcosh_64fc_A53, mpc_acosh, z);
+        const ComplexUlpReport h = measureAgainstMpc<Vyr64fc>(vyrsAcosh_64fc_A53, mpc_acosh, z);
         EXPECT_LT(h.partUlp, 1.0) << h.worstPart;
     }
     // near the cut and near +-1, where the formulas change
     std::vector<Vyr64fc> z;
     for (double x : sampleUniform(-1.5, 1.5, 1500, 7))
         for (double y : {1e-300, 1e-17, 1e-8, -1e-3, 0.3}) z.push_back({x, y});
-    const ComplexUlpReport a = measureFn<Vyr64fc>(vyrsAcos_64fc_A26, mpc_acos, z);
+    const ComplexUlpReport a = measureAgainstMpc<Vyr64fc>(vyrsAcos_64fc_A26, mpc_acos, z);
     EXPECT_LT(a.partUlp, 1.0) << a.worstPart;
-    const ComplexUlpReport h = measureFn<Vyr64fc>(vyrsAcosh_64fc_A50, mpc_acosh, z);
+    const ComplexUlpReport h = measureAgainstMpc<Vyr64fc>(vyrsAcosh_64fc_A50, mpc_acosh, z);
     EXPECT_LT(h.partUlp, 1.0) << h.worstPart;
 }
 
 TEST(ComplexAcos, SingleAccuracyAgainstMpc) {
     const auto z = sampleComplexBits<Vyr32fc>(1e-30f, 1e30f, 30000, 55);
-    const ComplexUlpReport a = measureFn<Vyr32fc>(vyrsAcos_32fc_A11, mpc_acos, z);
+    const ComplexUlpReport a = measureAgainstMpc<Vyr32fc>(vyrsAcos_32fc_A11, mpc_acos, z);
     EXPECT_LT(a.partUlp, 0.6) << a.worstPart;
-    const ComplexUlpReport h = measureFn<Vyr32fc>(vyrsAcosh_32fc_A24, mpc_acosh, z);
+    const ComplexUlpReport h = measureAgainstMpc<Vyr32fc>(vyrsAcosh_32fc_A24, mpc_acosh, z);
     EXPECT_LT(h.partUlp, 0.6) << h.worstPart;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "complex_func/ext_asinh.h"
+#include "support/cxinv_ext_check.h"
 #include "support/cxinv_pairs.h"
 #include "support/vyrtest.h"
 #include "support/vyrtest_complex.h"
@@ -29,32 +30,20 @@ constexpr uint16_t kX87Ext = 0x037F;
 
 TEST(ExtAsin, AccurateOverEveryRegionAndOdd) {
     X87Scope x87(kX87Ext);
-    mpfr_t a, r, g;
-    mpfr_inits2(256, a, r, g, (mpfr_ptr)0);
     const struct { long double lo, hi; } ranges[] = {
         {0x1p-90L, 0x1p-75L}, {0x1p-75L, 0x1p-18L}, {0x1p-18L, 0x1p-12L}, {0x1p-12L, 0x1p-7L},
         {0x1p-7L, 0.25L},     {0.25L, 0.5L},         {0.5L, 0.875L},      {0.875L, 1.0L},
     };
     for (const auto& rg : ranges) {
-        const std::vector<double> u = sampleUniform(0.0, 1.0, 20000, 3), v = sampleUniform(0.0, 1.0, 20000, 4);
-        double worst = 0;
-        for (size_t i = 0; i < u.size(); ++i) {
-            long double x = rg.lo * expl(logl(rg.hi / rg.lo) * (long double)u[i]) * (1.0L + (long double)v[i] * 0x1p-54L);
-            if (x >= rg.hi) x = rg.lo;
-            const long double got = vyr::extAsin(x), neg = vyr::extAsin(-x);
-            const long double want = -got;
+        const std::vector<long double> xs = extSample(rg.lo, rg.hi, 20000, 3, 4, false);
+        for (long double x : xs) {
+            const long double neg = vyr::extAsin(-x);
+            const long double want = -vyr::extAsin(x);
             ASSERT_EQ(memcmp(&neg, &want, 10), 0) << (double)x;
-            mpfr_set_ld(a, x, MPFR_RNDN);
-            mpfr_asin(r, a, MPFR_RNDN);
-            mpfr_set_ld(g, got, MPFR_RNDN);
-            mpfr_sub(g, g, r, MPFR_RNDN);
-            mpfr_abs(g, g, MPFR_RNDN);
-            mpfr_mul_2si(g, g, 64 - mpfr_get_exp(r), MPFR_RNDN);
-            worst = fmax(worst, mpfr_get_d(g, MPFR_RNDU));
         }
-        EXPECT_LT(worst, 4.0) << (double)rg.lo;
+        long double at = 0;
+        EXPECT_LT(worstExtUlp(vyr::extAsin, mpfr_asin, xs, &at), 4.0) << (double)rg.lo << " at " << (double)at;
     }
-    mpfr_clears(a, r, g, (mpfr_ptr)0);
     const long double p = vyr::extAsin(1.0L);
     uint64_t sig;
     memcpy(&sig, &p, 8);
@@ -66,63 +55,35 @@ TEST(ExtAsin, AccurateOverEveryRegionAndOdd) {
     EXPECT_EQ(vyr::extAsin(0x1p-16440L), 0x1p-16440L);
 }
 
-template <class C>
-ComplexUlpReport measureFn(VyrStatus (*fn)(const C*, C*, int32_t), int (*f)(mpc_ptr, mpc_srcptr, mpc_rnd_t),
-                           const std::vector<C>& z) {
-    std::vector<C> got(z.size());
-    noteEvaluated(reinterpret_cast<const void*>(fn));
-    EXPECT_EQ(fn(z.data(), got.data(), int32_t(z.size())), vyrOk);
-    MpcFunction ref(f, 320);
-    return measureComplex<C>(
-        got,
-        [&](size_t i, mpc_ptr q) {
-            mpc_set(q, ref(double(z[i].re), double(z[i].im)), MPC_RNDNN);
-            return true;
-        },
-        [&](size_t i) { return hex(z[i]); });
-}
-
 // The arc sine with a square root beside it gives each result and the x87
 // flags of separate calls, for arguments in every region, at 0.5 and 1,
 // outside the domain, and square-root arguments of every kind.
 TEST(ExtAsin, WithRootMatchesSeparateCalls) {
     X87Scope x87(kX87Ext);
-    const long double xs[] = {0.0L, -0.0L, ld(1, 0x8000000000000000ull), 0x1p-80L, 1e-6L, -0.01L, 0.3L, -0.49L,
-                              0.5L, -0.55L, 0.7L, -0.9L, 0.99999999L, 1.0L, -1.0L, 1.5L, (long double)INFINITY,
-                              (long double)NAN};
-    for (long double x : xs) {
-        for (long double w : sqrtPairArguments()) {
-            clearX87Flags();
-            const long double t = vyr::extAsin(x);
-            const long double r = vyr::extSqrt(w);
-            const uint16_t want = x87Flags();
-            clearX87Flags();
-            const __complex__ long double p = vyr::extAsinAndSqrt(x, w);
-            const uint16_t got = x87Flags();
-            EXPECT_TRUE(sameLd(__real__ p, t) && sameLd(__imag__ p, r) && got == want)
-                << extHex(x) << " " << extHex(w) << ": flags " << got << ", separately " << want;
-        }
-    }
+    const std::vector<long double> xs = {0.0L, -0.0L, ld(1, 0x8000000000000000ull), 0x1p-80L, 1e-6L, -0.01L,
+                                         0.3L, -0.49L, 0.5L, -0.55L, 0.7L, -0.9L, 0.99999999L, 1.0L, -1.0L, 1.5L,
+                                         (long double)INFINITY, (long double)NAN};
+    expectPairedAsSeparate(xs, sqrtPairArguments(), vyr::extAsinAndSqrt, vyr::extAsin, vyr::extSqrt);
 }
 
 TEST(ComplexAsin, DoubleAndSingleAccuracyAgainstMpc) {
     const struct { double lo, hi; } ranges[] = {{1e-3, 4.0}, {0.25, 2.0}, {1e-300, 1e300}, {1e-20, 1e-5}};
     for (const auto& r : ranges) {
         const auto z = sampleComplexBits<Vyr64fc>(r.lo, r.hi, 6000, 201);
-        const ComplexUlpReport a = measureFn<Vyr64fc>(vyrsAsin_64fc_A53, mpc_asin, z);
+        const ComplexUlpReport a = measureAgainstMpc<Vyr64fc>(vyrsAsin_64fc_A53, mpc_asin, z);
         EXPECT_LT(a.partUlp, 1.0) << a.worstPart;
-        const ComplexUlpReport h = measureFn<Vyr64fc>(vyrsAsinh_64fc_A26, mpc_asinh, z);
+        const ComplexUlpReport h = measureAgainstMpc<Vyr64fc>(vyrsAsinh_64fc_A26, mpc_asinh, z);
         EXPECT_LT(h.partUlp, 1.0) << h.worstPart;
     }
     std::vector<Vyr64fc> z;
     for (double x : sampleUniform(-1.5, 1.5, 1500, 8))
         for (double y : {1e-300, 1e-17, 1e-8, -1e-3, 0.3}) z.push_back({y, x});
-    const ComplexUlpReport h = measureFn<Vyr64fc>(vyrsAsinh_64fc_A50, mpc_asinh, z);
+    const ComplexUlpReport h = measureAgainstMpc<Vyr64fc>(vyrsAsinh_64fc_A50, mpc_asinh, z);
     EXPECT_LT(h.partUlp, 1.0) << h.worstPart;
     const auto w = sampleComplexBits<Vyr32fc>(1e-30f, 1e30f, 30000, 56);
-    const ComplexUlpReport s = measureFn<Vyr32fc>(vyrsAsin_32fc_A21, mpc_asin, w);
+    const ComplexUlpReport s = measureAgainstMpc<Vyr32fc>(vyrsAsin_32fc_A21, mpc_asin, w);
     EXPECT_LT(s.partUlp, 0.6) << s.worstPart;
-    const ComplexUlpReport t = measureFn<Vyr32fc>(vyrsAsinh_32fc_A11, mpc_asinh, w);
+    const ComplexUlpReport t = measureAgainstMpc<Vyr32fc>(vyrsAsinh_32fc_A11, mpc_asinh, w);
     EXPECT_LT(t.partUlp, 0.6) << t.worstPart;
 }
 

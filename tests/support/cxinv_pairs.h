@@ -42,6 +42,28 @@ inline std::vector<long double> sqrtPairArguments() {
 
 inline uint16_t x87Flags() { return uint16_t(x87sw() & 0x3F); }
 
+// pair(a, b), a kernel that gives two extended results side by side,
+// against first(a) and second(b) called one after the other, over every a
+// in as and b in bs: the same bits of each result and the same x87 flags.
+template <class Pair, class First, class Second>
+void expectPairedAsSeparate(const std::vector<long double>& as, const std::vector<long double>& bs, Pair pair,
+                            First first, Second second) {
+    for (long double a : as) {
+        for (long double b : bs) {
+            clearX87Flags();
+            const long double ra = first(a);
+            const long double rb = second(b);
+            const uint16_t want = x87Flags();
+            clearX87Flags();
+            const __complex__ long double p = pair(a, b);
+            const uint16_t got = x87Flags();
+            EXPECT_TRUE(sameLd(__real__ p, ra) && sameLd(__imag__ p, rb) && got == want)
+                << extHex(a) << " " << extHex(b) << ": " << extHex(__real__ p) << " " << extHex(__imag__ p) << " flags "
+                << got << ", separately " << extHex(ra) << " " << extHex(rb) << " flags " << want;
+        }
+    }
+}
+
 }  // namespace vyrtest
 
 #endif
