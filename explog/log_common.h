@@ -131,6 +131,32 @@ VYR_INLINE __m128i slotOffsets(F64x4 R, uint32_t firstHigh) {
     return _mm_sub_epi32(_mm_srli_epi32(highWords(R), N), _mm_set1_epi32(int32_t(firstHigh >> N)));
 }
 
+// The frame's defaults for a kernel K whose static method(V, uint32_t*)
+// computes one half-block: a block is both halves through it, the second
+// half's screen bits above the first's; the tail is the same operations on
+// one element in every lane of a half-block, lane 0 kept.
+template <class K>
+struct HalfBlockFrame : FrameDefaults<K> {
+    template <class VS, class VD>
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
+        constexpr int lanes = int(32 / sizeof(typename K::TS));
+        uint32_t lo, hi;
+        r[0][0] = K::method(x[0][0], &lo);
+        r[0][1] = K::method(x[0][1], &hi);
+        return lo | hi << lanes;
+    }
+    VYR_INLINE static bool scalar(const double* x, double* r) {
+        uint32_t marked;
+        *r = _mm256_cvtsd_f64(K::method(F64x4(*x), &marked));
+        return marked & 1u;
+    }
+    VYR_INLINE static bool scalar(const float* x, float* r) {
+        uint32_t marked;
+        *r = _mm256_cvtss_f32(K::method(F32x8(*x), &marked));
+        return marked & 1u;
+    }
+};
+
 }  // namespace vyr::logc
 
 #endif
