@@ -155,6 +155,25 @@ struct HalfBlockFrame : FrameDefaults<K> {
         *r = _mm256_cvtss_f32(K::method(F32x8(*x), &marked));
         return marked & 1u;
     }
+
+    // A block with marked lanes: each marked lane in ascending order through
+    // the per-element step, reported with its index over the whole call, as
+    // in the frame's default.  The loop visits the marked lanes only (lowest
+    // set bit first), so its branches follow how many lanes a block marks
+    // instead of testing every lane: with a few specials scattered over the
+    // data, one unpredictable exit per block in place of one per special.
+    template <class TS, class TD, int B>
+    static void onMarked(Call<K>& c, uint32_t mask, int32_t start, TS (*in)[B], TD (*out)[B]) {
+        for (; mask != 0; mask &= mask - 1) {
+            const int lane = __builtin_ctz(mask);
+            const TS* x[K::NS];
+            TD* r[K::ND];
+            for (int k = 0; k < K::NS; ++k) x[k] = &in[k][lane];
+            for (int k = 0; k < K::ND; ++k) r[k] = &out[k][lane];
+            VyrStatus s = callSpecial<K>(x, r);
+            if (s != vyrOk) reportStep<K>(c, s, start + lane, r[0], r[K::ND - 1]);
+        }
+    }
 };
 
 }  // namespace vyr::logc
