@@ -24,7 +24,7 @@ namespace vyr::log10_32 {
 enum class Acc { A11, A21, A24 };
 
 template <Acc A, const logtab::SpecialEntry (&Table)[65]>
-struct Kernel : FrameDefaults<Kernel<A, Table>> {
+struct Kernel : logc::HalfBlockFrame<Kernel<A, Table>> {
     using TS = float;
     using TD = float;
     static constexpr int NS = 1, ND = 1, B = 8;
@@ -88,18 +88,12 @@ struct Kernel : FrameDefaults<Kernel<A, Table>> {
         }
     }
 
+    // A block is one vector here, so this takes the place of the two-half
+    // block of the frame's defaults; the tail is theirs.
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         uint32_t m;
         r[0][0] = method(x[0][0], &m);
         return m;
-    }
-
-    // The tail: the same operations on one element (in every lane; lane 0
-    // is kept).
-    VYR_INLINE static bool scalar(const float* x, float* r) {
-        uint32_t marked;
-        *r = _mm256_cvtss_f32(method(F32x8(*x), &marked));
-        return marked & 1u;
     }
 
     static VyrStatus special(const float* x, float* r) { return log10spec::log10SpecialElem_32f<Table>(x, r); }

@@ -25,7 +25,7 @@ namespace vyr::log10_64 {
 enum class Acc { A26, A50, A53 };
 
 template <Acc A, const logtab::SpecialEntry (&Table)[65]>
-struct Kernel : FrameDefaults<Kernel<A, Table>> {
+struct Kernel : logc::HalfBlockFrame<Kernel<A, Table>> {
     using TS = double;
     using TD = double;
     static constexpr int NS = 1, ND = 1, B = 8;
@@ -92,21 +92,6 @@ struct Kernel : FrameDefaults<Kernel<A, Table>> {
                 return (P + T) + k * L;
             }
         }
-    }
-
-    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        uint32_t lo, hi;
-        r[0][0] = method(x[0][0], &lo);
-        r[0][1] = method(x[0][1], &hi);
-        return lo | hi << 4;
-    }
-
-    // The tail: the same operations on one element (in every lane of a
-    // half-block; lane 0 is kept).
-    VYR_INLINE static bool scalar(const double* x, double* r) {
-        uint32_t marked;
-        *r = _mm256_cvtsd_f64(method(F64x4(*x), &marked));
-        return marked & 1u;
     }
 
     static VyrStatus special(const double* x, double* r) { return log10spec::log10SpecialElem_64f<Table>(x, r); }

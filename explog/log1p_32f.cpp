@@ -28,7 +28,7 @@ namespace vyr::log1p32 {
 enum class Acc { A11, A21, A24 };
 
 template <Acc A, const logtab::SpecialEntry (&Table)[65]>
-struct Kernel : FrameDefaults<Kernel<A, Table>> {
+struct Kernel : logc::HalfBlockFrame<Kernel<A, Table>> {
     using TS = float;
     using TD = float;
     static constexpr int NS = 1, ND = 1, B = 16;
@@ -120,21 +120,6 @@ struct Kernel : FrameDefaults<Kernel<A, Table>> {
             const F32x8 P = p + g;
             return k * c(0x3F317218) + P;  // ln 2 rounded, 0.693147182
         }
-    }
-
-    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        uint32_t lo, hi;
-        r[0][0] = method(x[0][0], &lo);
-        r[0][1] = method(x[0][1], &hi);
-        return lo | hi << 8;
-    }
-
-    // The tail: the same operations on one element (in every lane of a
-    // half-block; lane 0 is kept).
-    VYR_INLINE static bool scalar(const float* x, float* r) {
-        uint32_t marked;
-        *r = _mm256_cvtss_f32(method(F32x8(*x), &marked));
-        return marked & 1u;
     }
 
     static VyrStatus special(const float* x, float* r) { return log1pspec::log1pSpecialElem_32f<Table>(x, r); }

@@ -131,6 +131,51 @@ VYR_INLINE __m128i slotOffsets(F64x4 R, uint32_t firstHigh) {
     return _mm_sub_epi32(_mm_srli_epi32(highWords(R), N), _mm_set1_epi32(int32_t(firstHigh >> N)));
 }
 
+// The frame's defaults for a kernel K whose static method(V, uint32_t*)
+// computes one half-block: a block is both halves through it, the second
+// half's screen bits above the first's; the tail is the same operations on
+// one element in every lane of a half-block, lane 0 kept.
+template <class K>
+struct HalfBlockFrame : FrameDefaults<K> {
+    template <class VS, class VD>
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
+        constexpr int lanes = int(32 / sizeof(typename K::TS));
+        uint32_t lo, hi;
+        r[0][0] = K::method(x[0][0], &lo);
+        r[0][1] = K::method(x[0][1], &hi);
+        return lo | hi << lanes;
+    }
+    VYR_INLINE static bool scalar(const double* x, double* r) {
+        uint32_t marked;
+        *r = _mm256_cvtsd_f64(K::method(F64x4(*x), &marked));
+        return marked & 1u;
+    }
+    VYR_INLINE static bool scalar(const float* x, float* r) {
+        uint32_t marked;
+        *r = _mm256_cvtss_f32(K::method(F32x8(*x), &marked));
+        return marked & 1u;
+    }
+
+    // A block with marked lanes: each marked lane in ascending order through
+    // the per-element step, reported with its index over the whole call, as
+    // in the frame's default.  The loop visits the marked lanes only (lowest
+    // set bit first), so its branches follow how many lanes a block marks
+    // instead of testing every lane: with a few specials scattered over the
+    // data, one unpredictable exit per block in place of one per special.
+    template <class TS, class TD, int B>
+    static void onMarked(Call<K>& c, uint32_t mask, int32_t start, TS (*in)[B], TD (*out)[B]) {
+        for (; mask != 0; mask &= mask - 1) {
+            const int lane = __builtin_ctz(mask);
+            const TS* x[K::NS];
+            TD* r[K::ND];
+            for (int k = 0; k < K::NS; ++k) x[k] = &in[k][lane];
+            for (int k = 0; k < K::ND; ++k) r[k] = &out[k][lane];
+            VyrStatus s = callSpecial<K>(x, r);
+            if (s != vyrOk) reportStep<K>(c, s, start + lane, r[0], r[K::ND - 1]);
+        }
+    }
+};
+
 }  // namespace vyr::logc
 
 #endif

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "explog/pow_table.h"
+#include "kernel/frame_scalar.h"
 #include "kernel/simd.h"
 #include "kernel/table_index.h"
 
@@ -219,6 +220,17 @@ VYR_INLINE float addFirst(float x, float y) {
     __asm__ volatile("vaddss %2, %1, %0" : "=x"(r) : "x"(x), "x"(y));
     return r;
 }
+
+// The scalar-operand frame's defaults for the Powx kernels, but for one: a
+// block with any marked lane goes whole to the element routine, every
+// element in ascending order.
+template <class K>
+struct WholeMarkedBlocks : ScalarFrameDefaults<K> {
+    template <class VD, class TS>
+    static void onMarked(Call<K>& c, uint32_t, int32_t start, const VD&, TS val) {
+        handOverBlock<K>(c, start, val);
+    }
+};
 
 }  // namespace powc
 }  // namespace vyr

@@ -212,7 +212,7 @@ struct Param {
 };
 
 template <int Acc>
-struct PowxKernel32 : ScalarFrameDefaults<PowxKernel32<Acc>> {
+struct PowxKernel32 : powc::WholeMarkedBlocks<PowxKernel32<Acc>> {
     using TS = float;
     using TD = float;
     static constexpr int NS = 1, ND = 1, B = 8;
@@ -274,12 +274,6 @@ struct PowxKernel32 : ScalarFrameDefaults<PowxKernel32<Acc>> {
 
     static void elem(const float* pSrc, float val, float* pDst, int32_t index, VyrStatus* pStatus) {
         powxElem_32f<PowxKernel32>(pSrc, val, pDst, index, pStatus);
-    }
-
-    // A flagged block goes whole to the element routine.
-    template <class VD>
-    static void onMarked(Call<PowxKernel32>& c, uint32_t, int32_t start, const VD&, float val) {
-        handOverBlock<PowxKernel32>(c, start, val);
     }
 };
 

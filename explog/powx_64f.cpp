@@ -331,7 +331,7 @@ struct Param {
 };
 
 template <int Acc>
-struct PowxKernel64 : ScalarFrameDefaults<PowxKernel64<Acc>> {
+struct PowxKernel64 : powc::WholeMarkedBlocks<PowxKernel64<Acc>> {
     using TS = double;
     using TD = double;
     static constexpr int NS = 1, ND = 1, B = 4;
@@ -410,11 +410,6 @@ struct PowxKernel64 : ScalarFrameDefaults<PowxKernel64<Acc>> {
 
     static void elem(const double* pSrc, double val, double* pDst, int32_t index, VyrStatus* pStatus) {
         powxElem_64f<Acc, PowxKernel64>(pSrc, val, pDst, index, pStatus);
-    }
-
-    template <class VD>
-    static void onMarked(Call<PowxKernel64>& c, uint32_t, int32_t start, const VD&, double val) {
-        handOverBlock<PowxKernel64>(c, start, val);
     }
 };
 

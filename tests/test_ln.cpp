@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "explog/log_tables.h"
+#include "support/explog_checks.h"
 #include "support/explog_model.h"
 #include "support/vyrtest.h"
 
@@ -394,14 +395,7 @@ TEST(Ln64, AccuracyOverThePositiveNormals) {
         sampleBits(1.0 - 0x1p-12, 1.0, 20000, 3) +    // just below 1: R = 512, e = 1022
         sampleBits(1.0, 1.0 + 0x1p-12, 20000, 4) +    // just above 1: R = 1024, e = 1023
         around724;
-    for (const auto& f : kLn64) {
-        UlpReport rep = measureUnary(f.fn, xs, kLog);
-        std::cout << "Ln_64f_" << f.name << ": " << rep << "\n";
-        if (f.maxUlp == 0.0)
-            EXPECT_LT(rep.maxRel, 0x1p-26) << f.name << ": " << rep;
-        else
-            EXPECT_LE(rep.maxUlp, f.maxUlp) << f.name << ": " << rep;
-    }
+    explog::expectLogAccuracy(kLn64, xs, kLog, "Ln_64f_");
 }
 
 // Subnormal doubles go through the special routine's table method.  Its
@@ -410,11 +404,7 @@ TEST(Ln64, AccuracyOverThePositiveNormals) {
 // (-708 to -745), far within what the single routine needs.
 TEST(Ln64, SubnormalsThroughTheSpecialRoutine) {
     const std::vector<double> xs = sampleBits(f64(0x0000000000000001), f64(0x000FFFFFFFFFFFFF), 20000, 5);
-    for (const auto& f : kLn64) {
-        UlpReport rep = measureUnary(f.fn, xs, kLog);
-        std::cout << "Ln_64f_" << f.name << " subnormals: " << rep << "\n";
-        EXPECT_LE(rep.maxUlp, 2.0) << f.name << ": " << rep;
-    }
+    explog::expectAllWithinUlp(kLn64, xs, kLog, "Ln_64f_", "subnormals", 2.0);
 }
 
 }  // namespace

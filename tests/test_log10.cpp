@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "explog/log_tables.h"
+#include "support/explog_checks.h"
 #include "support/explog_model.h"
 #include "support/pins_log.h"
 #include "support/vyrtest.h"
@@ -77,17 +78,7 @@ TEST(Log10Tables, SampleRows) {
 // Every slot of the A24 table by its rule: the leading part on the 2^-14
 // grid, the trailing part with the bias taken off and rounded once.
 TEST(Log10Tables, A24SlotsFollowTheirRule) {
-    const float rLo = 111.0f;
-    const uint32_t origin = bits(rLo) >> 13;  // byte offsets, 8 per slot
-    int slots = 0;
-    for (float R = rLo; R <= 2 * rLo; R += R < 128.0f ? 0.5f : 1.0f, ++slots) {
-        float hi, lo;
-        explog::a24Slot(true, rLo, f32(0x3E9A2100), f32(0xB64AF600), R, &hi, &lo);
-        const tab::Pair32& e = tab::log10Table_32f_A24[((bits(R) >> 13) - origin) / 8];
-        EXPECT_EQ(bits(e.hi), bits(hi)) << "R = " << R;
-        EXPECT_EQ(bits(e.lo), bits(lo)) << "R = " << R;
-    }
-    EXPECT_EQ(slots, 129);
+    explog::expectA24SlotsFollowTheirRule(true, 111.0f, f32(0x3E9A2100), f32(0xB64AF600), tab::log10Table_32f_A24);
 }
 
 TEST(Log10Tables, EachImplementationOwnsItsCopy) {
@@ -300,23 +291,12 @@ TEST(Log10_64, Accuracy) {
         sampleBits(1.0 - 0x1p-12, 1.0, 20000, 3) +
         sampleBits(1.0, 1.0 + 0x1p-12, 20000, 4) +
         std::vector<double>{f64(0x0010000000000000), f64(0x7FEFFFFFFFFFFFFF), 1.414, 1.412} + around724 + powers;
-    for (const auto& f : kLog10_64) {
-        UlpReport rep = measureUnary(f.fn, xs, kLog10);
-        std::cout << "Log10_64f_" << f.name << ": " << rep << "\n";
-        if (f.maxUlp == 0.0)
-            EXPECT_LT(rep.maxRel, 0x1p-26) << f.name << ": " << rep;
-        else
-            EXPECT_LE(rep.maxUlp, f.maxUlp) << f.name << ": " << rep;
-    }
+    explog::expectLogAccuracy(kLog10_64, xs, kLog10, "Log10_64f_");
 }
 
 TEST(Log10_64, SubnormalsThroughTheSpecialRoutine) {
     const std::vector<double> xs = sampleBits(f64(0x0000000000000001), f64(0x000FFFFFFFFFFFFF), 20000, 5);
-    for (const auto& f : kLog10_64) {
-        UlpReport rep = measureUnary(f.fn, xs, kLog10);
-        std::cout << "Log10_64f_" << f.name << " subnormals: " << rep << "\n";
-        EXPECT_LE(rep.maxUlp, 1.0) << f.name << ": " << rep;
-    }
+    explog::expectAllWithinUlp(kLog10_64, xs, kLog10, "Log10_64f_", "subnormals", 1.0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "explog/log_tables.h"
+#include "support/explog_checks.h"
 #include "support/explog_model.h"
 #include "support/pins_log.h"
 #include "support/vyrtest.h"
@@ -65,17 +66,7 @@ TEST(Log1pTables, SampleRows) {
 // Every slot of the A24 table by its rule: the leading part on the 2^-14
 // grid, the trailing part with the bias taken off and rounded once.
 TEST(Log1pTables, A24SlotsFollowTheirRule) {
-    const float rLo = 128.0f;
-    const uint32_t origin = bits(rLo) >> 13;  // byte offsets, 8 per slot
-    int slots = 0;
-    for (float R = rLo; R <= 2 * rLo; R += R < 128.0f ? 0.5f : 1.0f, ++slots) {
-        float hi, lo;
-        explog::a24Slot(false, rLo, f32(0x3F317200), f32(0x35BFBE00), R, &hi, &lo);
-        const tab::Pair32& e = tab::log1pTable_32f_A24[((bits(R) >> 13) - origin) / 8];
-        EXPECT_EQ(bits(e.hi), bits(hi)) << "R = " << R;
-        EXPECT_EQ(bits(e.lo), bits(lo)) << "R = " << R;
-    }
-    EXPECT_EQ(slots, 129);
+    explog::expectA24SlotsFollowTheirRule(false, 128.0f, f32(0x3F317200), f32(0x35BFBE00), tab::log1pTable_32f_A24);
 }
 
 TEST(Log1pTables, SameValuesAsLnInObjectsOfTheirOwn) {
@@ -154,13 +145,7 @@ TEST(Log1p, AroundTheUpperThresholds) {
     std::vector<double> xs64;
     for (uint64_t b : {0x7F3FFFFFFFFFEFFFull, 0x7F3FFFFFFFFFF000ull, 0x7F3FFFFFFFFFF001ull, 0x7FEFFFFFFFFFFFFFull})
         for (int i = 0; i < 20; ++i) xs64.push_back(f64(b));
-    for (const auto& f : kLog1p64) {
-        UlpReport rep = measureUnary(f.fn, xs64, ref);
-        if (f.maxUlp == 0.0)
-            EXPECT_LT(rep.maxRel, 0x1p-26) << f.name << ": " << rep;
-        else
-            EXPECT_LE(rep.maxUlp, f.maxUlp) << f.name << ": " << rep;
-    }
+    explog::expectLogAccuracy(kLog1p64, xs64, ref, "Log1p_64f_edges_");
 }
 
 TEST(Log1p, FlagsStayWithTheCaller) {
@@ -282,14 +267,7 @@ TEST(Log1p64, Accuracy) {
         sampleBits(2.0, f64(0x7FEFFFFFFFFFFFFF), 100000, 8) +
         std::vector<double>{f64(0xBFEFFFFFFFFFFFFF), f64(0x7F3FFFFFFFFFF000)} + around724;
     const double last = f64(0x7F3FFFFFFFFFF000);  // the last input of the vector path
-    for (const auto& f : kLog1p64) {
-        UlpReport rep = measureUnary(f.fn, xs, kLog1p, [last](double x) { return x > last; });
-        std::cout << "Log1p_64f_" << f.name << ": " << rep << "\n";
-        if (f.maxUlp == 0.0)
-            EXPECT_LT(rep.maxRel, 0x1p-26) << f.name << ": " << rep;
-        else
-            EXPECT_LE(rep.maxUlp, f.maxUlp) << f.name << ": " << rep;
-    }
+    explog::expectLogAccuracy(kLog1p64, xs, kLog1p, "Log1p_64f_", [last](double x) { return x > last; });
 }
 
 // Above 8.77779851006591e+304 the per-element routine computes ln(1 + x)
@@ -298,11 +276,7 @@ TEST(Log1p64, Accuracy) {
 // 2 ulp, in every variant.
 TEST(Log1p64, HugeThroughTheSpecialRoutine) {
     const std::vector<double> xs = sampleBits(f64(0x7F3FFFFFFFFFF001), f64(0x7FEFFFFFFFFFFFFF), 20000, 9);
-    for (const auto& f : kLog1p64) {
-        UlpReport rep = measureUnary(f.fn, xs, kLog1p);
-        std::cout << "Log1p_64f_" << f.name << " huge: " << rep << "\n";
-        EXPECT_LE(rep.maxUlp, 2.0) << f.name << ": " << rep;
-    }
+    explog::expectAllWithinUlp(kLog1p64, xs, kLog1p, "Log1p_64f_", "huge", 2.0);
 }
 
 }  // namespace
