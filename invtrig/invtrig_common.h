@@ -10,6 +10,7 @@
 
 #include "kernel/simd.h"
 #include "kernel/table_index.h"
+#include "trig/fixed_order.h"
 
 namespace vyr {
 namespace invtrig {
@@ -43,30 +44,9 @@ VYR_INLINE F64x4 negativeMask(F64x4 x) {
 }
 
 // ------------------------------------------------------------ fixed order
-// a*b and a+b with a as the first source operand.  When both operands are
-// NaN the processor returns the first one; where the result NaN of a
-// method is defined by which operand comes back, the operation is written
-// here so that the compiler cannot commute the operands.
-VYR_INLINE F32x8 mulFirst(F32x8 a, F32x8 b) {
-    __m256 r;
-    __asm__("vmulps %2, %1, %0" : "=x"(r) : "x"(a.v), "xm"(b.v));
-    return r;
-}
-VYR_INLINE F32x8 addFirst(F32x8 a, F32x8 b) {
-    __m256 r;
-    __asm__("vaddps %2, %1, %0" : "=x"(r) : "x"(a.v), "xm"(b.v));
-    return r;
-}
-VYR_INLINE F64x4 mulFirst(F64x4 a, F64x4 b) {
-    __m256d r;
-    __asm__("vmulpd %2, %1, %0" : "=x"(r) : "x"(a.v), "xm"(b.v));
-    return r;
-}
-VYR_INLINE F64x4 addFirst(F64x4 a, F64x4 b) {
-    __m256d r;
-    __asm__("vaddpd %2, %1, %0" : "=x"(r) : "x"(a.v), "xm"(b.v));
-    return r;
-}
+// a*b and a+b with a as the first source operand (fixed_order.h).
+using fixedorder::addFirst;
+using fixedorder::mulFirst;
 VYR_INLINE float addFirst(float a, float b) {
     float r;
     __asm__("vaddss %2, %1, %0" : "=x"(r) : "x"(a), "xm"(b));

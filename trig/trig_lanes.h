@@ -34,6 +34,15 @@ struct I {
     __m128i v[G];
 };
 
+// f applied to each of the G vectors of a in turn.
+template <class R, class A, class F>
+VYR_INLINE R eachLane(const A& a, F f) {
+    R r;
+    constexpr int G = int(sizeof a.v / sizeof a.v[0]);
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) r.v[g] = f(a.v[g]);
+    return r;
+}
+
 #define VYR_TAN4_BINOP(op, expr)                                      \
     template <int G>                                                  \
     VYR_INLINE V<G> op(V<G> a, V<G> b) {                              \
@@ -83,42 +92,29 @@ VYR_INLINE V<G> nearestPlus(V<G> u, V<G> s) {
 }
 template <int Mode, int G>
 VYR_INLINE V<G> roundV(V<G> a) {
-    V<G> r;
-    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) r.v[g] = _mm256_round_pd(a.v[g], Mode);
-    return r;
+    return eachLane<V<G>>(a, [](F64x4 v) { return _mm256_round_pd(v, Mode); });
 }
 template <int G>
 VYR_INLINE I<G> truncI(V<G> a) {
-    I<G> r;
-    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) r.v[g] = _mm256_cvttpd_epi32(a.v[g]);
-    return r;
+    return eachLane<I<G>>(a, [](F64x4 v) { return _mm256_cvttpd_epi32(v); });
 }
 template <int G>
 VYR_INLINE V<G> toV(I<G> a) {
-    V<G> r;
-    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) r.v[g] = _mm256_cvtepi32_pd(a.v[g]);
-    return r;
+    return eachLane<V<G>>(a, [](__m128i v) { return _mm256_cvtepi32_pd(v); });
 }
 template <int G>
 VYR_INLINE I<G> hiWords(V<G> a) {
-    I<G> r;
-    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) r.v[g] = highWords(a.v[g]);
-    return r;
+    return eachLane<I<G>>(a, [](F64x4 v) { return highWords(v); });
 }
 template <int G>
 VYR_INLINE I<G> loWords(V<G> a) {
-    I<G> r;
-    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) r.v[g] = lowWords(a.v[g]);
-    return r;
+    return eachLane<I<G>>(a, [](F64x4 v) { return lowWords(v); });
 }
 // A 32-bit lane mask (0 or all ones) widened to the four doubles.
 template <int G>
 VYR_INLINE V<G> widen(I<G> m) {
-    V<G> r;
-    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g)
-        r.v[g] = _mm256_castsi256_pd(_mm256_insertf128_si256(
-            _mm256_castsi128_si256(_mm_unpacklo_epi32(m.v[g], m.v[g])), _mm_unpackhi_epi32(m.v[g], m.v[g]), 1));
-    return r;
+    return eachLane<V<G>>(m, [](__m128i v) { return _mm256_castsi256_pd(_mm256_insertf128_si256(
+            _mm256_castsi128_si256(_mm_unpacklo_epi32(v, v)), _mm_unpackhi_epi32(v, v), 1)); });
 }
 #define VYR_TAN4_IOP(name, expr)                                      \
     template <int G>                                                  \
@@ -141,21 +137,15 @@ VYR_INLINE I<G> iset(int32_t c) {
 }
 template <int N, int G>
 VYR_INLINE I<G> israi(I<G> a) {
-    I<G> r;
-    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) r.v[g] = _mm_srai_epi32(a.v[g], N);
-    return r;
+    return eachLane<I<G>>(a, [](__m128i v) { return _mm_srai_epi32(v, N); });
 }
 template <int N, int G>
 VYR_INLINE I<G> isrli(I<G> a) {
-    I<G> r;
-    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) r.v[g] = _mm_srli_epi32(a.v[g], N);
-    return r;
+    return eachLane<I<G>>(a, [](__m128i v) { return _mm_srli_epi32(v, N); });
 }
 template <int N, int G>
 VYR_INLINE I<G> islli(I<G> a) {
-    I<G> r;
-    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) r.v[g] = _mm_slli_epi32(a.v[g], N);
-    return r;
+    return eachLane<I<G>>(a, [](__m128i v) { return _mm_slli_epi32(v, N); });
 }
 template <int G>
 VYR_INLINE void storeI(int32_t* p, I<G> a) {

@@ -101,6 +101,14 @@ VYR_INLINE double parityStep(__m128d Yv) {
     return _mm_cvtsd_f64(_mm_blendv_pd(_mm_load_sd(&kParityStep[0]), _mm_load_sd(&kParityStep[1]), odd));
 }
 
+// One step of a compensated sum: w becomes m + w and E gathers the
+// rounding error of that addition (a fast two-sum, w the larger).
+VYR_INLINE void addFast2Sum(double& w, double& E, double m) {
+    const double s = m + w;
+    E = ((w - s) + m) + E;
+    w = s;
+}
+
 // The Cody-Waite regimes (e <= 1052).
 template <bool Full>
 VYR_INLINE int32_t reduceCodyWaite(uint64_t b, int32_t e, const double* sigma, int32_t s, double* out) {
@@ -198,30 +206,14 @@ VYR_INLINE int32_t reducePayneHanek(uint64_t b, int32_t e, const double* sigma, 
     const double w4 = w3 + f;
     const double err5 = (w3 - w4) + f;
     const double E5 = err5 + E4;
-    const double m3 = l * ld(C + 3);
-    const double w5 = m3 + w4;
-    const double err6 = (w4 - w5) + m3;
-    const double E6 = err6 + E5;
-    const double m4 = h * ld(C + 4);
-    const double w6 = m4 + w5;
-    const double err7 = (w5 - w6) + m4;
-    const double E7 = err7 + E6;
-    const double m5 = l * ld(C + 4);
-    const double w7 = m5 + w6;
-    const double err8 = (w6 - w7) + m5;
-    const double E8 = err8 + E7;
-    const double m6 = h * ld(C + 5);
-    const double w8 = m6 + w7;
-    const double err9 = (w7 - w8) + m6;
-    const double E9 = err9 + E8;
-    const double m7 = l * ld(C + 5) + h * ld(C + 6);
-    const double w9 = m7 + w8;
-    const double err10 = (w8 - w9) + m7;
-    const double E10 = err10 + E9;
-    const double m8 = l * ld(C + 6) + h * ld(C + 7);
-    const double w10 = m8 + w9;
-    const double err11 = (w9 - w10) + m8;
-    const double E11 = err11 + E10;
+    double w = w4, E = E5;
+    addFast2Sum(w, E, l * ld(C + 3));
+    addFast2Sum(w, E, h * ld(C + 4));
+    addFast2Sum(w, E, l * ld(C + 4));
+    addFast2Sum(w, E, h * ld(C + 5));
+    addFast2Sum(w, E, l * ld(C + 5) + h * ld(C + 6));
+    addFast2Sum(w, E, l * ld(C + 6) + h * ld(C + 7));
+    const double w10 = w, E11 = E;
     const double m9 = l * ld(C + 7) + h * ld(C + 8);
     const double w11 = m9 + w10;
 
