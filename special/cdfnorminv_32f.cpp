@@ -7,8 +7,7 @@
 // tables; p = 1/2 reads record 0 at t = 0 and gives +0.  Flagged: 0 < p <
 // 2^-25 (the tail kernel in double), +-0 and 1 (poles, 18), NaN (quieted),
 // everything else (domain, 19).
-#include "kernel/frame_remainder.h"
-#include "special/inverf_core.h"
+#include "special/inverf_kernel.h"
 
 namespace vyr {
 namespace special {
@@ -48,35 +47,12 @@ struct Method {
         F32x8 z = d - F32x8(1.0f);
         F32x8 y = select(lower, d, F32x8(2.0f) - d);
         F32x8 kZero = fl | half;
-        if constexpr (Level == 11) {
-            return coreA11(Table, y, kZero, half, z);
-        } else if constexpr (Level == 21) {
-            return coreA21(Table, y, kZero, half, z);
-        } else {
-            F32x8 zhi = withBits(z, kSplit24);
-            Mult32 m{z, zhi, d - (zhi + F32x8(1.0f))};
-            return coreA24<false>(Table, y, y, kZero, half, m);
-        }
+        return invCoreAt32<Level, Table>(y, kZero, half, z, d);
     }
 };
 
 template <class Self, class M>
-struct Kernel : FrameDefaults<Self> {
-    using TS = float;
-    using TD = float;
-    static constexpr int NS = 1, ND = 1, B = 8;
-    using VS = Lanes<F32x8, 1>;
-    using VD = Lanes<F32x8, 1>;
-    using Guard = NoGuard;
-    static constexpr Tail tail = Tail::PaddedBlock;  // not used by the remainder frame
-
-    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        uint32_t m;
-        r[0][0] = M::run(x[0][0], m);
-        return m;
-    }
-    static VyrStatus special(const float* x, float* r) { return cdfNormInvSpecialElem_32f(x, r); }
-};
+using Kernel = InvKernel<Self, M, float, F32x8, cdfNormInvSpecialElem_32f>;
 
 struct CdfNormInvA11 : Kernel<CdfNormInvA11, Method<11, cdfNormInvPieceTable_32f_A11>> {};
 struct CdfNormInvA21 : Kernel<CdfNormInvA21, Method<21, cdfNormInvPieceTable_32f_A21>> {};

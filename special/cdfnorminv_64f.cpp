@@ -4,8 +4,7 @@
 // guard.  As the single functions with 2^-54 in place of 2^-25; the
 // per-element step decides on the high word with a nonzero low word kept
 // off every exact-value test.
-#include "kernel/frame_remainder.h"
-#include "special/inverf_core.h"
+#include "special/inverf_kernel.h"
 
 namespace vyr {
 namespace special {
@@ -50,35 +49,12 @@ struct Method {
         F64x4 z = d - F64x4(1.0);
         F64x4 y = select(lower, d, F64x4(2.0) - d);
         F64x4 kZero = fl | half;
-        if constexpr (Level == 26) {
-            return coreA26(Table, y, kZero, half, z);
-        } else if constexpr (Level == 50) {
-            return coreA50(Table, y, kZero, half, z);
-        } else {
-            F64x4 zhi = withBits(z, kSplit53);
-            Mult64 m{z, zhi, d - (zhi + F64x4(1.0))};
-            return coreA53<false>(Table, y, y, kZero, half, m);
-        }
+        return invCoreAt64<Level, Table>(y, kZero, half, z, d);
     }
 };
 
 template <class Self, class M, int Copy>
-struct Kernel : FrameDefaults<Self> {
-    using TS = double;
-    using TD = double;
-    static constexpr int NS = 1, ND = 1, B = 4;
-    using VS = Lanes<F64x4, 1>;
-    using VD = Lanes<F64x4, 1>;
-    using Guard = NoGuard;
-    static constexpr Tail tail = Tail::PaddedBlock;  // not used by the remainder frame
-
-    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        uint32_t m;
-        r[0][0] = M::run(x[0][0], m);
-        return m;
-    }
-    static VyrStatus special(const double* x, double* r) { return cdfNormInvSpecialElem_64f<Copy>(x, r); }
-};
+using Kernel = InvKernel<Self, M, double, F64x4, cdfNormInvSpecialElem_64f<Copy>>;
 
 struct CdfNormInvA26 : Kernel<CdfNormInvA26, Method<26, cdfNormInvPieceTable_64f_A26>, 0> {};
 struct CdfNormInvA50 : Kernel<CdfNormInvA50, Method<50, cdfNormInvPieceTable_64f_A50>, 1> {};

@@ -7,8 +7,7 @@
 // w = x - 1 (so x = 1 gives -0).  Flagged: 0 < x < 2^-24 (the tail kernel
 // in double), +-0 and 2 (poles, 18), NaN (quieted), everything else
 // (domain, 19).
-#include "kernel/frame_remainder.h"
-#include "special/inverf_core.h"
+#include "special/inverf_kernel.h"
 
 namespace vyr {
 namespace special {
@@ -51,35 +50,12 @@ struct Method {
         F32x8 w = xp - F32x8(1.0f);
         F32x8 one = cmpEqOQ(xp, F32x8(1.0f));
         F32x8 kZero = fl | one;
-        if constexpr (Level == 11) {
-            return coreA11(Table, y, kZero, one, w);
-        } else if constexpr (Level == 21) {
-            return coreA21(Table, y, kZero, one, w);
-        } else {
-            F32x8 whi = withBits(w, kSplit24);
-            Mult32 m{w, whi, xp - (whi + F32x8(1.0f))};
-            return coreA24<false>(Table, y, y, kZero, one, m);
-        }
+        return invCoreAt32<Level, Table>(y, kZero, one, w, xp);
     }
 };
 
 template <class Self, class M>
-struct Kernel : FrameDefaults<Self> {
-    using TS = float;
-    using TD = float;
-    static constexpr int NS = 1, ND = 1, B = 8;
-    using VS = Lanes<F32x8, 1>;
-    using VD = Lanes<F32x8, 1>;
-    using Guard = NoGuard;
-    static constexpr Tail tail = Tail::PaddedBlock;  // not used by the remainder frame
-
-    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        uint32_t m;
-        r[0][0] = M::run(x[0][0], m);
-        return m;
-    }
-    static VyrStatus special(const float* x, float* r) { return erfcInvSpecialElem_32f(x, r); }
-};
+using Kernel = InvKernel<Self, M, float, F32x8, erfcInvSpecialElem_32f>;
 
 struct ErfcInvA11 : Kernel<ErfcInvA11, Method<11, erfcInvPieceTable_32f_A11>> {};
 struct ErfcInvA21 : Kernel<ErfcInvA21, Method<21, erfcInvPieceTable_32f_A21>> {};

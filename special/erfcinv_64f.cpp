@@ -3,8 +3,7 @@
 // block code (frame_remainder.h); no mode guard.  As the single functions
 // with 2^-53 in place of 2^-24; the per-element step decides on the high
 // word with a nonzero low word kept off every exact-value test.
-#include "kernel/frame_remainder.h"
-#include "special/inverf_core.h"
+#include "special/inverf_kernel.h"
 
 namespace vyr {
 namespace special {
@@ -47,35 +46,12 @@ struct Method {
         F64x4 w = xp - F64x4(1.0);
         F64x4 one = cmpEqOQ(xp, F64x4(1.0));
         F64x4 kZero = fl | one;
-        if constexpr (Level == 26) {
-            return coreA26(Table, y, kZero, one, w);
-        } else if constexpr (Level == 50) {
-            return coreA50(Table, y, kZero, one, w);
-        } else {
-            F64x4 whi = withBits(w, kSplit53);
-            Mult64 m{w, whi, xp - (whi + F64x4(1.0))};
-            return coreA53<false>(Table, y, y, kZero, one, m);
-        }
+        return invCoreAt64<Level, Table>(y, kZero, one, w, xp);
     }
 };
 
 template <class Self, class M, int Copy>
-struct Kernel : FrameDefaults<Self> {
-    using TS = double;
-    using TD = double;
-    static constexpr int NS = 1, ND = 1, B = 4;
-    using VS = Lanes<F64x4, 1>;
-    using VD = Lanes<F64x4, 1>;
-    using Guard = NoGuard;
-    static constexpr Tail tail = Tail::PaddedBlock;  // not used by the remainder frame
-
-    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        uint32_t m;
-        r[0][0] = M::run(x[0][0], m);
-        return m;
-    }
-    static VyrStatus special(const double* x, double* r) { return erfcInvSpecialElem_64f<Copy>(x, r); }
-};
+using Kernel = InvKernel<Self, M, double, F64x4, erfcInvSpecialElem_64f<Copy>>;
 
 struct ErfcInvA26 : Kernel<ErfcInvA26, Method<26, erfcInvPieceTable_64f_A26>, 0> {};
 struct ErfcInvA50 : Kernel<ErfcInvA50, Method<50, erfcInvPieceTable_64f_A50>, 1> {};
