@@ -46,32 +46,8 @@ void cdfInvRef(mpfr_t r, double p, double got) {
 
 template <class T>
 UlpReport measureCdfInv(UnaryFn<T> fn, const std::vector<T>& ps) {
-    std::vector<T> out(ps.size());
-    fn(ps.data(), out.data(), int32_t(ps.size()));
-    UlpReport rep;
-    mpfr_t e, d;
-    mpfr_init2(e, kInverseRefPrec);
-    mpfr_init2(d, kInverseRefPrec);
-    for (size_t i = 0; i < ps.size(); ++i) {
-        if (!isfinite(out[i]) || ps[i] == T(0.5)) continue;
-        cdfInvRef(e, double(ps[i]), double(out[i]));
-        double u = ulpError(out[i], e);
-        mpfr_set_d(d, double(out[i]), MPFR_RNDN);
-        mpfr_sub(d, d, e, MPFR_RNDN);
-        mpfr_div(d, d, e, MPFR_RNDN);
-        double rel = fabs(mpfr_get_d(d, MPFR_RNDN));
-        rep.count++;
-        if (u != 0) rep.incorrect++;
-        if (rel > rep.maxRel) rep.maxRel = rel;
-        if (u > rep.maxUlp) {
-            rep.maxUlp = u;
-            rep.worst = "p=" + hex(ps[i]) + " got=" + hex(out[i]);
-        }
-    }
-    mpfr_clear(e);
-    mpfr_clear(d);
-    logAccuracy(reinterpret_cast<const void*>(fn), rep.maxUlp, rep.count, rep.worst);
-    return rep;
+    return measureFromResult<T>(
+        fn, ps, "p", [](T p) { return p == T(0.5); }, [](mpfr_t e, double p, double got) { cdfInvRef(e, p, got); });
 }
 
 TEST(CdfNormInv, SpecialValues) {

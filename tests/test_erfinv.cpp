@@ -63,32 +63,9 @@ void inverseRef(mpfr_t r, Inv which, double x, double got) {
 
 template <class T>
 UlpReport measureInverse(UnaryFn<T> fn, const std::vector<T>& xs, Inv which) {
-    std::vector<T> out(xs.size());
-    fn(xs.data(), out.data(), int32_t(xs.size()));
-    UlpReport rep;
-    mpfr_t e, d;
-    mpfr_init2(e, kInverseRefPrec);
-    mpfr_init2(d, kInverseRefPrec);
-    for (size_t i = 0; i < xs.size(); ++i) {
-        if (!isfinite(out[i]) || (which == Inv::ErfcInv && xs[i] == T(1))) continue;
-        inverseRef(e, which, double(xs[i]), double(out[i]));
-        double u = ulpError(out[i], e);
-        mpfr_set_d(d, double(out[i]), MPFR_RNDN);
-        mpfr_sub(d, d, e, MPFR_RNDN);
-        mpfr_div(d, d, e, MPFR_RNDN);
-        double rel = fabs(mpfr_get_d(d, MPFR_RNDN));
-        rep.count++;
-        if (u != 0) rep.incorrect++;
-        if (rel > rep.maxRel) rep.maxRel = rel;
-        if (u > rep.maxUlp) {
-            rep.maxUlp = u;
-            rep.worst = "x=" + hex(xs[i]) + " got=" + hex(out[i]);
-        }
-    }
-    mpfr_clear(e);
-    mpfr_clear(d);
-    logAccuracy(reinterpret_cast<const void*>(fn), rep.maxUlp, rep.count, rep.worst);
-    return rep;
+    return measureFromResult<T>(
+        fn, xs, "x", [which](T x) { return which == Inv::ErfcInv && x == T(1); },
+        [which](mpfr_t e, double x, double got) { inverseRef(e, which, x, got); });
 }
 
 // ------------------------------------------------------------ tables
