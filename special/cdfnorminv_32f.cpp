@@ -37,10 +37,8 @@ template <int Level, auto Table>
 struct Method {
     VYR_INLINE static F32x8 run(F32x8 p, uint32_t& mask) {
         // bits + 0x4D000000 < 0x8C800000 (wrapping, signed) for 2^-25 <= p < 1.
-        F32x8 ord = fromBits(cmpLt(bits(p) + I32x8(0x4D000000), I32x8(int32_t(0x8C800000u))));
-        mask = moveMask(ord) ^ 0xFFu;
-        F32x8 fl = andNot(ord, F32x8::fromBits(0xFFFFFFFFu));
-        F32x8 p0 = p & ord;
+        F32x8 fl;
+        F32x8 p0 = ordinaryLanes32(p, 0x4D000000, mask, fl);
         F32x8 half = cmpEqOQ(p0, F32x8(0.5f));
         F32x8 lower = fromBits(cmpLt(bits(p0), I32x8(0x3F000000)));
         F32x8 d = p0 + p0;

@@ -37,12 +37,8 @@ VyrStatus cdfNormInvSpecialElem_64f(const double* pp, double* r) {
 template <int Level, auto Table>
 struct Method {
     VYR_INLINE static F64x4 run(F64x4 p, uint32_t& mask) {
-        __m128i h = highWords(p);
-        __m128i o = _mm_cmplt_epi32(_mm_add_epi32(h, _mm_set1_epi32(0x43700000)), _mm_set1_epi32(int32_t(0x83600000u)));
-        mask = maskOf(o) ^ 0xFu;
-        F64x4 ord = maskToF64(o);
-        F64x4 fl = maskToF64(_mm_xor_si128(o, _mm_set1_epi32(-1)));
-        F64x4 p0 = p & ord;
+        F64x4 fl;
+        F64x4 p0 = ordinaryLanes64(p, 0x43700000, mask, fl);
         F64x4 half = cmpEqOQ(p0, F64x4(0.5));
         F64x4 lower = maskToF64(_mm_cmplt_epi32(highWords(p0), _mm_set1_epi32(0x3FE00000)));
         F64x4 d = p0 + p0;

@@ -41,10 +41,8 @@ template <int Level, auto Table>
 struct Method {
     VYR_INLINE static F32x8 run(F32x8 x, uint32_t& mask) {
         // bits + 0x4C800000 < 0x8C800000 (wrapping, signed) for 2^-24 <= x < 2.
-        F32x8 ord = fromBits(cmpLt(bits(x) + I32x8(0x4C800000), I32x8(int32_t(0x8C800000u))));
-        mask = moveMask(ord) ^ 0xFFu;
-        F32x8 fl = andNot(ord, F32x8::fromBits(0xFFFFFFFFu));
-        F32x8 xp = x & ord;
+        F32x8 fl;
+        F32x8 xp = ordinaryLanes32(x, 0x4C800000, mask, fl);
         F32x8 lt1 = fromBits(cmpLt(bits(xp), I32x8(0x3F800000)));
         F32x8 y = select(lt1, xp, F32x8(2.0f) - xp);
         F32x8 w = xp - F32x8(1.0f);

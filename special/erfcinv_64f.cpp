@@ -35,12 +35,8 @@ VyrStatus erfcInvSpecialElem_64f(const double* px, double* r) {
 template <int Level, auto Table>
 struct Method {
     VYR_INLINE static F64x4 run(F64x4 x, uint32_t& mask) {
-        __m128i h = highWords(x);
-        __m128i o = _mm_cmplt_epi32(_mm_add_epi32(h, _mm_set1_epi32(0x43600000)), _mm_set1_epi32(int32_t(0x83600000u)));
-        mask = maskOf(o) ^ 0xFu;
-        F64x4 ord = maskToF64(o);
-        F64x4 fl = maskToF64(_mm_xor_si128(o, _mm_set1_epi32(-1)));
-        F64x4 xp = x & ord;
+        F64x4 fl;
+        F64x4 xp = ordinaryLanes64(x, 0x43600000, mask, fl);
         F64x4 lt1 = maskToF64(_mm_cmplt_epi32(highWords(xp), _mm_set1_epi32(0x3FF00000)));
         F64x4 y = select(lt1, xp, F64x4(2.0) - xp);
         F64x4 w = xp - F64x4(1.0);

@@ -9,6 +9,24 @@
 namespace vyr {
 namespace special {
 
+// The ordinary lanes: those whose bits (single) or high word (double) plus
+// bias lie below the bound as wrapping signed integers.  Returns x there and
+// +0 elsewhere, the other lanes in mask and as all-ones lanes of fl.
+VYR_INLINE F32x8 ordinaryLanes32(F32x8 x, int32_t bias, uint32_t& mask, F32x8& fl) {
+    F32x8 ord = fromBits(cmpLt(bits(x) + I32x8(bias), I32x8(int32_t(0x8C800000u))));
+    mask = moveMask(ord) ^ 0xFFu;
+    fl = andNot(ord, F32x8::fromBits(0xFFFFFFFFu));
+    return x & ord;
+}
+
+VYR_INLINE F64x4 ordinaryLanes64(F64x4 x, int32_t bias, uint32_t& mask, F64x4& fl) {
+    __m128i o = _mm_cmplt_epi32(_mm_add_epi32(highWords(x), _mm_set1_epi32(bias)), _mm_set1_epi32(int32_t(0x83600000u)));
+    mask = maskOf(o) ^ 0xFu;
+    F64x4 ord = maskToF64(o);
+    fl = maskToF64(_mm_xor_si128(o, _mm_set1_epi32(-1)));
+    return x & ord;
+}
+
 // The interval core at Level with w = b - 1 (exact): at the top level w is
 // split and its low part taken from b, so w's product stays exact.
 template <int Level, auto Table>
