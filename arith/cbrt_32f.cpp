@@ -10,22 +10,9 @@
 namespace vyr::cbrt {
 namespace {
 
-constexpr CbrtBlock32 kCbrtA11 = {VYR_CBRT32_HEAD,
-                                  VYR_CBRT32_CAREFUL,
-                                  VYR_CBRT32_FAST_A11,
-                                  rootsTables::kPairFactors32,
-                                  rootsTables::kLaneFactors32,
-                                  0x7E800000u,
-                                  0x2A800000u};
-constexpr CbrtBlock32 kCbrtA21 = {VYR_CBRT32_HEAD,
-                                  VYR_CBRT32_CAREFUL,
-                                  VYR_CBRT32_FAST_A21,
-                                  rootsTables::kPairFactors32,
-                                  rootsTables::kLaneFactors32,
-                                  0x7E800000u,
-                                  0x2A800000u};
-constexpr CbrtBlock32 kCbrtA24 = {VYR_CBRT32_HEAD, VYR_CBRT32_CAREFUL, {},           rootsTables::kPairFactors32,
-                                  {},              0x7E800000u,        0x2A800000u};
+constexpr CbrtBlock32 kCbrtA11 = VYR_CBRT32_BLOCK(VYR_CBRT32_CAREFUL, VYR_CBRT32_FAST_A11, rootsTables::kLaneFactors32);
+constexpr CbrtBlock32 kCbrtA21 = VYR_CBRT32_BLOCK(VYR_CBRT32_CAREFUL, VYR_CBRT32_FAST_A21, rootsTables::kLaneFactors32);
+constexpr CbrtBlock32 kCbrtA24 = VYR_CBRT32_BLOCK(VYR_CBRT32_CAREFUL, {}, {});
 
 }  // namespace
 

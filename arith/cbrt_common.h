@@ -96,6 +96,14 @@ struct CbrtBlock32 {
             0x3F800000u, /* b0  1.0 */                                         \
     }
 
+// One single-precision block: the head, the careful and fast polynomials,
+// the factor tables, and the screen bounds shared by the cube root and the
+// power two-thirds.
+#define VYR_CBRT32_BLOCK(careful, fast, laneFactors)                                                     \
+    {                                                                                                     \
+        VYR_CBRT32_HEAD, careful, fast, rootsTables::kPairFactors32, laneFactors, 0x7E800000u, 0x2A800000u \
+    }
+
 // Constant block of a double-precision function.
 struct CbrtBlock64 {
     uint64_t signBit;       // 0x800: the sign of x after a 52-bit right shift

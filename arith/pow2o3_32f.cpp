@@ -23,22 +23,9 @@ namespace {
             0x3FDA21B4BA619C8Full, /* d0  0.40830724908159594 */               \
     }
 
-constexpr CbrtBlock32 kPow2o3A11 = {VYR_CBRT32_HEAD,
-                                    VYR_CBRT32_CAREFUL,
-                                    VYR_CBRT32_FAST_A11,
-                                    rootsTables::kPairFactors32,
-                                    rootsTables::kLaneFactors32,
-                                    0x7E800000u,
-                                    0x2A800000u};
-constexpr CbrtBlock32 kPow2o3A21 = {VYR_CBRT32_HEAD,
-                                    VYR_CBRT32_CAREFUL,
-                                    VYR_CBRT32_FAST_A21,
-                                    rootsTables::kPairFactors32,
-                                    rootsTables::kLaneFactors32,
-                                    0x7E800000u,
-                                    0x2A800000u};
-constexpr CbrtBlock32 kPow2o3A24 = {VYR_CBRT32_HEAD, VYR_POW2O3_32F_CAREFUL, {}, rootsTables::kPairFactors32,
-                                    {},              0x7E800000u,            0x2A800000u};
+constexpr CbrtBlock32 kPow2o3A11 = VYR_CBRT32_BLOCK(VYR_CBRT32_CAREFUL, VYR_CBRT32_FAST_A11, rootsTables::kLaneFactors32);
+constexpr CbrtBlock32 kPow2o3A21 = VYR_CBRT32_BLOCK(VYR_CBRT32_CAREFUL, VYR_CBRT32_FAST_A21, rootsTables::kLaneFactors32);
+constexpr CbrtBlock32 kPow2o3A24 = VYR_CBRT32_BLOCK(VYR_POW2O3_32F_CAREFUL, {}, {});
 
 }  // namespace
 

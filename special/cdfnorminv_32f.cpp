@@ -7,8 +7,7 @@
 // tables; p = 1/2 reads record 0 at t = 0 and gives +0.  Flagged: 0 < p <
 // 2^-25 (the tail kernel in double), +-0 and 1 (poles, 18), NaN (quieted),
 // everything else (domain, 19).
-#include "kernel/frame_remainder.h"
-#include "special/inverf_core.h"
+#include "special/inverf_kernel.h"
 
 namespace vyr {
 namespace special {
@@ -38,45 +37,20 @@ template <int Level, auto Table>
 struct Method {
     VYR_INLINE static F32x8 run(F32x8 p, uint32_t& mask) {
         // bits + 0x4D000000 < 0x8C800000 (wrapping, signed) for 2^-25 <= p < 1.
-        F32x8 ord = fromBits(cmpLt(bits(p) + I32x8(0x4D000000), I32x8(int32_t(0x8C800000u))));
-        mask = moveMask(ord) ^ 0xFFu;
-        F32x8 fl = andNot(ord, F32x8::fromBits(0xFFFFFFFFu));
-        F32x8 p0 = p & ord;
+        F32x8 fl;
+        F32x8 p0 = ordinaryLanes32(p, 0x4D000000, mask, fl);
         F32x8 half = cmpEqOQ(p0, F32x8(0.5f));
         F32x8 lower = fromBits(cmpLt(bits(p0), I32x8(0x3F000000)));
         F32x8 d = p0 + p0;
         F32x8 z = d - F32x8(1.0f);
         F32x8 y = select(lower, d, F32x8(2.0f) - d);
         F32x8 kZero = fl | half;
-        if constexpr (Level == 11) {
-            return coreA11(Table, y, kZero, half, z);
-        } else if constexpr (Level == 21) {
-            return coreA21(Table, y, kZero, half, z);
-        } else {
-            F32x8 zhi = withBits(z, kSplit24);
-            Mult32 m{z, zhi, d - (zhi + F32x8(1.0f))};
-            return coreA24<false>(Table, y, y, kZero, half, m);
-        }
+        return invCoreAt32<Level, Table>(y, kZero, half, z, d);
     }
 };
 
 template <class Self, class M>
-struct Kernel : FrameDefaults<Self> {
-    using TS = float;
-    using TD = float;
-    static constexpr int NS = 1, ND = 1, B = 8;
-    using VS = Lanes<F32x8, 1>;
-    using VD = Lanes<F32x8, 1>;
-    using Guard = NoGuard;
-    static constexpr Tail tail = Tail::PaddedBlock;  // not used by the remainder frame
-
-    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        uint32_t m;
-        r[0][0] = M::run(x[0][0], m);
-        return m;
-    }
-    static VyrStatus special(const float* x, float* r) { return cdfNormInvSpecialElem_32f(x, r); }
-};
+using Kernel = InvKernel<Self, M, float, F32x8, cdfNormInvSpecialElem_32f>;
 
 struct CdfNormInvA11 : Kernel<CdfNormInvA11, Method<11, cdfNormInvPieceTable_32f_A11>> {};
 struct CdfNormInvA21 : Kernel<CdfNormInvA21, Method<21, cdfNormInvPieceTable_32f_A21>> {};

@@ -4,8 +4,7 @@
 // guard.  As the single functions with 2^-54 in place of 2^-25; the
 // per-element step decides on the high word with a nonzero low word kept
 // off every exact-value test.
-#include "kernel/frame_remainder.h"
-#include "special/inverf_core.h"
+#include "special/inverf_kernel.h"
 
 namespace vyr {
 namespace special {
@@ -38,47 +37,20 @@ VyrStatus cdfNormInvSpecialElem_64f(const double* pp, double* r) {
 template <int Level, auto Table>
 struct Method {
     VYR_INLINE static F64x4 run(F64x4 p, uint32_t& mask) {
-        __m128i h = highWords(p);
-        __m128i o = _mm_cmplt_epi32(_mm_add_epi32(h, _mm_set1_epi32(0x43700000)), _mm_set1_epi32(int32_t(0x83600000u)));
-        mask = maskOf(o) ^ 0xFu;
-        F64x4 ord = maskToF64(o);
-        F64x4 fl = maskToF64(_mm_xor_si128(o, _mm_set1_epi32(-1)));
-        F64x4 p0 = p & ord;
+        F64x4 fl;
+        F64x4 p0 = ordinaryLanes64(p, 0x43700000, mask, fl);
         F64x4 half = cmpEqOQ(p0, F64x4(0.5));
         F64x4 lower = maskToF64(_mm_cmplt_epi32(highWords(p0), _mm_set1_epi32(0x3FE00000)));
         F64x4 d = p0 + p0;
         F64x4 z = d - F64x4(1.0);
         F64x4 y = select(lower, d, F64x4(2.0) - d);
         F64x4 kZero = fl | half;
-        if constexpr (Level == 26) {
-            return coreA26(Table, y, kZero, half, z);
-        } else if constexpr (Level == 50) {
-            return coreA50(Table, y, kZero, half, z);
-        } else {
-            F64x4 zhi = withBits(z, kSplit53);
-            Mult64 m{z, zhi, d - (zhi + F64x4(1.0))};
-            return coreA53<false>(Table, y, y, kZero, half, m);
-        }
+        return invCoreAt64<Level, Table>(y, kZero, half, z, d);
     }
 };
 
 template <class Self, class M, int Copy>
-struct Kernel : FrameDefaults<Self> {
-    using TS = double;
-    using TD = double;
-    static constexpr int NS = 1, ND = 1, B = 4;
-    using VS = Lanes<F64x4, 1>;
-    using VD = Lanes<F64x4, 1>;
-    using Guard = NoGuard;
-    static constexpr Tail tail = Tail::PaddedBlock;  // not used by the remainder frame
-
-    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        uint32_t m;
-        r[0][0] = M::run(x[0][0], m);
-        return m;
-    }
-    static VyrStatus special(const double* x, double* r) { return cdfNormInvSpecialElem_64f<Copy>(x, r); }
-};
+using Kernel = InvKernel<Self, M, double, F64x4, cdfNormInvSpecialElem_64f<Copy>>;
 
 struct CdfNormInvA26 : Kernel<CdfNormInvA26, Method<26, cdfNormInvPieceTable_64f_A26>, 0> {};
 struct CdfNormInvA50 : Kernel<CdfNormInvA50, Method<50, cdfNormInvPieceTable_64f_A50>, 1> {};

@@ -7,8 +7,7 @@
 // w = x - 1 (so x = 1 gives -0).  Flagged: 0 < x < 2^-24 (the tail kernel
 // in double), +-0 and 2 (poles, 18), NaN (quieted), everything else
 // (domain, 19).
-#include "kernel/frame_remainder.h"
-#include "special/inverf_core.h"
+#include "special/inverf_kernel.h"
 
 namespace vyr {
 namespace special {
@@ -42,44 +41,19 @@ template <int Level, auto Table>
 struct Method {
     VYR_INLINE static F32x8 run(F32x8 x, uint32_t& mask) {
         // bits + 0x4C800000 < 0x8C800000 (wrapping, signed) for 2^-24 <= x < 2.
-        F32x8 ord = fromBits(cmpLt(bits(x) + I32x8(0x4C800000), I32x8(int32_t(0x8C800000u))));
-        mask = moveMask(ord) ^ 0xFFu;
-        F32x8 fl = andNot(ord, F32x8::fromBits(0xFFFFFFFFu));
-        F32x8 xp = x & ord;
+        F32x8 fl;
+        F32x8 xp = ordinaryLanes32(x, 0x4C800000, mask, fl);
         F32x8 lt1 = fromBits(cmpLt(bits(xp), I32x8(0x3F800000)));
         F32x8 y = select(lt1, xp, F32x8(2.0f) - xp);
         F32x8 w = xp - F32x8(1.0f);
         F32x8 one = cmpEqOQ(xp, F32x8(1.0f));
         F32x8 kZero = fl | one;
-        if constexpr (Level == 11) {
-            return coreA11(Table, y, kZero, one, w);
-        } else if constexpr (Level == 21) {
-            return coreA21(Table, y, kZero, one, w);
-        } else {
-            F32x8 whi = withBits(w, kSplit24);
-            Mult32 m{w, whi, xp - (whi + F32x8(1.0f))};
-            return coreA24<false>(Table, y, y, kZero, one, m);
-        }
+        return invCoreAt32<Level, Table>(y, kZero, one, w, xp);
     }
 };
 
 template <class Self, class M>
-struct Kernel : FrameDefaults<Self> {
-    using TS = float;
-    using TD = float;
-    static constexpr int NS = 1, ND = 1, B = 8;
-    using VS = Lanes<F32x8, 1>;
-    using VD = Lanes<F32x8, 1>;
-    using Guard = NoGuard;
-    static constexpr Tail tail = Tail::PaddedBlock;  // not used by the remainder frame
-
-    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        uint32_t m;
-        r[0][0] = M::run(x[0][0], m);
-        return m;
-    }
-    static VyrStatus special(const float* x, float* r) { return erfcInvSpecialElem_32f(x, r); }
-};
+using Kernel = InvKernel<Self, M, float, F32x8, erfcInvSpecialElem_32f>;
 
 struct ErfcInvA11 : Kernel<ErfcInvA11, Method<11, erfcInvPieceTable_32f_A11>> {};
 struct ErfcInvA21 : Kernel<ErfcInvA21, Method<21, erfcInvPieceTable_32f_A21>> {};

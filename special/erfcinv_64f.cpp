@@ -3,8 +3,7 @@
 // block code (frame_remainder.h); no mode guard.  As the single functions
 // with 2^-53 in place of 2^-24; the per-element step decides on the high
 // word with a nonzero low word kept off every exact-value test.
-#include "kernel/frame_remainder.h"
-#include "special/inverf_core.h"
+#include "special/inverf_kernel.h"
 
 namespace vyr {
 namespace special {
@@ -36,46 +35,19 @@ VyrStatus erfcInvSpecialElem_64f(const double* px, double* r) {
 template <int Level, auto Table>
 struct Method {
     VYR_INLINE static F64x4 run(F64x4 x, uint32_t& mask) {
-        __m128i h = highWords(x);
-        __m128i o = _mm_cmplt_epi32(_mm_add_epi32(h, _mm_set1_epi32(0x43600000)), _mm_set1_epi32(int32_t(0x83600000u)));
-        mask = maskOf(o) ^ 0xFu;
-        F64x4 ord = maskToF64(o);
-        F64x4 fl = maskToF64(_mm_xor_si128(o, _mm_set1_epi32(-1)));
-        F64x4 xp = x & ord;
+        F64x4 fl;
+        F64x4 xp = ordinaryLanes64(x, 0x43600000, mask, fl);
         F64x4 lt1 = maskToF64(_mm_cmplt_epi32(highWords(xp), _mm_set1_epi32(0x3FF00000)));
         F64x4 y = select(lt1, xp, F64x4(2.0) - xp);
         F64x4 w = xp - F64x4(1.0);
         F64x4 one = cmpEqOQ(xp, F64x4(1.0));
         F64x4 kZero = fl | one;
-        if constexpr (Level == 26) {
-            return coreA26(Table, y, kZero, one, w);
-        } else if constexpr (Level == 50) {
-            return coreA50(Table, y, kZero, one, w);
-        } else {
-            F64x4 whi = withBits(w, kSplit53);
-            Mult64 m{w, whi, xp - (whi + F64x4(1.0))};
-            return coreA53<false>(Table, y, y, kZero, one, m);
-        }
+        return invCoreAt64<Level, Table>(y, kZero, one, w, xp);
     }
 };
 
 template <class Self, class M, int Copy>
-struct Kernel : FrameDefaults<Self> {
-    using TS = double;
-    using TD = double;
-    static constexpr int NS = 1, ND = 1, B = 4;
-    using VS = Lanes<F64x4, 1>;
-    using VD = Lanes<F64x4, 1>;
-    using Guard = NoGuard;
-    static constexpr Tail tail = Tail::PaddedBlock;  // not used by the remainder frame
-
-    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        uint32_t m;
-        r[0][0] = M::run(x[0][0], m);
-        return m;
-    }
-    static VyrStatus special(const double* x, double* r) { return erfcInvSpecialElem_64f<Copy>(x, r); }
-};
+using Kernel = InvKernel<Self, M, double, F64x4, erfcInvSpecialElem_64f<Copy>>;
 
 struct ErfcInvA26 : Kernel<ErfcInvA26, Method<26, erfcInvPieceTable_64f_A26>, 0> {};
 struct ErfcInvA50 : Kernel<ErfcInvA50, Method<50, erfcInvPieceTable_64f_A50>, 1> {};

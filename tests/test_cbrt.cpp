@@ -179,17 +179,24 @@ TEST(Cbrt32, OddSymmetryAndInPlace) {
     }
 }
 
+// The three single levels of one function over x: A11 by its relative
+// error, A21 and A24 within 4 and 1 ulp.
+void expectSingleLevels(const char* name, UnaryFn<float> a11fn, UnaryFn<float> a21fn, UnaryFn<float> a24fn,
+                        const std::vector<float>& x, const Ref1& ref) {
+    UlpReport a11 = measureUnary(a11fn, x, ref);
+    EXPECT_LE(a11.maxRel, 0x1p-11) << a11;
+    UlpReport a21 = measureUnary(a21fn, x, ref);
+    EXPECT_LE(a21.maxUlp, 4.0) << a21;
+    UlpReport a24 = measureUnary(a24fn, x, ref);
+    EXPECT_LE(a24.maxUlp, 1.0) << a24;
+    printf("%s A11 rel %.3g (%.2f bits)  A21 %.3f ulp  A24 %.3f ulp\n", name, a11.maxRel, -log2(a11.maxRel),
+           a21.maxUlp, a24.maxUlp);
+}
+
 TEST(Cbrt32, Accuracy) {
     std::vector<float> x = sampleWide32(11);
     x = x + negated(sampleBits(1e-30f, 1e30f, 50000, 12));
-    UlpReport a11 = measureUnary(vyrsCbrt_32f_A11, x, refCbrt);
-    EXPECT_LE(a11.maxRel, 0x1p-11) << a11;
-    UlpReport a21 = measureUnary(vyrsCbrt_32f_A21, x, refCbrt);
-    EXPECT_LE(a21.maxUlp, 4.0) << a21;
-    UlpReport a24 = measureUnary(vyrsCbrt_32f_A24, x, refCbrt);
-    EXPECT_LE(a24.maxUlp, 1.0) << a24;
-    printf("Cbrt_32f A11 rel %.3g (%.2f bits)  A21 %.3f ulp  A24 %.3f ulp\n", a11.maxRel,
-           -log2(a11.maxRel), a21.maxUlp, a24.maxUlp);
+    expectSingleLevels("Cbrt_32f", vyrsCbrt_32f_A11, vyrsCbrt_32f_A21, vyrsCbrt_32f_A24, x, refCbrt);
 }
 
 TEST(Cbrt32, GuardedAgainstCallerModes) {
@@ -302,14 +309,8 @@ TEST(InvCbrt32, ExactValuesAndSubnormals) {
 
 TEST(InvCbrt32, Accuracy) {
     std::vector<float> x = sampleWide32(41) + negated(sampleBits(1e-30f, 1e30f, 50000, 42));
-    UlpReport a11 = measureUnary(vyrsInvCbrt_32f_A11, x, refInvCbrt);
-    EXPECT_LE(a11.maxRel, 0x1p-11) << a11;
-    UlpReport a21 = measureUnary(vyrsInvCbrt_32f_A21, x, refInvCbrt);
-    EXPECT_LE(a21.maxUlp, 4.0) << a21;
-    UlpReport a24 = measureUnary(vyrsInvCbrt_32f_A24, x, refInvCbrt);
-    EXPECT_LE(a24.maxUlp, 1.0) << a24;
-    printf("InvCbrt_32f A11 rel %.3g (%.2f bits)  A21 %.3f ulp  A24 %.3f ulp\n", a11.maxRel,
-           -log2(a11.maxRel), a21.maxUlp, a24.maxUlp);
+    expectSingleLevels("InvCbrt_32f", vyrsInvCbrt_32f_A11, vyrsInvCbrt_32f_A21, vyrsInvCbrt_32f_A24, x,
+                       refInvCbrt);
 }
 
 // Zeros are reported in ascending order, block by block, each after the

@@ -16,8 +16,6 @@ using F64Fn = UnaryFn<double>;
 
 const F32Fn kCdf32[] = {vyrsCdfNorm_32f_A11, vyrsCdfNorm_32f_A21, vyrsCdfNorm_32f_A24};
 const F64Fn kCdf64[] = {vyrsCdfNorm_64f_A26, vyrsCdfNorm_64f_A50, vyrsCdfNorm_64f_A53};
-const float kInfF = f32(0x7F800000);
-const double kInfD = f64(0x7FF0000000000000);
 
 // Phi(x) = erfc(-x / sqrt 2) / 2.
 int mpfrPhi(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t) {
@@ -90,8 +88,8 @@ TEST(CdfNormSingle, SpecialValues) {
                              {U, f32(0x3F7FFFFF), 0},
                              {f32(0x40AD7081), 1.0f, 0},
                              {1e30f, 1.0f, 0},
-                             {kInfF, 1.0f, 0},
-                             {-kInfF, 0.0f, 0},
+                             {kInf32, 1.0f, 0},
+                             {-kInf32, 0.0f, 0},
                              {f32(0xC162B915), 0.0f, 17},
                              {-1e30f, 0.0f, 17},
                              {f32(0xFF7FFFFF), 0.0f, 17},
@@ -196,8 +194,8 @@ TEST(CdfNormDouble, SpecialValues) {
     for (F64Fn fn : kCdf64) {
         checkCasesUnary(fn, {{f64(0x402095B059D67C4D), 1.0, 0},
                              {1e300, 1.0, 0},
-                             {kInfD, 1.0, 0},
-                             {-kInfD, 0.0, 0},
+                             {kInf64, 1.0, 0},
+                             {-kInf64, 0.0, 0},
                              {f64(0xC042C27B05BF1A0B), f64(0x000FFFFFFFFFFF8B), 0},  // 2.2250738585071436e-308
                              {B0, f64(1), 0},
                              {f64(0xC0433E21DC3F3BD8), 0.0, 17},

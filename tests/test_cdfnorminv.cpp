@@ -5,6 +5,7 @@
 #include <math.h>
 
 #include "special/inverf_core.h"
+#include "support/special_inverse_ref.h"
 #include "support/vyrtest.h"
 
 using namespace vyrtest;
@@ -16,63 +17,13 @@ using F64Fn = UnaryFn<double>;
 
 const F32Fn kInv32[] = {vyrsCdfNormInv_32f_A11, vyrsCdfNormInv_32f_A21, vyrsCdfNormInv_32f_A24};
 const F64Fn kInv64[] = {vyrsCdfNormInv_64f_A26, vyrsCdfNormInv_64f_A50, vyrsCdfNormInv_64f_A53};
-const float kInfF = f32(0x7F800000);
-const double kInfD = f64(0x7FF0000000000000);
-
-// ------------------------------------------------------------ reference
-constexpr mpfr_prec_t kRefPrec = 160;
-
-// y with erfc(y) = v for 0 < v < 1, by Newton steps on ln erfc from a
-// starting point close to the root (the function's own result).
-void erfcInvNewton(mpfr_t y, const mpfr_t v, double start, int steps) {
-    mpfr_t f, g, lv, c, pi;
-    mpfr_inits2(kRefPrec, f, g, lv, c, pi, (mpfr_ptr)0);
-    mpfr_const_pi(pi, MPFR_RNDN);
-    mpfr_sqrt(pi, pi, MPFR_RNDN);
-    mpfr_log(lv, v, MPFR_RNDN);
-    mpfr_set_d(y, start, MPFR_RNDN);
-    for (int i = 0; i < steps; ++i) {
-        mpfr_erfc(c, y, MPFR_RNDN);
-        mpfr_log(f, c, MPFR_RNDN);
-        mpfr_sub(f, f, lv, MPFR_RNDN);
-        mpfr_sqr(g, y, MPFR_RNDN);
-        mpfr_neg(g, g, MPFR_RNDN);
-        mpfr_exp(g, g, MPFR_RNDN);
-        mpfr_mul_ui(g, g, 2, MPFR_RNDN);
-        mpfr_div(g, g, pi, MPFR_RNDN);
-        mpfr_div(g, g, c, MPFR_RNDN);  // -(d/dy) ln erfc
-        mpfr_div(f, f, g, MPFR_RNDN);
-        mpfr_add(y, y, f, MPFR_RNDN);
-    }
-    mpfr_clears(f, g, lv, c, pi, (mpfr_ptr)0);
-}
-// y with erf(y) = z for |z| < 1/2, Newton on erf.
-void erfInvNewton(mpfr_t y, const mpfr_t z, double start, int steps) {
-    mpfr_t f, g, pi;
-    mpfr_inits2(kRefPrec, f, g, pi, (mpfr_ptr)0);
-    mpfr_const_pi(pi, MPFR_RNDN);
-    mpfr_sqrt(pi, pi, MPFR_RNDN);
-    mpfr_set_d(y, start, MPFR_RNDN);
-    for (int i = 0; i < steps; ++i) {
-        mpfr_erf(f, y, MPFR_RNDN);
-        mpfr_sub(f, f, z, MPFR_RNDN);
-        mpfr_sqr(g, y, MPFR_RNDN);
-        mpfr_neg(g, g, MPFR_RNDN);
-        mpfr_exp(g, g, MPFR_RNDN);
-        mpfr_mul_ui(g, g, 2, MPFR_RNDN);
-        mpfr_div(g, g, pi, MPFR_RNDN);
-        mpfr_div(f, f, g, MPFR_RNDN);
-        mpfr_sub(y, y, f, MPFR_RNDN);
-    }
-    mpfr_clears(f, g, pi, (mpfr_ptr)0);
-}
 
 // The inverse normal value of p: -sqrt(2) erfcinv(2p), from `got`.
 void cdfInvRef(mpfr_t r, double p, double got) {
     const int steps = 3;
     mpfr_t v, s2;
     mpfr_init2(v, 1100);
-    mpfr_init2(s2, kRefPrec);
+    mpfr_init2(s2, kInverseRefPrec);
     mpfr_sqrt_ui(s2, 2, MPFR_RNDN);
     double y0 = -got / sqrt(2.0);  // erfcinv(2p)
     mpfr_set_d(v, p, MPFR_RNDN);
@@ -95,61 +46,37 @@ void cdfInvRef(mpfr_t r, double p, double got) {
 
 template <class T>
 UlpReport measureCdfInv(UnaryFn<T> fn, const std::vector<T>& ps) {
-    std::vector<T> out(ps.size());
-    fn(ps.data(), out.data(), int32_t(ps.size()));
-    UlpReport rep;
-    mpfr_t e, d;
-    mpfr_init2(e, kRefPrec);
-    mpfr_init2(d, kRefPrec);
-    for (size_t i = 0; i < ps.size(); ++i) {
-        if (!isfinite(out[i]) || ps[i] == T(0.5)) continue;
-        cdfInvRef(e, double(ps[i]), double(out[i]));
-        double u = ulpError(out[i], e);
-        mpfr_set_d(d, double(out[i]), MPFR_RNDN);
-        mpfr_sub(d, d, e, MPFR_RNDN);
-        mpfr_div(d, d, e, MPFR_RNDN);
-        double rel = fabs(mpfr_get_d(d, MPFR_RNDN));
-        rep.count++;
-        if (u != 0) rep.incorrect++;
-        if (rel > rep.maxRel) rep.maxRel = rel;
-        if (u > rep.maxUlp) {
-            rep.maxUlp = u;
-            rep.worst = "p=" + hex(ps[i]) + " got=" + hex(out[i]);
-        }
-    }
-    mpfr_clear(e);
-    mpfr_clear(d);
-    logAccuracy(reinterpret_cast<const void*>(fn), rep.maxUlp, rep.count, rep.worst);
-    return rep;
+    return measureFromResult<T>(
+        fn, ps, "p", [](T p) { return p == T(0.5); }, [](mpfr_t e, double p, double got) { cdfInvRef(e, p, got); });
 }
 
 TEST(CdfNormInv, SpecialValues) {
     const float nanF = f32(0xFFC00000);
     for (F32Fn fn : kInv32)
         checkCasesUnary(fn, {{0.5f, 0.0f, 0},
-                             {0.0f, -kInfF, 18},
-                             {-0.0f, -kInfF, 18},
-                             {1.0f, kInfF, 18},
+                             {0.0f, -kInf32, 18},
+                             {-0.0f, -kInf32, 18},
+                             {1.0f, kInf32, 18},
                              {2.0f, nanF, 19},
                              {-1.0f, nanF, 19},
                              {f32(0x80000001), nanF, 19},
                              {f32(0x3F800001), nanF, 19},
-                             {kInfF, nanF, 19},
-                             {-kInfF, nanF, 19},
+                             {kInf32, nanF, 19},
+                             {-kInf32, nanF, 19},
                              {f32(0x7F800001), f32(0x7FC00001), 0},
                              {f32(0xFFA12345), f32(0xFFE12345), 0}},
                         0.25f);
     const double nanD = f64(0xFFF8000000000000);
     for (F64Fn fn : kInv64)
         checkCasesUnary(fn, {{0.5, 0.0, 0},
-                             {0.0, -kInfD, 18},
-                             {-0.0, -kInfD, 18},
-                             {1.0, kInfD, 18},
+                             {0.0, -kInf64, 18},
+                             {-0.0, -kInf64, 18},
+                             {1.0, kInf64, 18},
                              {f64(0x3FF0000000000001), nanD, 19},
                              {2.0, nanD, 19},
                              {-1.0, nanD, 19},
-                             {kInfD, nanD, 19},
-                             {-kInfD, nanD, 19},
+                             {kInf64, nanD, 19},
+                             {-kInf64, nanD, 19},
                              {f64(0x7FF0000000000001), f64(0x7FF8000000000001), 0}},
                         0.25);
 }

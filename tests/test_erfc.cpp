@@ -18,8 +18,6 @@ using F64Fn = UnaryFn<double>;
 
 const F32Fn kErfc32[] = {vyrsErfc_32f_A11, vyrsErfc_32f_A21, vyrsErfc_32f_A24};
 const F64Fn kErfc64[] = {vyrsErfc_64f_A26, vyrsErfc_64f_A50, vyrsErfc_64f_A53};
-const float kInfF = f32(0x7F800000);
-const double kInfD = f64(0x7FF0000000000000);
 
 
 
@@ -91,8 +89,8 @@ TEST(ErfcSingle, UnderflowThresholds) {
         checkCasesUnary(fn, {{f32(0x4120DDFD), 0.0f, 17},
                              {f32(0x7F7FFFFF), 0.0f, 17},
                              {1e30f, 0.0f, 17},
-                             {kInfF, 0.0f, 0},
-                             {-kInfF, 2.0f, 0},
+                             {kInf32, 0.0f, 0},
+                             {-kInf32, 2.0f, 0},
                              {-10.5f, 2.0f, 0},
                              {-1e30f, 2.0f, 0}});
     }
@@ -255,8 +253,8 @@ TEST(ErfcDouble, UnderflowThresholds) {
                              {27.226028442382812, 0.0, 17},
                              {1e300, 0.0, 17},
                              {f64(0x7FEFFFFFFFFFFFFF), 0.0, 17},
-                             {kInfD, 0.0, 0},
-                             {-kInfD, 2.0, 0},
+                             {kInf64, 0.0, 0},
+                             {-kInf64, 2.0, 0},
                              {-27.22601318359375, 2.0, 0},
                              {-1e300, 2.0, 0}});
         double x = f64(0x403A8B12FC6E4892), r;

@@ -6,6 +6,7 @@
 #include <math.h>
 
 #include "special/inverf_core.h"
+#include "support/special_inverse_ref.h"
 #include "support/vyrtest.h"
 
 using namespace vyrtest;
@@ -19,56 +20,6 @@ const F32Fn kErfInv32[] = {vyrsErfInv_32f_A11, vyrsErfInv_32f_A21, vyrsErfInv_32
 const F64Fn kErfInv64[] = {vyrsErfInv_64f_A26, vyrsErfInv_64f_A50, vyrsErfInv_64f_A53};
 const F32Fn kErfcInv32[] = {vyrsErfcInv_32f_A11, vyrsErfcInv_32f_A21, vyrsErfcInv_32f_A24};
 const F64Fn kErfcInv64[] = {vyrsErfcInv_64f_A26, vyrsErfcInv_64f_A50, vyrsErfcInv_64f_A53};
-const float kInfF = f32(0x7F800000);
-const double kInfD = f64(0x7FF0000000000000);
-
-// ------------------------------------------------------------ reference
-constexpr mpfr_prec_t kRefPrec = 160;
-
-// y with erfc(y) = v for 0 < v < 1, by Newton steps on ln erfc from a
-// starting point close to the root (the function's own result).
-void erfcInvNewton(mpfr_t y, const mpfr_t v, double start, int steps) {
-    mpfr_t f, g, lv, c, pi;
-    mpfr_inits2(kRefPrec, f, g, lv, c, pi, (mpfr_ptr)0);
-    mpfr_const_pi(pi, MPFR_RNDN);
-    mpfr_sqrt(pi, pi, MPFR_RNDN);
-    mpfr_log(lv, v, MPFR_RNDN);
-    mpfr_set_d(y, start, MPFR_RNDN);
-    for (int i = 0; i < steps; ++i) {
-        mpfr_erfc(c, y, MPFR_RNDN);
-        mpfr_log(f, c, MPFR_RNDN);
-        mpfr_sub(f, f, lv, MPFR_RNDN);
-        mpfr_sqr(g, y, MPFR_RNDN);
-        mpfr_neg(g, g, MPFR_RNDN);
-        mpfr_exp(g, g, MPFR_RNDN);
-        mpfr_mul_ui(g, g, 2, MPFR_RNDN);
-        mpfr_div(g, g, pi, MPFR_RNDN);
-        mpfr_div(g, g, c, MPFR_RNDN);  // -(d/dy) ln erfc
-        mpfr_div(f, f, g, MPFR_RNDN);
-        mpfr_add(y, y, f, MPFR_RNDN);
-    }
-    mpfr_clears(f, g, lv, c, pi, (mpfr_ptr)0);
-}
-// y with erf(y) = z for |z| < 1/2, Newton on erf.
-void erfInvNewton(mpfr_t y, const mpfr_t z, double start, int steps) {
-    mpfr_t f, g, pi;
-    mpfr_inits2(kRefPrec, f, g, pi, (mpfr_ptr)0);
-    mpfr_const_pi(pi, MPFR_RNDN);
-    mpfr_sqrt(pi, pi, MPFR_RNDN);
-    mpfr_set_d(y, start, MPFR_RNDN);
-    for (int i = 0; i < steps; ++i) {
-        mpfr_erf(f, y, MPFR_RNDN);
-        mpfr_sub(f, f, z, MPFR_RNDN);
-        mpfr_sqr(g, y, MPFR_RNDN);
-        mpfr_neg(g, g, MPFR_RNDN);
-        mpfr_exp(g, g, MPFR_RNDN);
-        mpfr_mul_ui(g, g, 2, MPFR_RNDN);
-        mpfr_div(g, g, pi, MPFR_RNDN);
-        mpfr_div(f, f, g, MPFR_RNDN);
-        mpfr_sub(y, y, f, MPFR_RNDN);
-    }
-    mpfr_clears(f, g, pi, (mpfr_ptr)0);
-}
 
 enum class Inv { ErfInv, ErfcInv };
 
@@ -112,32 +63,9 @@ void inverseRef(mpfr_t r, Inv which, double x, double got) {
 
 template <class T>
 UlpReport measureInverse(UnaryFn<T> fn, const std::vector<T>& xs, Inv which) {
-    std::vector<T> out(xs.size());
-    fn(xs.data(), out.data(), int32_t(xs.size()));
-    UlpReport rep;
-    mpfr_t e, d;
-    mpfr_init2(e, kRefPrec);
-    mpfr_init2(d, kRefPrec);
-    for (size_t i = 0; i < xs.size(); ++i) {
-        if (!isfinite(out[i]) || (which == Inv::ErfcInv && xs[i] == T(1))) continue;
-        inverseRef(e, which, double(xs[i]), double(out[i]));
-        double u = ulpError(out[i], e);
-        mpfr_set_d(d, double(out[i]), MPFR_RNDN);
-        mpfr_sub(d, d, e, MPFR_RNDN);
-        mpfr_div(d, d, e, MPFR_RNDN);
-        double rel = fabs(mpfr_get_d(d, MPFR_RNDN));
-        rep.count++;
-        if (u != 0) rep.incorrect++;
-        if (rel > rep.maxRel) rep.maxRel = rel;
-        if (u > rep.maxUlp) {
-            rep.maxUlp = u;
-            rep.worst = "x=" + hex(xs[i]) + " got=" + hex(out[i]);
-        }
-    }
-    mpfr_clear(e);
-    mpfr_clear(d);
-    logAccuracy(reinterpret_cast<const void*>(fn), rep.maxUlp, rep.count, rep.worst);
-    return rep;
+    return measureFromResult<T>(
+        fn, xs, "x", [which](T x) { return which == Inv::ErfcInv && x == T(1); },
+        [which](mpfr_t e, double x, double got) { inverseRef(e, which, x, got); });
 }
 
 // ------------------------------------------------------------ tables
@@ -221,7 +149,7 @@ TEST(InvErfTail, Kernel) {
     std::vector<double> out(ps.size());
     fn(ps.data(), out.data(), int32_t(ps.size()));
     mpfr_t e;
-    mpfr_init2(e, kRefPrec);
+    mpfr_init2(e, kInverseRefPrec);
     double worst = 0;
     for (size_t i = 0; i < ps.size(); i += 8) {
         inverseRef(e, Inv::ErfcInv, ps[i], out[i]);
@@ -240,11 +168,11 @@ TEST(ErfInv, SpecialValues) {
                              {f32(1), f32(1), 0},
                              {f32(0x80000001), f32(0x80000001), 0},
                              {f32(0x00400000), float(double(f32(0x00400000)) * 0.88622692545275805), 0},
-                             {1.0f, kInfF, 18},
-                             {-1.0f, -kInfF, 18},
+                             {1.0f, kInf32, 18},
+                             {-1.0f, -kInf32, 18},
                              {1.5f, nanF, 19},
-                             {kInfF, nanF, 19},
-                             {-kInfF, nanF, 19},
+                             {kInf32, nanF, 19},
+                             {-kInf32, nanF, 19},
                              {f32(0x7F800001), f32(0x7FC00001), 0},
                              {f32(0xFFA12345), f32(0xFFE12345), 0}},
                         0.5f);
@@ -254,11 +182,11 @@ TEST(ErfInv, SpecialValues) {
                              {-0.0, -0.0, 0},
                              {f64(1), f64(1), 0},
                              {f64(0x8000000000000001), f64(0x8000000000000001), 0},
-                             {1.0, kInfD, 18},
-                             {-1.0, -kInfD, 18},
+                             {1.0, kInf64, 18},
+                             {-1.0, -kInf64, 18},
                              {1.5, nanD, 19},
-                             {kInfD, nanD, 19},
-                             {-kInfD, nanD, 19},
+                             {kInf64, nanD, 19},
+                             {-kInf64, nanD, 19},
                              {f64(0x7FF0000000000001), f64(0x7FF8000000000001), 0},
                              {f64(0xFFF4000000000123), f64(0xFFFC000000000123), 0}},
                         0.5);
@@ -316,7 +244,7 @@ TEST(ErfInv, ReportsAndStatus) {
         ReportRecorder rec;
         rec.onReport = [&](const Report& r) {
             float* d = static_cast<float*>(r.dst1);
-            if (r.index == 3) EXPECT_EQ(d[3], kInfF);
+            if (r.index == 3) EXPECT_EQ(d[3], kInf32);
             d[r.index] = 7.0f;
         };
         EXPECT_EQ(fn(src.data(), dst.data(), 19), 18);
@@ -364,27 +292,27 @@ TEST(ErfcInv, SpecialValues) {
     const float nanF = f32(0xFFC00000);
     for (F32Fn fn : kErfcInv32)
         checkCasesUnary(fn, {{1.0f, -0.0f, 0},
-                             {0.0f, kInfF, 18},
-                             {-0.0f, kInfF, 18},
-                             {2.0f, -kInfF, 18},
+                             {0.0f, kInf32, 18},
+                             {-0.0f, kInf32, 18},
+                             {2.0f, -kInf32, 18},
                              {f32(0x80000001), nanF, 19},
                              {2.5f, nanF, 19},
-                             {kInfF, nanF, 19},
-                             {-kInfF, nanF, 19},
+                             {kInf32, nanF, 19},
+                             {-kInf32, nanF, 19},
                              {f32(0x7F800001), f32(0x7FC00001), 0},
                              {f32(0xFFA12345), f32(0xFFE12345), 0}},
                         0.5f);
     const double nanD = f64(0xFFF8000000000000);
     for (F64Fn fn : kErfcInv64)
         checkCasesUnary(fn, {{1.0, -0.0, 0},
-                             {0.0, kInfD, 18},
-                             {-0.0, kInfD, 18},
-                             {2.0, -kInfD, 18},
+                             {0.0, kInf64, 18},
+                             {-0.0, kInf64, 18},
+                             {2.0, -kInf64, 18},
                              {f64(0x8000000000000001), nanD, 19},
                              {f64(0x4000000000000001), nanD, 19},
                              {2.5, nanD, 19},
-                             {kInfD, nanD, 19},
-                             {-kInfD, nanD, 19},
+                             {kInf64, nanD, 19},
+                             {-kInf64, nanD, 19},
                              {f64(0x7FF0000000000001), f64(0x7FF8000000000001), 0}},
                         0.5);
 }
@@ -507,50 +435,41 @@ TEST(InvErf, Checks) {
 }
 
 // ------------------------------------------------------------ accuracy
+// The three levels of one function: the low level by its relative error,
+// the others within 4 and 1 ulp.
+template <typename T>
+void checkLevels(const UnaryFn<T> (&fns)[3], const std::vector<T>& xs, Inv which) {
+    const bool single = sizeof(T) == 4;
+    const char* const names[3] = {single ? "A11" : "A26", single ? "A21" : "A50", single ? "A24" : "A53"};
+    UlpReport rep[3];
+    for (int i = 0; i < 3; ++i) rep[i] = measureInverse<T>(fns[i], xs, which);
+    EXPECT_LE(rep[0].maxRel, single ? 0x1p-11 : 0x1p-26) << names[0] << " " << rep[0];
+    EXPECT_LE(rep[1].maxUlp, 4.0) << names[1] << " " << rep[1];
+    EXPECT_LE(rep[2].maxUlp, 1.0) << names[2] << " " << rep[2];
+    std::cout << names[0] << " " << rep[0] << "\n" << names[1] << " " << rep[1] << "\n" << names[2] << " " << rep[2]
+              << "\n";
+}
+
 TEST(InvErfAccuracy, ErfInvSingle) {
     std::vector<float> xs = sampleBits(f32(0x33800001), f32(0x3F7FFFFF), 15000, 11) +
                             sampleUniform(-0.999f, 0.999f, 15000, 12) + allFloats(0x3F7F0000, 0x3F7FFFFF, 5);
-    UlpReport a11 = measureInverse<float>(vyrsErfInv_32f_A11, xs, Inv::ErfInv);
-    EXPECT_LE(a11.maxRel, 0x1p-11) << a11;
-    UlpReport a21 = measureInverse<float>(vyrsErfInv_32f_A21, xs, Inv::ErfInv);
-    EXPECT_LE(a21.maxUlp, 4.0) << a21;
-    UlpReport a24 = measureInverse<float>(vyrsErfInv_32f_A24, xs, Inv::ErfInv);
-    EXPECT_LE(a24.maxUlp, 1.0) << a24;
-    std::cout << "A11 " << a11 << "\nA21 " << a21 << "\nA24 " << a24 << "\n";
+    checkLevels(kErfInv32, xs, Inv::ErfInv);
 }
 
 TEST(InvErfAccuracy, ErfInvDouble) {
     std::vector<double> xs = sampleBits(f64(0x3CA0000100000000), f64(0x3FEFFFFFFFFFFFFF), 15000, 13) +
                              sampleUniform(-0.9999, 0.9999, 15000, 14);
-    UlpReport a26 = measureInverse<double>(vyrsErfInv_64f_A26, xs, Inv::ErfInv);
-    EXPECT_LE(a26.maxRel, 0x1p-26) << a26;
-    UlpReport a50 = measureInverse<double>(vyrsErfInv_64f_A50, xs, Inv::ErfInv);
-    EXPECT_LE(a50.maxUlp, 4.0) << a50;
-    UlpReport a53 = measureInverse<double>(vyrsErfInv_64f_A53, xs, Inv::ErfInv);
-    EXPECT_LE(a53.maxUlp, 1.0) << a53;
-    std::cout << "A26 " << a26 << "\nA50 " << a50 << "\nA53 " << a53 << "\n";
+    checkLevels(kErfInv64, xs, Inv::ErfInv);
 }
 
 TEST(InvErfAccuracy, ErfcInvSingle) {
     std::vector<float> xs = sampleBits(f32(1), f32(0x3FFFFFFF), 4000, 15) + sampleUniform(0.0f, 2.0f, 15000, 16);
-    UlpReport a11 = measureInverse<float>(vyrsErfcInv_32f_A11, xs, Inv::ErfcInv);
-    EXPECT_LE(a11.maxRel, 0x1p-11) << a11;
-    UlpReport a21 = measureInverse<float>(vyrsErfcInv_32f_A21, xs, Inv::ErfcInv);
-    EXPECT_LE(a21.maxUlp, 4.0) << a21;
-    UlpReport a24 = measureInverse<float>(vyrsErfcInv_32f_A24, xs, Inv::ErfcInv);
-    EXPECT_LE(a24.maxUlp, 1.0) << a24;
-    std::cout << "A11 " << a11 << "\nA21 " << a21 << "\nA24 " << a24 << "\n";
+    checkLevels(kErfcInv32, xs, Inv::ErfcInv);
 }
 
 TEST(InvErfAccuracy, ErfcInvDouble) {
     std::vector<double> xs = sampleBits(f64(1), f64(0x3FFFFFFFFFFFFFFF), 4000, 17) + sampleUniform(0.0, 2.0, 15000, 18);
-    UlpReport a26 = measureInverse<double>(vyrsErfcInv_64f_A26, xs, Inv::ErfcInv);
-    EXPECT_LE(a26.maxRel, 0x1p-26) << a26;
-    UlpReport a50 = measureInverse<double>(vyrsErfcInv_64f_A50, xs, Inv::ErfcInv);
-    EXPECT_LE(a50.maxUlp, 4.0) << a50;
-    UlpReport a53 = measureInverse<double>(vyrsErfcInv_64f_A53, xs, Inv::ErfcInv);
-    EXPECT_LE(a53.maxUlp, 1.0) << a53;
-    std::cout << "A26 " << a26 << "\nA50 " << a50 << "\nA53 " << a53 << "\n";
+    checkLevels(kErfcInv64, xs, Inv::ErfcInv);
 }
 
 }  // namespace

@@ -226,51 +226,98 @@ void invBatch8(const double* y, double* r, int len) {
     for (; i < len; ++i) r[i] = invElem(y[i]);
 }
 
-double hypotElem64(double x, double y) {
+namespace {
+
+// The special elements of the double hypotenuse: true with the result in
+// r for an infinity or NaN operand or two zeros.
+bool hypotSpecial64(double x, double y, double& r) {
     const uint64_t absMask = 0x7FFFFFFFFFFFFFFFull, inf = 0x7FF0000000000000ull;
     const bool xs = (bits(x) & inf) == inf, ys = (bits(y) & inf) == inf;
     if (xs) {
         if (ys) {
-            if ((bits(x) & absMask) == inf) return x * x;
-            if ((bits(y) & absMask) == inf) return y * y;
-            return x * y;
+            if ((bits(x) & absMask) == inf) r = x * x;
+            else if ((bits(y) & absMask) == inf) r = y * y;
+            else r = x * y;
+            return true;
         }
-        return x * x;
+        r = x * x;
+        return true;
     }
-    if (ys) return y * y;
-    if ((bits(x) & absMask) == 0 && (bits(y) & absMask) == 0) return 0.0;
+    if (ys) {
+        r = y * y;
+        return true;
+    }
+    if ((bits(x) & absMask) == 0 && (bits(y) & absMask) == 0) {
+        r = 0.0;
+        return true;
+    }
+    return false;
+}
+
+// The larger and smaller magnitudes scaled by 2^k, each split in halves
+// (the smaller one left whole in bl when it lies over 6 binades below).
+struct HypotScaled {
+    int k;
+    double B, b, Bh, Bl, bh, bl;
+};
+HypotScaled hypotScale(double x, double y) {
+    HypotScaled s;
     const double ax = std::fabs(x), ay = std::fabs(y);
     const double big = ax >= ay ? ax : ay, small = ax >= ay ? ay : ax;
     const int E = int(bits(big) >> 52);
-    const int k = E >= 25 ? 1025 - E : 1002 - E;
-    const double B = big * pow2(k), b = small * pow2(k);
-    double Bh, Bl, bh, bl;
-    split(B, Bh, Bl);
-    if (int(bits(B) >> 52) - int(bits(b) >> 52) > 6) {
-        bh = 0.0;
-        bl = b;
+    s.k = E >= 25 ? 1025 - E : 1002 - E;
+    s.B = big * pow2(s.k);
+    s.b = small * pow2(s.k);
+    split(s.B, s.Bh, s.Bl);
+    if (int(bits(s.B) >> 52) - int(bits(s.b) >> 52) > 6) {
+        s.bh = 0.0;
+        s.bl = s.b;
     } else {
-        split(b, bh, bl);
+        split(s.b, s.bh, s.bl);
     }
-    const double Shi = Bh * Bh + bh * bh;
-    const double Slo = (Bl * (Bh + B) + bl * b) + bh * bl;
-    const double S = Shi + Slo;
+    return s;
+}
+
+// The square root of the sum S = M2 2^(2h): the seed from the table, three
+// coupled steps for g ~ sqrt(M2) and u ~ 1/(2g), and g split in halves.
+struct HypotRoot {
+    int h;
+    double u, g, gh, gl;
+};
+HypotRoot hypotRoot(double S) {
+    HypotRoot q;
     const int e = int((bits(S) >> 52) & 0x7FF) - 1023;
-    const int p = e & 1, h = (e - p) / 2;
+    const int p = e & 1;
+    q.h = (e - p) / 2;
     const double M = f64((bits(S) & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
     const double M2 = M * (p ? 2.0 : 1.0);
     const double T = sqrtSeed(256 * p + int((bits(S) >> 44) & 0xFF));
-    double u = 0.5 * T, g = M2 * T;
+    q.u = 0.5 * T;
+    q.g = M2 * T;
     for (int n = 0; n < 3; ++n) {
-        const double r = 0.5 - g * u;
-        u = u + u * r;
-        g = g + g * r;
+        const double r = 0.5 - q.g * q.u;
+        q.u = q.u + q.u * r;
+        q.g = q.g + q.g * r;
     }
-    double gh, gl;
-    split(g, gh, gl);
+    split(q.g, q.gh, q.gl);
+    return q;
+}
+
+}  // namespace
+
+double hypotElem64(double x, double y) {
+    double special;
+    if (hypotSpecial64(x, y, special)) return special;
+    const HypotScaled s = hypotScale(x, y);
+    const double Shi = s.Bh * s.Bh + s.bh * s.bh;
+    const double Slo = (s.Bl * (s.Bh + s.B) + s.bl * s.b) + s.bh * s.bl;
+    const double S = Shi + Slo;
+    const HypotRoot q = hypotRoot(S);
+    const int h = q.h;
+    const double g = q.g, u = q.u, gh = q.gh, gl = q.gl;
     const double Shis = Shi * pow2(-2 * h), Slos = Slo * pow2(-2 * h);
     const double d = ((Slos + (Shis - gh * gh)) - (2.0 * gh) * gl) - gl * gl;
-    return ((g + d * u) * pow2(h)) * pow2(-k);
+    return ((g + d * u) * pow2(h)) * pow2(-s.k);
 }
 
 double hypot64(int acc, double x, double y) {
@@ -335,50 +382,18 @@ double pow3o2_64(int acc, double x) {
 
 float hypotElem32(float xf, float yf) {
     const double x = xf, y = yf;
-    const uint64_t absMask = 0x7FFFFFFFFFFFFFFFull, inf = 0x7FF0000000000000ull;
-    const bool xs = (bits(x) & inf) == inf, ys = (bits(y) & inf) == inf;
-    if (xs) {
-        if (ys) {
-            if ((bits(x) & absMask) == inf) return float(x * x);
-            if ((bits(y) & absMask) == inf) return float(y * y);
-            return float(x * y);
-        }
-        return float(x * x);
-    }
-    if (ys) return float(y * y);
-    if ((bits(x) & absMask) == 0 && (bits(y) & absMask) == 0) return 0.0f;
-    const double ax = std::fabs(x), ay = std::fabs(y);
-    const double big = ax >= ay ? ax : ay, small = ax >= ay ? ay : ax;
-    const int E = int(bits(big) >> 52);
-    const int k = E >= 25 ? 1025 - E : 1002 - E;
-    const double B = big * pow2(k), b = small * pow2(k);
-    double Bh, Bl, bh, bl;
-    split(B, Bh, Bl);
-    if (int(bits(B) >> 52) - int(bits(b) >> 52) > 6) {
-        bh = 0.0;
-        bl = b;
-    } else {
-        split(b, bh, bl);
-    }
-    const double Shi = Bh * Bh + bh * bh;
-    const double Slo = (bh + b) * bl + Bl * (Bh + B);
+    double special;
+    if (hypotSpecial64(x, y, special)) return float(special);
+    const HypotScaled s = hypotScale(x, y);
+    const double Shi = s.Bh * s.Bh + s.bh * s.bh;
+    const double Slo = (s.bh + s.b) * s.bl + s.Bl * (s.Bh + s.B);
     const double S = Shi + Slo;
-    const int e = int((bits(S) >> 52) & 0x7FF) - 1023;
-    const int p = e & 1, h = (e - p) / 2;
-    const double M = f64((bits(S) & 0x000FFFFFFFFFFFFFull) | 0x3FF0000000000000ull);
-    const double M2 = M * (p ? 2.0 : 1.0);
-    const double T = sqrtSeed(256 * p + int((bits(S) >> 44) & 0xFF));
-    double u = 0.5 * T, g = M2 * T;
-    for (int n = 0; n < 3; ++n) {
-        const double r = 0.5 - g * u;
-        u = u + u * r;
-        g = g + g * r;
-    }
-    double gh, gl;
-    split(g, gh, gl);
+    const HypotRoot q = hypotRoot(S);
+    const int h = q.h;
+    const double g = q.g, u = q.u, gh = q.gh, gl = q.gl;
     const double M2s = S * pow2(-2 * h);
     const double d = M2s + ((-gh - 2.0 * gl) * gh + (-(gl * gl)));
-    return float(((g + d * u) * pow2(h)) * pow2(-k));
+    return float(((g + d * u) * pow2(h)) * pow2(-s.k));
 }
 
 float hypot32(int acc, float x, float y) {
