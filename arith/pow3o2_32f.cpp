@@ -89,10 +89,23 @@ VYR_INLINE VyrStatus elem32(float x, float* r, uint32_t one) {
     return vyrOk;
 }
 
-template <const Pow3o2BlockA11* (*Blk)()>
-struct ImplA11 {
+// The scalar members every single kernel shares: one element through the
+// block, and the per-element step with the block's 1.
+template <class Self, auto Blk>
+struct Scalar32 {
     using T = float;
     using V = F32x8;
+    static bool positiveNormal(float x) { return positiveNormal32(x); }
+    static float one(float x) {
+        F32x8 r;
+        Self::block(F32x8(x), &r);
+        return _mm256_cvtss_f32(r);
+    }
+    static VyrStatus elem(float x, float* r) { return elem32(x, r, Blk()->one); }
+};
+
+template <const Pow3o2BlockA11* (*Blk)()>
+struct ImplA11 : Scalar32<ImplA11<Blk>, Blk> {
     static constexpr int N = 2;
     VYR_INLINE static uint32_t block(F32x8 x, F32x8* r) {
         const Pow3o2BlockA11& c = *Blk();
@@ -103,19 +116,10 @@ struct ImplA11 {
         *r = (s * s) * s;
         return flagged(g, c.absMask, c.screenBound);
     }
-    static bool positiveNormal(float x) { return positiveNormal32(x); }
-    static float one(float x) {
-        F32x8 r;
-        block(F32x8(x), &r);
-        return _mm256_cvtss_f32(r);
-    }
-    static VyrStatus elem(float x, float* r) { return elem32(x, r, Blk()->one); }
 };
 
 template <const Pow3o2BlockSplit* (*Blk)()>
-struct ImplA21 {
-    using T = float;
-    using V = F32x8;
+struct ImplA21 : Scalar32<ImplA21<Blk>, Blk> {
     static constexpr int N = 1;
     VYR_INLINE static uint32_t block(F32x8 x, F32x8* r) {
         const Pow3o2BlockSplit& c = *Blk();
@@ -131,19 +135,10 @@ struct ImplA21 {
         *r = s * x;
         return flagged(xh * y, c.absMask, c.screenBound);
     }
-    static bool positiveNormal(float x) { return positiveNormal32(x); }
-    static float one(float x) {
-        F32x8 r;
-        block(F32x8(x), &r);
-        return _mm256_cvtss_f32(r);
-    }
-    static VyrStatus elem(float x, float* r) { return elem32(x, r, Blk()->one); }
 };
 
 template <const Pow3o2BlockSplit* (*Blk)()>
-struct ImplA24 {
-    using T = float;
-    using V = F32x8;
+struct ImplA24 : Scalar32<ImplA24<Blk>, Blk> {
     static constexpr int N = 1;
     VYR_INLINE static uint32_t block(F32x8 x, F32x8* r) {
         const Pow3o2BlockSplit& c = *Blk();
@@ -168,13 +163,6 @@ struct ImplA24 {
         *r = (a * P) * P;
         return flagged(wxl, c.absMask, c.screenBound);
     }
-    static bool positiveNormal(float x) { return positiveNormal32(x); }
-    static float one(float x) {
-        F32x8 r;
-        block(F32x8(x), &r);
-        return _mm256_cvtss_f32(r);
-    }
-    static VyrStatus elem(float x, float* r) { return elem32(x, r, Blk()->one); }
 };
 
 using Pow3o2A11 = Pow3o2Kernel<ImplA11<pow3o2Block32A11>>;

@@ -129,10 +129,23 @@ VYR_INLINE VyrStatus elem64(double x, double* r, const Pow3o2Block64& c) {
     return vyrOk;
 }
 
-template <const Pow3o2Block64* (*Blk)()>
-struct ImplA26 {
+// The scalar members every double kernel shares: one element through the
+// block, and the per-element step with the block's constants.
+template <class Self, auto Blk>
+struct Scalar64 {
     using T = double;
     using V = F64x4;
+    static bool positiveNormal(double x) { return positiveNormal64(x); }
+    static double one(double x) {
+        F64x4 r;
+        Self::block(F64x4(x), &r);
+        return _mm256_cvtsd_f64(r);
+    }
+    static VyrStatus elem(double x, double* r) { return elem64(x, r, *Blk()); }
+};
+
+template <const Pow3o2Block64* (*Blk)()>
+struct ImplA26 : Scalar64<ImplA26<Blk>, Blk> {
     static constexpr int N = 2;
     VYR_INLINE static uint32_t block(F64x4 x, F64x4* r) {
         const Pow3o2Block64& c = *Blk();
@@ -144,13 +157,6 @@ struct ImplA26 {
         *r = (s * s) * s;
         return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(flagged)));
     }
-    static bool positiveNormal(double x) { return positiveNormal64(x); }
-    static double one(double x) {
-        F64x4 r;
-        block(F64x4(x), &r);
-        return _mm256_cvtsd_f64(r);
-    }
-    static VyrStatus elem(double x, double* r) { return elem64(x, r, *Blk()); }
 };
 
 VYR_INLINE F64x4 series5(F64x4 eps, const Pow3o2Block64& c) {
@@ -162,9 +168,7 @@ VYR_INLINE F64x4 series5(F64x4 eps, const Pow3o2Block64& c) {
 }
 
 template <const Pow3o2Block64* (*Blk)()>
-struct ImplA50 {
-    using T = double;
-    using V = F64x4;
+struct ImplA50 : Scalar64<ImplA50<Blk>, Blk> {
     static constexpr int N = 1;
     VYR_INLINE static uint32_t block(F64x4 x, F64x4* r) {
         const Pow3o2Block64& c = *Blk();
@@ -179,19 +183,10 @@ struct ImplA50 {
         *r = s * x;
         return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(flagged)));
     }
-    static bool positiveNormal(double x) { return positiveNormal64(x); }
-    static double one(double x) {
-        F64x4 r;
-        block(F64x4(x), &r);
-        return _mm256_cvtsd_f64(r);
-    }
-    static VyrStatus elem(double x, double* r) { return elem64(x, r, *Blk()); }
 };
 
 template <const Pow3o2Block64* (*Blk)()>
-struct ImplA53 {
-    using T = double;
-    using V = F64x4;
+struct ImplA53 : Scalar64<ImplA53<Blk>, Blk> {
     static constexpr int N = 1;
     VYR_INLINE static uint32_t block(F64x4 x, F64x4* r) {
         const Pow3o2Block64& c = *Blk();
@@ -213,13 +208,6 @@ struct ImplA53 {
         *r = (a * P) * P;
         return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(flagged)));
     }
-    static bool positiveNormal(double x) { return positiveNormal64(x); }
-    static double one(double x) {
-        F64x4 r;
-        block(F64x4(x), &r);
-        return _mm256_cvtsd_f64(r);
-    }
-    static VyrStatus elem(double x, double* r) { return elem64(x, r, *Blk()); }
 };
 
 using Pow3o2A26 = Pow3o2Kernel<ImplA26<pow3o2Block64A26>>;
