@@ -22,6 +22,22 @@ constexpr double f64c(uint64_t b) { return __builtin_bit_cast(double, b); }
 constexpr uint32_t kSign32 = 0x80000000u;
 constexpr uint64_t kSign64 = 0x8000000000000000ull;
 
+// The A26 polynomial of the double arctangent in the square s of the
+// reduced argument, p0 + p1 s + ... + p9 s^9 (the plain and the
+// two-argument forms share it).
+inline constexpr double kAtanA26[10] = {
+    f64c(0x3FEFFFFFFEB5A845),  // 0.99999999759644054
+    f64c(0xBFD55553391CE4C9),  // -0.33333283021381682
+    f64c(0x3FC999069C08617C),  // 0.19998247736726771
+    f64c(0xBFC2414862594647),  // -0.14261727144416822
+    f64c(0x3FBC0236E7018BA7),  // 0.10940879001422719
+    f64c(0xBFB56FCD7489159A),  // -0.083737221671148637
+    f64c(0x3FAD6EE2DACE07AF),  // 0.05748661919552888
+    f64c(0xBF9F791909CB44C4),  // -0.030735388968257352
+    f64c(0x3F85E36A8CED7474),  // 0.010687668252723471
+    f64c(0xBF5C95B5AB286A02),  // -0.001744677935340833
+};
+
 // ------------------------------------------------------------ sign bits
 // The default quiet NaN, fed to the formulas on the lanes the screen
 // hands to the element routines: no arithmetic step raises a flag on it.
