@@ -83,6 +83,8 @@ VYR_CF_VYR(clog32, Vyr32fc, float, -1e3, 1e3, A21, vyrsLn_32fc_A21)
 VYR_CF_VYR(clog32, Vyr32fc, float, -1e3, 1e3, A24, vyrsLn_32fc_A24)
 VYR_CF_LIBM(clog32, Vyr32fc, float, -1e3, 1e3, clogf)
 VYR_CF_VYR(clog64, Vyr64fc, double, -1e3, 1e3, A26, vyrsLn_64fc_A26)
+VYR_CF_VYR(clog64, Vyr64fc, double, -1e3, 1e3, A50, vyrsLn_64fc_A50)
+VYR_CF_VYR(clog64, Vyr64fc, double, -1e3, 1e3, A53, vyrsLn_64fc_A53)
 VYR_CF_LIBM(clog64, Vyr64fc, double, -1e3, 1e3, clog)
 
 void cis32_A11(benchmark::State& s) { runR<float, Vyr32fc>(s, -1e4f, 1e4f, vyrsCIS_32fc_A11); }
