@@ -58,22 +58,6 @@ constexpr uint32_t kSeriesBound = 0x3F700000;      // 2^-8
 constexpr uint32_t kTinyBound = 0x3C600000;        // 2^-57
 
 
-// The routine's short series, 2^-57 <= |x| < 2^-8.
-VYR_INLINE F64x4 series(F64x4 x) {
-    const F64x4 z = x * x;
-    return (((F64x4(c6) * z + F64x4(c4)) * z + (F64x4(c5) * z + F64x4(c3)) * x) * z + F64x4(Half) * z) + x;
-}
-
-// The routine's reduced form, 2^-8 <= |x| < 36.44: H1 + (L - ((H1 + 1) - H)).
-VYR_INLINE F64x4 reduced(F64x4 x) {
-    const Reduced4 d = reduce(x);
-    const F64x4 P = pow2(d.m);
-    const F64x4 H = (d.u * d.hi) * P;  // exact
-    const F64x4 L = (d.hi * d.Q + d.lo * (d.u + d.Q)) * P;
-    const F64x4 H1 = H - F64x4(One);
-    return H1 + (L - ((H1 + F64x4(One)) - H));
-}
-
 struct ElemLanes {
     F64x4 y;
     bool tiny;  // a nonzero lane below 2^-57

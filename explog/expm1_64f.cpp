@@ -9,11 +9,15 @@
 // padded with copies of the first leftover, reporting lanes of the local
 // buffers.
 //
-// A53 has no vector path: every element goes through expm1Elem_64f and is
-// reported with its index in the whole call.
+// A53 is the element routine itself, element by element in order, each
+// reported with its index in the whole call.  A block of 4 whose lanes all
+// lie in 2^-57 <= |x| <= 40.20254516601562 runs the routine's branches for
+// that range on all four lanes at once, each lane getting exactly the
+// operations the routine performs on it; no such lane reports.
 //
 // All three run under the x87 part of the mode guard (53-bit, to nearest).
 #include "explog/expm1_common.h"
+#include "kernel/frame_paired.h"
 
 namespace vyr {
 namespace expm1_64 {
@@ -129,7 +133,118 @@ struct Expm1A53 : FrameDefaults<Expm1A53> {
     }
 };
 
+
+// ------------------------------------------------------------ A53 by blocks
+// The element routine's branches for 2^-57 <= |x| <= 40.20254516601562 on
+// four lanes:
+//   |x| < 2^-8            the short series
+//   |x| < 36.44183349609375   2^m (hi + lo)(u + Q) - 1 with H1's rounding error
+//   otherwise             H + (L - 1), the 1 taken off the low part
+// Each lane gets its branch's value by a select; on the other lanes the
+// dropped forms raise nothing but inexact (no overflow: |x| < 40.3 keeps
+// 2^m below 2^59 and the series below 2^33; no underflow: x^2 >= 2^-114),
+// and every such lane raises inexact through its own branch.
+constexpr uint32_t kTinyBound = 0x3C600000;    // high word of 2^-57
+constexpr uint32_t kSeriesBound = 0x3F700000;  // 2^-8
+constexpr uint32_t kLowOneBound = 0x4042388E;  // 36.44183349609375
+constexpr uint32_t kBlockTop = 0x404419EC;     // 40.20254516601562, the last high word
+
+VYR_INLINE __m128i absHighWords(F64x4 x) { return _mm_and_si128(highWords(x), _mm_set1_epi32(kAbsMask)); }
+
+// Lanes outside 2^-57 <= |x| <= 40.2 (zeros, NaN and infinities too), all
+// ones by 32-bit lane: the routine takes other branches there.
+VYR_INLINE __m128i outsideBlockRange(F64x4 x) {
+    const __m128i d = _mm_sub_epi32(absHighWords(x), _mm_set1_epi32(int32_t(kTinyBound + 0x80000000u)));
+    return _mm_cmpgt_epi32(d, _mm_set1_epi32(int32_t(kBlockTop - kTinyBound - 0x80000000u)));
+}
+
+VYR_INLINE F64x4 elemLanes(F64x4 x) {
+    const __m128i ahx = absHighWords(x);
+    const F64x4 small = widenMask(_mm_cmplt_epi32(ahx, _mm_set1_epi32(int32_t(kSeriesBound))));
+    const F64x4 lowOne = widenMask(_mm_cmpgt_epi32(ahx, _mm_set1_epi32(int32_t(kLowOneBound - 1))));
+    const Reduced4 d = reduce(x);
+    const F64x4 P = pow2(d.m);
+    const F64x4 H = (d.u * d.hi) * P;  // exact
+    const F64x4 L = (d.hi * d.Q + d.lo * (d.u + d.Q)) * P;
+    const F64x4 H1 = H - F64x4(One);
+    const F64x4 carried = H1 + (L - ((H1 + F64x4(One)) - H));
+    const F64x4 plain = H + (L - F64x4(One));
+    return select(small, series(x), select(lowOne, plain, carried));
+}
+
+struct Expm1A53Blocks : FrameDefaults<Expm1A53Blocks> {
+    using TS = double;
+    using TD = double;
+    static constexpr int NS = 1, ND = 1, B = 4;
+    using VS = Lanes<F64x4, 1>;
+    using VD = Lanes<F64x4, 1>;
+    using Guard = VyrFpModeGuard<kNoSse, 0x0200>;
+    static constexpr Tail tail = Tail::ElementLoop;
+
+    // The lanes outside the range are marked and computed by onMarked; the
+    // others take the vector form, on a copy of the block whose marked lanes
+    // hold 1 (a value of the range, raising only inexact, as every unmarked
+    // lane does).  A block with every lane marked skips the vector form.
+    VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
+        const __m128i outside = outsideBlockRange(x[0][0]);
+        const uint32_t mask = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(outside)));
+        if (__builtin_expect(mask == 0, 1)) {
+            r[0][0] = elemLanes(x[0][0]);
+            return 0;
+        }
+        if (mask == 0xF) {
+            r[0][0] = _mm256_setzero_pd();
+            return mask;
+        }
+        r[0][0] = elemLanes(select(widenMask(outside), F64x4(One), x[0][0]));
+        return mask;
+    }
+    // kGroup blocks side by side (frame_paired.h): their chains overlap.
+    static constexpr int kGroup = 2;
+    VYR_INLINE static void computeGroup(const VS* x, VD* r, uint32_t* m) {
+        _Pragma("GCC unroll 4") for (int g = 0; g < kGroup; ++g) m[g] = compute(&x[g], &r[g]);
+    }
+    static bool scalar(const double*, double*) { return true; }  // the leftovers by the routine
+    static VyrStatus special(const double* x, double* r) {
+        int32_t s;
+        *r = expm1Elem_64f(*x, &s);
+        return s;
+    }
+
+    // A block with marked lanes, in order as the element loop takes it: an
+    // unmarked lane's vector result is stored; a marked lane is read from
+    // the source, computed by the routine, stored, reported and read back.
+    // After a report the hook may have changed the source or destination,
+    // so the lanes after it are read and computed again one at a time.
+    template <class, class, int>
+    static void onMarked(Call<Expm1A53Blocks>& c, uint32_t mask, int32_t start, double (*)[B], double (*out)[B]) {
+        bool reported = false;
+        for (int lane = 0; lane < B; ++lane) {
+            const int32_t i = start + lane;
+            if (!reported && !(mask >> lane & 1u)) {
+                c.dst[0][i] = out[0][lane];
+                continue;
+            }
+            double y;
+            const VyrStatus s = special(&c.src[0][i], &y);
+            if (s != vyrOk) {
+                reportStep<Expm1A53Blocks>(c, s, i, &y);
+                reported = true;
+            }
+            c.dst[0][i] = y;
+        }
+        for (int lane = 0; lane < B; ++lane) out[0][lane] = c.dst[0][start + lane];
+    }
+};
+
 }  // namespace expm1_64
+
+// The blocks report with the element loop's context word.
+template <>
+struct ReportContext<expm1_64::Expm1A53Blocks> {
+    static void* addr() { return ReportContext<expm1_64::Expm1A53>::addr(); }
+};
+
 }  // namespace vyr
 
 VYR_IMPL(Expm1_64f_A26)(const double* pSrc, double* pDst, int32_t len) {
@@ -139,5 +254,13 @@ VYR_IMPL(Expm1_64f_A50)(const double* pSrc, double* pDst, int32_t len) {
     return vyr::runUnary<vyr::expm1_64::Expm1Kernel64<50>>(pSrc, pDst, len);
 }
 VYR_IMPL(Expm1_64f_A53)(const double* pSrc, double* pDst, int32_t len) {
-    return vyr::runUnary<vyr::expm1_64::Expm1A53>(pSrc, pDst, len);
+    using namespace vyr;
+    using Blocks = expm1_64::Expm1A53Blocks;
+    // A destination overlapping the source apart from it runs element by
+    // element; otherwise pairs of blocks run under the same mode guard.
+    if (VyrStatus e = checkArgs(len, pSrc, pDst)) return e;
+    if (detail::overlapsApart(pSrc, pDst, len)) return runUnary<expm1_64::Expm1A53>(pSrc, pDst, len);
+    Blocks::Guard guard;
+    (void)guard;
+    return runUnaryPaired<Blocks>(pSrc, pDst, len);
 }

@@ -104,6 +104,25 @@ VYR_INLINE F64x4 pow2(__m128i e) {
     return exp::fromHighWords(_mm_slli_epi32(_mm_add_epi32(e, _mm_set1_epi32(1023)), 20));
 }
 
+// ------------------------------------------------------------ element routine by lanes
+// Two of the element routine's branches as fixed sequences of double
+// operations, the same per lane as the routine performs them.
+// The element routine's short series, 2^-57 <= |x| < 2^-8.
+VYR_INLINE F64x4 series(F64x4 x) {
+    const F64x4 z = x * x;
+    return (((F64x4(c6) * z + F64x4(c4)) * z + (F64x4(c5) * z + F64x4(c3)) * x) * z + F64x4(Half) * z) + x;
+}
+
+// The element routine's reduced form, 2^-8 <= |x| < 36.44: H1 + (L - ((H1 + 1) - H)).
+VYR_INLINE F64x4 reduced(F64x4 x) {
+    const Reduced4 d = reduce(x);
+    const F64x4 P = pow2(d.m);
+    const F64x4 H = (d.u * d.hi) * P;  // exact
+    const F64x4 L = (d.hi * d.Q + d.lo * (d.u + d.Q)) * P;
+    const F64x4 H1 = H - F64x4(One);
+    return H1 + (L - ((H1 + F64x4(One)) - H));
+}
+
 // ------------------------------------------------------------ element routine
 // e^x - 1 for any double; writes 0, or 12 for a finite x above
 // 709.782712893384, into *status.  Scalar arithmetic under the caller's

@@ -384,6 +384,42 @@ TEST(Expm1Reports, ElementOnly) {
     EXPECT_EQ(bits(io[1]), 0xBFE43A54E4E98864ull);
 }
 
+// A53 in blocks keeps the element loop's order around a report: the hook
+// sees the earlier elements stored and the later ones not, and a source it
+// rewrites after the reported element, in the same block or the next, is
+// the one computed.
+TEST(Expm1Reports, ElementOrderAroundAReport) {
+    auto elem = [](double x) {
+        int32_t s;
+        return explog::expm1Elem64(x, &s);
+    };
+    for (int at : {0, 1, 3, 5}) {
+        std::vector<double> src(16, 0.75), dst(16, -7.0);
+        src[at] = 1000;
+        ReportRecorder rec;
+        rec.onReport = [&](const Report& r) {
+            const double* d = static_cast<const double*>(r.dst1);
+            for (int k = 0; k < r.index; ++k) EXPECT_EQ(bits(d[k]), bits(elem(0.75))) << k;
+            for (int k = r.index + 1; k < 16; ++k) EXPECT_EQ(d[k], -7.0) << k;
+            src[r.index + 1] = 2.5;  // the same block or the next
+            src[8] = -0.125;         // a later block
+        };
+        EXPECT_EQ(vyrsExpm1_64f_A53(src.data(), dst.data(), 16), 12);
+        ASSERT_EQ(rec.reports().size(), 1u);
+        EXPECT_EQ(rec.reports()[0].index, at);
+        for (int k = 0; k < 16; ++k) {
+            const double want = k == at ? HUGE_VAL : elem(src[k]);
+            EXPECT_EQ(bits(dst[k]), bits(want)) << "reported " << at << ", element " << k;
+        }
+    }
+    // Overlapping apart from the source (dst one element ahead): the
+    // element loop reads each source after the store before it.
+    std::vector<double> buf(9, -0.5), want(9, -0.5);
+    for (int k = 0; k < 8; ++k) want[k + 1] = elem(want[k]);
+    EXPECT_EQ(vyrsExpm1_64f_A53(buf.data(), buf.data() + 1, 8), 0);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(bits(buf[k]), bits(want[k])) << k;
+}
+
 TEST(Expm1Reports, ContextPerImplementation) {
     std::vector<void*> seen;
     for (F32Fn fn : kSingle) {
