@@ -29,8 +29,15 @@ constexpr int32_t kScreenLimit = 0x42AEAC4F;     // bits of 87.33654022216797
 constexpr int32_t kAbsMask = 0x7FFFFFFF;
 
 // |x| bits > limit, as signed integers: large magnitudes, infinities, NaN.
+// On the vector the same test is one unordered compare of |x| with the
+// limit: for the non-negative |x| the order of the floats is the order of
+// their bit patterns, a NaN is unordered and so marked, and a subnormal
+// read as zero (denormals-are-zero) is below the limit either way.  The
+// compare raises nothing the method's own x * K on the same lane does not
+// (invalid for a signalling NaN, denormal for a subnormal).
 VYR_INLINE uint32_t screen(F32x8 x) {
-    return moveMask(cmpGt(bits(x) & I32x8(kAbsMask), I32x8(kScreenLimit)));
+    const F32x8 a = x & fromBits(I32x8(kAbsMask));
+    return moveMask(F32x8(_mm256_cmp_ps(a, F32x8(f32c(uint32_t(kScreenLimit))), _CMP_NLE_UQ)));
 }
 VYR_INLINE bool screen(float x) { return int32_t(bitsOf(x) & uint32_t(kAbsMask)) > kScreenLimit; }
 
@@ -87,7 +94,7 @@ VYR_INLINE F32x8 method(F32x8 x) {
     F32x8 n = s - F32x8(R);
     F32x8 r = (x - n * F32x8(Lhi)) - n * F32x8(Llo);  // n*Lhi is exact
     I32x8 sb = bits(s);
-    F32x8 T = exp::gather8(exp::expTable_32f_A21, sb & I32x8(kIndexMask));
+    F32x8 T = exp::gather8Low(exp::expTable_32f_A21, sb, kIndexMask);
     F32x8 v = T * (r + F32x8(b)) + T;
     // (N - j)/512 into the exponent field.
     return fromBits(bits(v) + shiftLeft<14>(sb & I32x8(~kIndexMask)));
@@ -118,7 +125,7 @@ VYR_INLINE F32x8 method(F32x8 x) {
     F32x8 p = (r * r) * F32x8(c) + r;  // e^r - 1
     I32x8 sb = bits(s);
     F32x8 hi, lo;
-    exp::gatherPairs8(exp::expTable_32f_A24, sb & I32x8(kIndexMask), hi, lo);
+    exp::gatherPairs8Low(exp::expTable_32f_A24, sb, kIndexMask, hi, lo);
     F32x8 v = (p * hi + lo) + hi;
     return fromBits(bits(v) + shiftLeft<16>(sb & I32x8(~kIndexMask)));
 }

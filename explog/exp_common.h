@@ -73,6 +73,78 @@ VYR_INLINE void gatherPairs4(const Entry (&table)[Rows], __m128i idx, F64x4& fir
     second = _mm256_unpackhi_pd(a, b);
 }
 
+// The same reads with the indices taken from the low bits of the 32-bit
+// lanes of `bits` (bits AND mask, mask + 1 a power of two no larger than
+// Rows): the lanes leave the vector unit in pairs as 64-bit words and are
+// cut in the integer unit, which takes fewer vector operations than moving
+// them out one by one.
+
+// The low and high 32-bit halves of a 64-bit word, each AND mask.  The
+// shift is asm: left to the compiler, the cuts are vectorized back and go
+// through memory.
+template <int Rows>
+VYR_INLINE void cutPair(uint64_t w, uint32_t mask, uint32_t& low, uint32_t& high) {
+    uint64_t upper;
+    __asm__("shrq $32, %0" : "=r"(upper) : "0"(w));
+    low = checkedIndex<Rows>(uint32_t(w) & mask);
+    high = checkedIndex<Rows>(uint32_t(upper) & mask);
+}
+
+template <int Rows>
+VYR_INLINE void lowIndices8(I32x8 bits, uint32_t mask, uint32_t (&i)[8]) {
+    cutPair<Rows>(uint64_t(_mm_cvtsi128_si64(bits.lo)), mask, i[0], i[1]);
+    cutPair<Rows>(uint64_t(_mm_extract_epi64(bits.lo, 1)), mask, i[2], i[3]);
+    cutPair<Rows>(uint64_t(_mm_cvtsi128_si64(bits.hi)), mask, i[4], i[5]);
+    cutPair<Rows>(uint64_t(_mm_extract_epi64(bits.hi, 1)), mask, i[6], i[7]);
+}
+
+template <int Rows>
+VYR_INLINE void lowIndices4(__m128i bits, uint32_t mask, uint32_t (&i)[4]) {
+    cutPair<Rows>(uint64_t(_mm_cvtsi128_si64(bits)), mask, i[0], i[1]);
+    cutPair<Rows>(uint64_t(_mm_extract_epi64(bits, 1)), mask, i[2], i[3]);
+}
+
+template <int Rows>
+VYR_INLINE F32x8 gather8Low(const float (&table)[Rows], I32x8 bits, uint32_t mask) {
+    uint32_t i[8];
+    lowIndices8<Rows>(bits, mask, i);
+    return _mm256_setr_ps(table[i[0]], table[i[1]], table[i[2]], table[i[3]], table[i[4]],
+                          table[i[5]], table[i[6]], table[i[7]]);
+}
+
+template <class Entry, int Rows>
+VYR_INLINE void gatherPairs8Low(const Entry (&table)[Rows], I32x8 bits, uint32_t mask, F32x8& first,
+                                F32x8& second) {
+    static_assert(sizeof(Entry) == 8, "two singles per entry");
+    uint32_t i[8];
+    lowIndices8<Rows>(bits, mask, i);
+    const char* t = reinterpret_cast<const char*>(table);
+    auto entry = [t](uint32_t k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + 8 * size_t(k))); };
+    __m128d e01 = _mm_castsi128_pd(_mm_unpacklo_epi64(entry(i[0]), entry(i[1])));
+    __m128d e23 = _mm_castsi128_pd(_mm_unpacklo_epi64(entry(i[2]), entry(i[3])));
+    __m128d e45 = _mm_castsi128_pd(_mm_unpacklo_epi64(entry(i[4]), entry(i[5])));
+    __m128d e67 = _mm_castsi128_pd(_mm_unpacklo_epi64(entry(i[6]), entry(i[7])));
+    __m256 a = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(e01), e45, 1));
+    __m256 b = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(e23), e67, 1));
+    first = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    second = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+template <class Entry, int Rows>
+VYR_INLINE void gatherPairs4Low(const Entry (&table)[Rows], __m128i bits, uint32_t mask, F64x4& first,
+                                F64x4& second) {
+    static_assert(sizeof(Entry) == 16, "two doubles per entry");
+    uint32_t i[4];
+    lowIndices4<Rows>(bits, mask, i);
+    const double* t = reinterpret_cast<const double*>(table);
+    __m128d e0 = _mm_loadu_pd(t + 2 * size_t(i[0])), e1 = _mm_loadu_pd(t + 2 * size_t(i[1]));
+    __m128d e2 = _mm_loadu_pd(t + 2 * size_t(i[2])), e3 = _mm_loadu_pd(t + 2 * size_t(i[3]));
+    __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(e0), e2, 1);
+    __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(e1), e3, 1);
+    first = _mm256_unpacklo_pd(a, b);
+    second = _mm256_unpackhi_pd(a, b);
+}
+
 // ------------------------------------------------------------ 64-bit lanes
 // Four int32 lanes widened to int64, as two SSE2 halves.
 VYR_INLINE I64x4 widen(__m128i v) {

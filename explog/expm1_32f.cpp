@@ -19,13 +19,20 @@ namespace expm1_32 {
 using namespace expm1;
 
 constexpr int32_t kAbsMask = 0x7FFFFFFF;
-constexpr int32_t kOffset = int32_t(0xBB800000u);  // -(bits of 2^-8), wrapping
-constexpr int32_t kLimit = int32_t(0x87317217u);   // 0x42B17217 - 0x3B800000 + 2^31, as signed
+constexpr float kSmall = exp::f32c(0x3B800000);  // 2^-8
+constexpr float kLarge = exp::f32c(0x42B17217);  // 88.72283172607422
 
 // Marks |x| < 2^-8 (zeros and subnormals too), |x| > 88.72283172607422,
-// infinities and NaN: one wrapping subtraction and one signed compare.
+// infinities and NaN: two compares of |x|, whose order as a
+// float is the order of its bits (a NaN unordered, so marked; a subnormal
+// read as zero still below 2^-8).  They raise nothing that the routine's
+// widening of the same lane to double does not: a marked lane is widened
+// by the element routine, and an unmarked one is neither NaN nor subnormal.
 VYR_INLINE uint32_t screen(F32x8 x) {
-    return moveMask(cmpGt((bits(x) & I32x8(kAbsMask)) - I32x8(kOffset), I32x8(kLimit)));
+    const F32x8 a = x & fromBits(I32x8(kAbsMask));
+    const F32x8 low = _mm256_cmp_ps(a, F32x8(kSmall), _CMP_LT_OQ);
+    const F32x8 high = _mm256_cmp_ps(a, F32x8(kLarge), _CMP_NLE_UQ);
+    return moveMask(low | high);
 }
 
 // Four lanes widened to double.  |m| <= 128 here, so 2^m is one factor.
@@ -116,9 +123,12 @@ VYR_INLINE ElemLanes finishLanes(F64x4 x, F64x4 tinyTerm, F64x4 rest) {
 // or tiny inputs returned exactly; its inexact flag is one the lane's own
 // arithmetic has raised already, and the x87 precision flag that the eight
 // x87 roundings would leave is set by one of them, on an inexact lane.
+//
+// `precisionSet` carries what an earlier block of the call has read of that
+// flag: once seen set it stays set until something clears it, and only a
+// report hook can, so the caller forgets it after every report.
 template <bool nearest>
-VYR_INLINE void elemBlock(const float* in, float* out) {
-    const __m256 v = _mm256_loadu_ps(in);
+VYR_INLINE __m256 elemBlock(__m256 v, bool& precisionSet) {
     const F64x4 x0 = toF64(_mm256_castps256_ps128(v)), x1 = toF64(_mm256_extractf128_ps(v, 1));
     // 2^-1000 * 2^-1000, the product the routine adds to a tiny x, is formed
     // only when a lane needs it (it raises underflow and inexact).
@@ -139,17 +149,22 @@ VYR_INLINE void elemBlock(const float* in, float* out) {
     const ElemLanes e0 = finishLanes(x0, F64x4(tt), rest0), e1 = finishLanes(x1, F64x4(tt), rest1);
     if constexpr (!nearest) {
         alignas(32) double y[8];
+        alignas(32) float out[8];
         _mm256_store_pd(y, e0.y);
         _mm256_store_pd(y + 4, e1.y);
         for (int k = 0; k < 8; ++k) out[k] = roundToSingleX87(y[k]);
+        return _mm256_load_ps(out);
     } else {
         const __m128 s0 = toF32(e0.y), s1 = toF32(e1.y);
-        _mm_storeu_ps(out, s0);
-        _mm_storeu_ps(out + 4, s1);
+        const __m256 out = _mm256_insertf128_ps(_mm256_castps128_ps256(s0), s1, 1);
         // The x87 precision flag is sticky: once set (by an earlier block,
         // or before the call) the x87 rounding would leave the exception
         // flags as they are, so it runs only while the flag is clear.
-        if (x87StatusWord() & kX87Precision) return;
+        if (precisionSet) return out;
+        if (x87StatusWord() & kX87Precision) {
+            precisionSet = true;
+            return out;
+        }
         const int inexact = _mm256_movemask_pd(_mm256_cmp_pd(toF64(s0), e0.y, _CMP_NEQ_UQ)) |
                             _mm256_movemask_pd(_mm256_cmp_pd(toF64(s1), e1.y, _CMP_NEQ_UQ)) << 4;
         if (inexact) {
@@ -158,19 +173,17 @@ VYR_INLINE void elemBlock(const float* in, float* out) {
             _mm256_store_pd(y + 4, e1.y);
             (void)roundToSingleX87(y[__builtin_ctz(unsigned(inexact))]);
         }
+        return out;
     }
 }
 
 // True when every lane of the block lies below 36.44 in magnitude (NaN and
 // infinities excluded): the block can take elemBlock.
-VYR_INLINE bool elemBlockApplies(const float* in) {
-    const __m256 v = _mm256_loadu_ps(in);
+VYR_INLINE bool elemBlockApplies(__m256 v) {
     const __m256 a = _mm256_and_ps(v, _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF)));
-    // 36.44183349609375 is a single (0x4211C470): compare the bit patterns.
-    const __m128i lo = _mm_castps_si128(_mm256_castps256_ps128(a));
-    const __m128i hi = _mm_castps_si128(_mm256_extractf128_ps(a, 1));
-    const __m128i b = _mm_set1_epi32(0x4211C470);
-    return _mm_movemask_epi8(_mm_and_si128(_mm_cmplt_epi32(lo, b), _mm_cmplt_epi32(hi, b))) == 0xFFFF;
+    // 36.44183349609375 is a single (0x4211C470).  An ordered compare: a NaN
+    // fails it; it raises nothing the routine's widening of the lane does not.
+    return _mm256_movemask_ps(_mm256_cmp_ps(a, _mm256_castsi256_ps(_mm256_set1_epi32(0x4211C470)), _CMP_LT_OQ)) == 0xFF;
 }
 
 template <int Bits, bool Nearest>
@@ -185,10 +198,21 @@ struct Expm1Kernel32 : FrameDefaults<Expm1Kernel32<Bits, Nearest>> {
     static constexpr Tail tail = Tail::PaddedBlock;
 
     // The screen comes first: the vector path runs only on a block without
-    // marked lanes (a marked block is recomputed anyway).
+    // marked lanes (a marked block is recomputed anyway).  A marked block
+    // below 36.44 in magnitude is the element routine on all lanes at once
+    // (as onMarked would run it): it has no status and no report, so its
+    // results are the block's, returned with no lane marked.
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
+        bool precisionSet = false;
+        return computeKnowing(x, r, precisionSet);
+    }
+    VYR_INLINE static uint32_t computeKnowing(const VS* x, VD* r, bool& precisionSet) {
         uint32_t mask = screen(x[0][0]);
         if (mask) {
+            if (elemBlockApplies(x[0][0])) {
+                r[0][0] = elemBlock<Nearest>(x[0][0], precisionSet);
+                return 0;
+            }
             r[0][0] = _mm256_setzero_ps();
             return mask;
         }
@@ -221,8 +245,9 @@ struct Expm1Kernel32 : FrameDefaults<Expm1Kernel32<Bits, Nearest>> {
     static void onMarked(Call<Self>& c, uint32_t, int32_t start, float (*in)[B], float (*out)[B]) {
         const float* src = c.src[0] + start;
         float* dst = c.dst[0] + start;
-        if (elemBlockApplies(in[0])) {
-            elemBlock<Nearest>(in[0], out[0]);
+        if (elemBlockApplies(_mm256_loadu_ps(in[0]))) {
+            bool precisionSet = false;
+            _mm256_storeu_ps(out[0], elemBlock<Nearest>(_mm256_loadu_ps(in[0]), precisionSet));
             return;
         }
         for (int lane = 0; lane < B; ++lane) {
@@ -241,8 +266,9 @@ struct Expm1Kernel32 : FrameDefaults<Expm1Kernel32<Bits, Nearest>> {
     template <class, class, int>
     static void onPaddedMarked(Call<Self>& c, uint32_t, int32_t, int32_t, float (*in)[B],
                                float (*out)[B]) {
-        if (elemBlockApplies(in[0])) {
-            elemBlock<Nearest>(in[0], out[0]);
+        if (elemBlockApplies(_mm256_loadu_ps(in[0]))) {
+            bool precisionSet = false;
+            _mm256_storeu_ps(out[0], elemBlock<Nearest>(_mm256_loadu_ps(in[0]), precisionSet));
             return;
         }
         for (int lane = 0; lane < B; ++lane) {
@@ -266,7 +292,32 @@ VyrStatus runExpm1(const float* pSrc, float* pDst, int32_t len) {
     if ((_mm_getcsr() & 0xE000u) != 0) return runUnary<Plain>(pSrc, pDst, len);
     if (VyrStatus e = checkArgs(len, pSrc, pDst)) return e;
     Call<Nearest> c{{pSrc}, {pDst}, vyrOk, ReportContext<Plain>::addr()};
-    return runChecked<Nearest>(c, len);
+    // The frame's blocks (runChecked), with what the blocks have seen of the
+    // x87 precision flag carried from one to the next.
+    typename Nearest::Guard guard;
+    (void)guard;
+    constexpr int B = Nearest::B;
+    const int32_t nblocks = len / B;
+    bool precisionSet = false;
+    for (int32_t b = 0; b < nblocks; ++b) {
+        const int32_t start = b * B;
+        const typename Nearest::VS x = Nearest::VS::load(pSrc + start);
+        typename Nearest::VD r;
+        const uint32_t mask = Nearest::computeKnowing(&x, &r, precisionSet);
+        if (__builtin_expect(mask == 0, 1)) {
+            r.store(pDst + start);
+            continue;
+        }
+        alignas(32) float in[1][B];
+        alignas(32) float out[1][B];
+        x.store(in[0]);
+        r.store(out[0]);
+        Nearest::template onMarked<float, float, B>(c, mask, start, in, out);
+        memcpy(pDst + start, out[0], sizeof out[0]);
+        precisionSet = false;  // a report hook may have cleared the flags
+    }
+    detail::paddedTail<Nearest>(c, nblocks * B, len);
+    return c.status;
 }
 
 }  // namespace expm1_32

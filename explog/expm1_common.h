@@ -95,7 +95,8 @@ VYR_INLINE Reduced4 reduce(F64x4 x) {
     o.m = m;
     o.u = u;
     o.Q = Q;
-    exp::gatherPairs4(expm1TableData, _mm_add_epi32(j, _mm_set1_epi32(64)), o.lo, o.hi);
+    // j + 64 = (N + 64) mod 128, cut from N in the integer unit.
+    exp::gatherPairs4Low(expm1TableData, _mm_add_epi32(N, _mm_set1_epi32(64)), 127, o.lo, o.hi);
     return o;
 }
 

@@ -523,6 +523,31 @@ TEST(Expm1Modes, X87PrecisionFlagOfMarkedBlocks) {
     clearX87Flags();
 }
 
+// A hook that clears the x87 flags: the marked blocks after it raise the
+// precision flag again if they are inexact (and leave it clear if exact),
+// whatever the blocks before the report had found.
+TEST(Expm1Modes, X87PrecisionFlagAfterAHookClearsIt) {
+    constexpr uint16_t kPE = 0x0020;
+    for (bool lastInexact : {true, false}) {
+        // Two marked inexact blocks (the second finds the flag set), one
+        // with the report and exact lanes after it, then the last block.
+        float src[32], d[32];
+        for (int i = 0; i < 16; ++i) src[i] = std::ldexp(1.0f, -20 - i % 8);
+        for (int i = 16; i < 24; ++i) src[i] = 0.0f;
+        src[16] = 1000.0f;  // reported: 12
+        for (int i = 24; i < 32; ++i) src[i] = lastInexact ? std::ldexp(1.0f, -40 + i) : -0.0f;
+        for (F32Fn fn : kSingle) {
+            ReportRecorder rec;
+            rec.onReport = [](const Report&) { clearX87Flags(); };
+            clearX87Flags();
+            EXPECT_EQ(fn(src, d, 32), 12);
+            EXPECT_EQ(rec.reports().size(), 1u);
+            EXPECT_EQ(bool(x87sw() & kPE), lastInexact);
+        }
+    }
+    clearX87Flags();
+}
+
 TEST(Expm1Checks, Arguments) {
     float f = 1;
     double d = 1;
