@@ -129,8 +129,10 @@ struct Kernel : FrameDefaults<Kernel<Compensated, T>> {
         return m[0] | m[1] << 4;
     }
 
-    // Blocks side by side (the paired frame).
-    static constexpr int kGroup = 2;
+    // Blocks side by side (the paired frame): two for the compensated
+    // form; the plain form's pair reads already fill one block's latency
+    // (two blocks at once measured slower).
+    static constexpr int kGroup = Compensated ? 2 : 1;
     VYR_INLINE static void computeGroup(const VS* x, VD* r, uint32_t* m) {
         F64x4 xv[2 * kGroup], y[2 * kGroup];
         uint32_t mk[2 * kGroup];
