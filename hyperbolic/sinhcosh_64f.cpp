@@ -48,12 +48,19 @@ struct Kernel : FrameDefaults<Kernel<F, M, E, Tab>> {
     VYR_INLINE static F64x4 method(F64x4 x, uint32_t* marked) {
         const F64x4 signMask = F64x4::fromBits(kSign);
         const F64x4 ax = andNot(signMask, x);
-        const __m128i flagged4 = _mm_cmpgt_epi32(highWords(ax), _mm_set1_epi32(kBound));
-        *marked = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(flagged4)));
+        // The high word of |x| above kBound, as a 64-bit compare of the
+        // whole pattern with kBound's high word over an all-ones low word
+        // (|x| has its sign clear), on the two halves.
+        const __m128i bound = _mm_set1_epi64x(int64_t(uint64_t(uint32_t(kBound)) << 32 | 0xFFFFFFFFu));
+        const __m256i axb = _mm256_castpd_si256(ax.v);
+        const __m128i f0 = _mm_cmpgt_epi64(_mm256_castsi256_si128(axb), bound);
+        const __m128i f1 = _mm_cmpgt_epi64(_mm256_extractf128_si256(axb, 1), bound);
+        const F64x4 flagged = _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(f0), f1, 1));
+        *marked = uint32_t(_mm256_movemask_pd(flagged));
         // Flagged lanes take their result from the special routine; the
         // formula sees +0 there, where every step is exact, so that nothing
         // it computes on the way raises a flag the element does not earn.
-        const F64x4 a = andNot(widenMask(flagged4), ax);
+        const F64x4 a = andNot(flagged, ax);
         const F64x4 SH(kShift);
         F64x4 y;
         if constexpr (M == Method::SinhA26) {
