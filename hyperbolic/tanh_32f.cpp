@@ -44,15 +44,23 @@ struct CubicKernel : FrameDefaults<CubicKernel<T>> {
     // used as soon as they are read, so that none waits on the stack.
     template <int N>
     VYR_INLINE static void halves(const __m128* a, const __m128i* k, __m128* r) {
-        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
+        F64x4 c[2][4];
+        {
             const double* row[4];
-            F64x4 c[4];
-            hyp::rowsAt<134>(T, k[g], row);
-            hyp::gatherQuadByHalves(row, 0, c);
+            hyp::rowsAt<134>(T, k[0], row);
+            hyp::gatherQuadByHalves(row, 0, c[0]);
+        }
+        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
+            if (g + 1 < N) {
+                const double* row[4];
+                hyp::rowsAt<134>(T, k[g + 1], row);
+                hyp::gatherQuadByHalves(row, 0, c[(g + 1) & 1]);
+            }
+            const F64x4* cg = c[g & 1];
             const F64x4 ad = toF64(a[g]);
-            F64x4 p = c[3] * ad + c[2];
-            p = p * ad + c[1];
-            p = p * ad + c[0];
+            F64x4 p = cg[3] * ad + cg[2];
+            p = p * ad + cg[1];
+            p = p * ad + cg[0];
             r[g] = toF32(p);  // rounded in the caller's mode
         }
     }
