@@ -40,8 +40,9 @@ struct CubicKernel : FrameDefaults<CubicKernel<T>> {
 
     // N groups of four lanes in double, one after the other: the cubic of
     // the record at offset k (index times 4) at a, each lane by the same
-    // operations in the same order as alone.  A group's four fields are
-    // used as soon as they are read, so that none waits on the stack.
+    // operations in the same order as alone.  The next group's four fields
+    // are read while the current group's cubic runs; no more than two
+    // groups' fields are live at once, so that none waits on the stack.
     template <int N>
     VYR_INLINE static void halves(const __m128* a, const __m128i* k, __m128* r) {
         F64x4 c[2][4];
