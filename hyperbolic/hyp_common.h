@@ -98,12 +98,42 @@ VYR_INLINE void rowsOf(const double (*table)[N], __m128i idx, const double* row[
     row[3] = table[checkedIndex<Rows>(uint32_t(hi >> 32))];
 }
 
+// The same rows from the lanes' offsets in doubles (index times N,
+// formed in the register), so that each read addresses the table with one
+// scaled register and no shift on the integer side.
+template <int Rows, int N>
+VYR_INLINE void rowsAt(const double (*table)[N], __m128i off, const double* row[4]) {
+    const uint64_t lo = uint64_t(_mm_cvtsi128_si64(off)), hi = uint64_t(_mm_extract_epi64(off, 1));
+    const uint32_t o[4] = {uint32_t(lo), uint32_t(lo >> 32), uint32_t(hi), uint32_t(hi >> 32)};
+    _Pragma("GCC unroll 4") for (int k = 0; k < 4; ++k) {
+#if defined(VYR_CHECK_TABLES) && VYR_CHECK_TABLES
+        if (o[k] % N != 0) __builtin_trap();
+        (void)checkedIndex<Rows>(o[k] / N);
+#endif
+        row[k] = &table[0][0] + o[k];
+    }
+}
+
 // Four consecutive doubles from each of four rows (at `row[k] + offset`),
 // transposed: f[c] holds field offset + c of the four lanes.
 VYR_INLINE void gatherQuad(const double* const row[4], int offset, F64x4 f[4]) {
     __m256d r0 = _mm256_loadu_pd(row[0] + offset), r1 = _mm256_loadu_pd(row[1] + offset);
     __m256d r2 = _mm256_loadu_pd(row[2] + offset), r3 = _mm256_loadu_pd(row[3] + offset);
     transpose4(r0, r1, r2, r3, f);
+}
+
+// The same four fields by halves: fields 0, 1 of rows 0 and 2 in one
+// register, of rows 1 and 3 in another (a 128-bit load and a load into the
+// upper half each), one unpack per field; no lane crossing after the loads.
+VYR_INLINE void gatherQuadByHalves(const double* const row[4], int offset, F64x4 f[4]) {
+    _Pragma("GCC unroll 2") for (int h = 0; h < 4; h += 2) {
+        const __m256d x = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(row[0] + offset + h)),
+                                               _mm_loadu_pd(row[2] + offset + h), 1);
+        const __m256d y = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(row[1] + offset + h)),
+                                               _mm_loadu_pd(row[3] + offset + h), 1);
+        f[h] = _mm256_unpacklo_pd(x, y);
+        f[h + 1] = _mm256_unpackhi_pd(x, y);
+    }
 }
 
 // Two consecutive doubles from each of four rows.

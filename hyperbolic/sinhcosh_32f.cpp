@@ -59,13 +59,18 @@ struct Kernel : FrameDefaults<Kernel<F, A, E>> {
         const F32x8 SH(kShift);
         F32x8 y;
         if constexpr (A != Acc::A24) {
-            const F32x8 t = nearestPlusShifter(a * F32x8::fromBits(0x3FB8AA3B), SH);  // log2 e 1.44269502
-            const F32x8 kf = t - SH;                                // k = rint(|x| log2 e)
+            // The shifter carries the exponent bias of 2^k / 2 as well:
+            // SH + 126 is an integer of the same binade, so t = k + SH + 126
+            // exactly, and its low 9 bits shifted into the exponent field
+            // are those of 2^k / 2 (the shifter's other bits leave).
+            const F32x8 SHb(f32c(0x4B40007E));                        // 1.5 * 2^23 + 126
+            const F32x8 t = nearestPlusShifter(a * F32x8::fromBits(0x3FB8AA3B), SHb);  // log2 e 1.44269502
+            const F32x8 kf = t - SHb;                               // k = rint(|x| log2 e)
             const F32x8 r = (a - kf * F32x8::fromBits(0x3F317200))  // ln2 head 0.693145752, 15 bits
                             - kf * F32x8::fromBits(0x35BFBE8E);     // ln2 tail 1.42860677e-06
-            const I32x8 K = shiftLeft<23>(bits(t));                 // k 2^23: the shifter's bits leave
-            const F32x8 P = fromBits(I32x8(0x3F000000) + K);        // 2^k / 2
-            const F32x8 M = fromBits(I32x8(0x3F000000) - K);        // 2^-k / 2 (+0 for k = 126)
+            const I32x8 Pb = shiftLeft<23>(bits(t));                // (k + 126) 2^23
+            const F32x8 P = fromBits(Pb);                           // 2^k / 2
+            const F32x8 M = fromBits(I32x8(0x7E000000) - Pb);       // 2^-k / 2 (+0 for k = 126)
             const F32x8 Q = P + M, D = P - M;
             const F32x8 r2 = r * r;
             if constexpr (A == Acc::A11) {

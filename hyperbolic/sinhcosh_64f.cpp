@@ -48,12 +48,19 @@ struct Kernel : FrameDefaults<Kernel<F, M, E, Tab>> {
     VYR_INLINE static F64x4 method(F64x4 x, uint32_t* marked) {
         const F64x4 signMask = F64x4::fromBits(kSign);
         const F64x4 ax = andNot(signMask, x);
-        const __m128i flagged4 = _mm_cmpgt_epi32(highWords(ax), _mm_set1_epi32(kBound));
-        *marked = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(flagged4)));
+        // The high word of |x| above kBound, as a 64-bit compare of the
+        // whole pattern with kBound's high word over an all-ones low word
+        // (|x| has its sign clear), on the two halves.
+        const __m128i bound = _mm_set1_epi64x(int64_t(uint64_t(uint32_t(kBound)) << 32 | 0xFFFFFFFFu));
+        const __m256i axb = _mm256_castpd_si256(ax.v);
+        const __m128i f0 = _mm_cmpgt_epi64(_mm256_castsi256_si128(axb), bound);
+        const __m128i f1 = _mm_cmpgt_epi64(_mm256_extractf128_si256(axb, 1), bound);
+        const F64x4 flagged = _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(f0), f1, 1));
+        *marked = uint32_t(_mm256_movemask_pd(flagged));
         // Flagged lanes take their result from the special routine; the
         // formula sees +0 there, where every step is exact, so that nothing
         // it computes on the way raises a flag the element does not earn.
-        const F64x4 a = andNot(widenMask(flagged4), ax);
+        const F64x4 a = andNot(flagged, ax);
         const F64x4 SH(kShift);
         F64x4 y;
         if constexpr (M == Method::SinhA26) {
@@ -65,13 +72,24 @@ struct Kernel : FrameDefaults<Kernel<F, M, E, Tab>> {
             const F64x4 nd = t - SH;
             const F64x4 r = (a - nd * F64x4::fromBits(0x3F762E42FEFA0000))  // ln2/128 head, 36 bits
                             - nd * F64x4::fromBits(0x3D0CF79ABC9E3B3A);     // tail 1.2864023111638346e-14
+            // The records {A_j, B_j} two lanes to a 128-bit half, where the
+            // exponent adds are done (the integer adds have no 256-bit
+            // form); the halves are joined once per value.
             const double* row[4];
-            hyp::rowsOf<128>(T, hyp::lowWords(j), row);
-            F64x4 A, Bv;
-            hyp::gatherPair(row, 0, A, Bv);
-            const F64x4 Ap = fromBits(bits(A) + Ev);   // A_j 2^m
-            const F64x4 Bp = fromBits(bits(Bv) + Ev);  // B_j 2^m
-            const F64x4 Bm = fromBits(bits(Bv) - Ev);  // B_j 2^-m
+            hyp::rowsAt<128>(T, _mm_slli_epi32(hyp::lowWords(j), 1), row);
+            __m128i ap[2], bp[2], bm[2];
+            _Pragma("GCC unroll 2") for (int h = 0; h < 2; ++h) {
+                const __m128i e = h == 0 ? Ev.lo : Ev.hi;
+                const __m128d r0 = _mm_loadu_pd(row[2 * h]), r1 = _mm_loadu_pd(row[2 * h + 1]);
+                const __m128i A = _mm_castpd_si128(_mm_unpacklo_pd(r0, r1));
+                const __m128i Bv = _mm_castpd_si128(_mm_unpackhi_pd(r0, r1));
+                ap[h] = _mm_add_epi64(A, e);
+                bp[h] = _mm_add_epi64(Bv, e);
+                bm[h] = _mm_sub_epi64(Bv, e);
+            }
+            const F64x4 Ap = fromBits(I64x4(ap[0], ap[1]));  // A_j 2^m
+            const F64x4 Bp = fromBits(I64x4(bp[0], bp[1]));  // B_j 2^m
+            const F64x4 Bm = fromBits(I64x4(bm[0], bm[1]));  // B_j 2^-m
             const F64x4 SHn = Ap + (Bp - Bm);          // sinh(n ln2/128)
             const F64x4 CHn = Ap + (Bp + Bm);          // cosh(n ln2/128)
             const F64x4 r2 = r * r;
@@ -90,12 +108,25 @@ struct Kernel : FrameDefaults<Kernel<F, M, E, Tab>> {
             const F64x4 nd = t - SH;
             const F64x4 r = (a - nd * F64x4::fromBits(0x3F662E42FEFC0000))  // ln2/256 head, 35 bits
                             - nd * F64x4::fromBits(0xBD2C610CA86C3899);     // tail -5.0411407304988844e-14
-            alignas(16) int32_t i[4];
-            vyr::storeIdx<257>(j, i);  // j and 256 - j
-            const F64x4 Tj = _mm256_setr_pd(T[i[0]], T[i[1]], T[i[2]], T[i[3]]);
-            const F64x4 Tr = _mm256_setr_pd(T[256 - i[0]], T[256 - i[1]], T[256 - i[2]], T[256 - i[3]]);
-            const F64x4 Tp = fromBits(bits(Tj) + Ev);                                     // 2^(n/256) / 2
-            const F64x4 Tm = fromBits((bits(Tr) - Ev) - I64x4(int64_t(0x0010000000000000)));  // 2^(-n/256) / 2
+            // T_j and T_(256-j), each pair of lanes read into one 128-bit
+            // half where its exponent add is done (the integer adds have no
+            // 256-bit form), the halves joined once.
+            const __m128i jr = _mm_sub_epi32(_mm_set1_epi32(256), j);
+            const double* pj[4];
+            const double* pr[4];
+            hyp::rowsAt<257>(reinterpret_cast<const double(*)[1]>(T), j, pj);
+            hyp::rowsAt<257>(reinterpret_cast<const double(*)[1]>(T), jr, pr);
+            const __m128i one = _mm_set1_epi64x(int64_t(0x0010000000000000));
+            __m128d tp[2], tm[2];
+            _Pragma("GCC unroll 2") for (int h = 0; h < 2; ++h) {
+                const __m128i e = h == 0 ? Ev.lo : Ev.hi;
+                const __m128d tj = _mm_loadh_pd(_mm_load_sd(pj[2 * h]), pj[2 * h + 1]);
+                const __m128d tr = _mm_loadh_pd(_mm_load_sd(pr[2 * h]), pr[2 * h + 1]);
+                tp[h] = _mm_castsi128_pd(_mm_add_epi64(_mm_castpd_si128(tj), e));
+                tm[h] = _mm_castsi128_pd(_mm_sub_epi64(_mm_sub_epi64(_mm_castpd_si128(tr), e), one));
+            }
+            const F64x4 Tp = _mm256_insertf128_pd(_mm256_castpd128_pd256(tp[0]), tp[1], 1);  // 2^(n/256) / 2
+            const F64x4 Tm = _mm256_insertf128_pd(_mm256_castpd128_pd256(tm[0]), tm[1], 1);  // 2^(-n/256) / 2
             const F64x4 SHn = Tp - Tm, CHn = Tp + Tm;
             const F64x4 r2 = r * r;
             const F64x4 S = (F64x4::fromBits(0x3FC5555570813E14) * r2) * r + r;  // s3 0.16666667931939172

@@ -38,21 +38,32 @@ struct CubicKernel : FrameDefaults<CubicKernel<T>> {
     using Guard = NoGuard;
     static constexpr Tail tail = Tail::ElementLoop;
 
-    // N groups of four lanes in double, side by side: the cubic of record
-    // k at a, each lane by the same operations in the same order as alone.
+    // N groups of four lanes in double, one after the other: the cubic of
+    // the record at offset k (index times 4) at a, each lane by the same
+    // operations in the same order as alone.  The next group's four fields
+    // are read while the current group's cubic runs; no more than two
+    // groups' fields are live at once, so that none waits on the stack.
     template <int N>
     VYR_INLINE static void halves(const __m128* a, const __m128i* k, __m128* r) {
-        F64x4 c[N][4], ad[N], p[N];
-        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
+        F64x4 c[2][4];
+        {
             const double* row[4];
-            hyp::rowsOf<134>(T, k[g], row);
-            hyp::gatherQuad(row, 0, c[g]);
-            ad[g] = toF64(a[g]);
+            hyp::rowsAt<134>(T, k[0], row);
+            hyp::gatherQuadByHalves(row, 0, c[0]);
         }
-        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) p[g] = c[g][3] * ad[g] + c[g][2];
-        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) p[g] = p[g] * ad[g] + c[g][1];
-        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) p[g] = p[g] * ad[g] + c[g][0];
-        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) r[g] = toF32(p[g]);  // rounded in the caller's mode
+        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
+            if (g + 1 < N) {
+                const double* row[4];
+                hyp::rowsAt<134>(T, k[g + 1], row);
+                hyp::gatherQuadByHalves(row, 0, c[(g + 1) & 1]);
+            }
+            const F64x4* cg = c[g & 1];
+            const F64x4 ad = toF64(a[g]);
+            F64x4 p = cg[3] * ad + cg[2];
+            p = p * ad + cg[1];
+            p = p * ad + cg[0];
+            r[g] = toF32(p);  // rounded in the caller's mode
+        }
     }
 
     // N blocks of eight side by side.
@@ -80,8 +91,11 @@ struct CubicKernel : FrameDefaults<CubicKernel<T>> {
             // after it.
             const __m128i base = _mm_set1_epi32(0x3CF80000), top = _mm_set1_epi32(0x04280000);
             const I32x8 ab = bits(av);
-            k[2 * g] = _mm_srli_epi32(_mm_min_epi32(_mm_subs_epu16(ab.lo, base), top), 19);
-            k[2 * g + 1] = _mm_srli_epi32(_mm_min_epi32(_mm_subs_epu16(ab.hi, base), top), 19);
+            // The record's offset in doubles, 4k, is the clamped value
+            // shifted by 17 with the two bits below the index cleared.
+            const __m128i low = _mm_set1_epi32(~3);
+            k[2 * g] = _mm_and_si128(_mm_srli_epi32(_mm_min_epi32(_mm_subs_epu16(ab.lo, base), top), 17), low);
+            k[2 * g + 1] = _mm_and_si128(_mm_srli_epi32(_mm_min_epi32(_mm_subs_epu16(ab.hi, base), top), 17), low);
             a[2 * g] = _mm256_castps256_ps128(av);
             a[2 * g + 1] = _mm256_extractf128_ps(av, 1);
         }

@@ -51,14 +51,18 @@ struct Kernel : FrameDefaults<Kernel<Compensated, T>> {
                                              _mm_cmpgt_epi32(m, _mm_set1_epi32(0x7FE00000)));
         __m128i d = _mm_sub_epi32(m, _mm_set1_epi32(0x3FBE0000));  // the high word of 0.1171875
         d = _mm_min_epi32(_mm_max_epi32(d, _mm_setzero_si128()), _mm_set1_epi32(0x00760000));
-        hyp::rowsOf<60>(T, _mm_srli_epi32(d, 17), row);
+        // The index is d >> 17; the low 17 bits of d are clear, so d >> 13
+        // is the record's offset in doubles, 16 times the index.
+        hyp::rowsAt<60>(T, _mm_srli_epi32(d, 13), row);
         return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(special)));
     }
 
     // Plain Horner with each pair of fields read just before its two
     // steps (a 128-bit load per lane and field pair, one unpack per field),
     // so that no transposed field waits on the stack.  Fields: d_n at 1 + n
-    // (n = 0 .. 10), -centre at 12.
+    // (n = 0 .. 10), -centre at 12; the pairs are read from the odd fields,
+    // {d10, -centre} first, then {d8, d9} down to {d0, d1}: six reads per
+    // lane for the twelve values.
     template <int N>
     VYR_INLINE static void plainMethod(const F64x4* x, F64x4* y, uint32_t* marked) {
         const F64x4 signMask = F64x4::fromBits(0x8000000000000000);
@@ -66,25 +70,23 @@ struct Kernel : FrameDefaults<Kernel<Compensated, T>> {
         F64x4 t[N], p[N];
         _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
             marked[g] = rowsOfLanes(x[g], row[g]);
-            F64x4 c, pad;
-            hyp::gatherPair(row[g], 12, c, pad);
+            F64x4 d10, c;
+            hyp::gatherPair(row[g], 11, d10, c);
             t[g] = andNot(signMask, x[g]) + c;
+            p[g] = d10;
         }
         _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
             F64x4 lo, hi;
-            hyp::gatherPair(row[g], 10, lo, hi);
-            p[g] = hi * t[g] + lo;
+            hyp::gatherPair(row[g], 9, lo, hi);
+            p[g] = (p[g] * t[g] + hi) * t[g] + lo;
         }
-        _Pragma("GCC unroll 4") for (int q = 8; q >= 2; q -= 2)
+        _Pragma("GCC unroll 4") for (int q = 7; q >= 1; q -= 2)
             _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
                 F64x4 lo, hi;
                 hyp::gatherPair(row[g], q, lo, hi);
                 p[g] = (p[g] * t[g] + hi) * t[g] + lo;
             }
-        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) {
-            p[g] = p[g] * t[g] + hyp::gatherPair2nd(row[g], 0);
-            y[g] = opaque((p[g] | (x[g] & signMask)).v);
-        }
+        _Pragma("GCC unroll 4") for (int g = 0; g < N; ++g) y[g] = opaque((p[g] | (x[g] & signMask)).v);
     }
 
     template <int N>
@@ -127,8 +129,10 @@ struct Kernel : FrameDefaults<Kernel<Compensated, T>> {
         return m[0] | m[1] << 4;
     }
 
-    // Blocks side by side (the paired frame).
-    static constexpr int kGroup = 2;
+    // Blocks side by side (the paired frame): two for the compensated
+    // form; the plain form's pair reads already fill one block's latency
+    // (two blocks at once measured slower).
+    static constexpr int kGroup = Compensated ? 2 : 1;
     VYR_INLINE static void computeGroup(const VS* x, VD* r, uint32_t* m) {
         F64x4 xv[2 * kGroup], y[2 * kGroup];
         uint32_t mk[2 * kGroup];
