@@ -4,7 +4,8 @@
 //   (-1)^n sin(x - n pi), the cosine -+(-1)^n sin(x - m pi) with the
 //   half-integer m = n +- 1/2 on the side of the remainder, one odd
 //   polynomial (degree 9 / 15) for both.  Fast range |x| <= 2^23.  Beyond
-//   it A26 recomputes each such lane by sinCosElem_64f; A50 computes the
+//   it A26 recomputes such lanes by sinCosElem_64f's steps (the finite ones
+//   of a block together on vector lanes); A50 computes the
 //   whole block by the large-argument reduction and the table.
 // A53 (blocks of 4): x = k*pi/256 + r, both functions from the 512-point
 //   table of sin and cos at j*pi/256 (the cosine from the entry a quarter
@@ -207,9 +208,14 @@ VYR_INLINE bool beyond(double x, double bound) {
 }
 VYR_INLINE bool allOnesExponent(double x) { return (bitsOf(x) & 0x7FF0000000000000ull) == 0x7FF0000000000000ull; }
 
-// A26: the fast path on every lane; the lanes beyond 2^23 are recomputed
-// one by one by sinCosElem_64f.
+// A26: the fast path on every lane; the finite lanes beyond 2^23 are
+// recomputed together by sinCosElem_64f's steps on vector lanes, the
+// infinities one by one by sinCosElem_64f.
 struct KernelA26 : Base<KernelA26, 2> {
+    __attribute__((noinline)) static uint32_t beyondLanes(const VS& x, uint32_t flagged, VD* r) {
+        return trigsimd::finiteLanes64<2, 2>(
+            x.v, flagged, r, [](const __m256d* xv, __m256d (*o)[2]) { sinCosElemLanes_64f(xv, o[0], o[1]); });
+    }
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
         uint32_t flagged = 0;
         for (int k = 0; k < 2; ++k) {
@@ -218,7 +224,8 @@ struct KernelA26 : Base<KernelA26, 2> {
             r[1][k] = p.c;
             flagged |= beyond(x[0][k], kBound23) << (4 * k);
         }
-        return flagged;
+        if (__builtin_expect(flagged == 0, 1)) return 0;
+        return beyondLanes(x[0], flagged, r);
     }
     static VYR_INLINE bool scalar(const double* x, double* r) {
         const Pair p = A26::fast(F64x4(x[0]));

@@ -58,10 +58,18 @@ VYR_TAN4_BINOP(operator&, _mm256_and_pd)
 VYR_TAN4_BINOP(andNot, _mm256_andnot_pd)
 #undef VYR_TAN4_BINOP
 
+// a where m is set, else b.  One blend instruction per vector, written as
+// asm: with constant operands g++ (under -fsignaling-nans) turns the blend
+// intrinsic into a test and branch per lane.
 template <int G>
 VYR_INLINE V<G> select(V<G> m, V<G> a, V<G> b) {
     V<G> r;
-    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) r.v[g] = _mm256_blendv_pd(b.v[g], a.v[g], m.v[g]);
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+        const __m256d av = a.v[g], bv = b.v[g], mv = m.v[g];
+        __m256d x;
+        __asm__("vblendvpd %3, %2, %1, %0" : "=x"(x) : "x"(bv), "x"(av), "x"(mv));
+        r.v[g] = x;
+    }
     return r;
 }
 template <int G>
