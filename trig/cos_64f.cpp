@@ -74,13 +74,17 @@ struct KernelA26 : FrameDefaults<KernelA26> {
     }
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
         uint32_t flagged = 0;
-        for (int k = 0; k < 4; ++k) {
+        _Pragma("GCC unroll 4") for (int k = 0; k < 4; ++k) {
             const F64x4 y = x[0][k] + F64x4(kH);
             flagged |= moveMask(cmpGtOQ(trigsimd::absBits(y), F64x4(kScreen23))) << (4 * k);
             r[0][k] = A26::fast(x[0][k]);
         }
         if (__builtin_expect(flagged == 0, 1)) return 0;
-        return beyondLanes(x[0], flagged, r);
+        // Through a copy: r itself stays in registers on the path above.
+        VD t[1] = {r[0]};
+        const uint32_t left = beyondLanes(x[0], flagged, t);
+        r[0] = t[0];
+        return left;
     }
     static VYR_INLINE bool scalar(const double* x, double* r) {
         const double v = x[0];

@@ -188,7 +188,12 @@ struct KernelEach : Base<KernelEach<Fast>> {
         r[0][0] = p.s;
         r[1][0] = p.c;
         if (__builtin_expect(moveMask(m) == 0, 1)) return 0;
-        return beyondLanes(x[0][0], m, r);
+        // Through a copy: r itself stays in registers on the path above.
+        VD t[2] = {r[0], r[1]};
+        const uint32_t left = beyondLanes(x[0][0], m, t);
+        r[0] = t[0];
+        r[1] = t[1];
+        return left;
     }
     static VYR_INLINE bool scalar(const float* x, float* r) {
         const bool big = beyond(x[0]);

@@ -61,7 +61,7 @@ VYR_INLINE Pair fastByPi(F64x4 x, const double* P, const double* C) {
     auto poly = [C](F64x4 v) {
         const F64x4 z = v * v;
         F64x4 q = F64x4(C[Deg - 1]);
-        for (int i = Deg - 2; i >= 0; --i) q = q * z + F64x4(C[i]);
+        _Pragma("GCC unroll 8") for (int i = Deg - 2; i >= 0; --i) q = q * z + F64x4(C[i]);
         return ((q * z) * v) + v;
     };
     const F64x4 notSr = sr ^ F64x4::fromBits(0x8000000000000000ull);
@@ -218,14 +218,19 @@ struct KernelA26 : Base<KernelA26, 2> {
     }
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
         uint32_t flagged = 0;
-        for (int k = 0; k < 2; ++k) {
+        _Pragma("GCC unroll 4") for (int k = 0; k < 2; ++k) {
             const Pair p = A26::fast(x[0][k]);
             r[0][k] = p.s;
             r[1][k] = p.c;
             flagged |= beyond(x[0][k], kBound23) << (4 * k);
         }
         if (__builtin_expect(flagged == 0, 1)) return 0;
-        return beyondLanes(x[0], flagged, r);
+        // Through a copy: r itself stays in registers on the path above.
+        VD t[2] = {r[0], r[1]};
+        const uint32_t left = beyondLanes(x[0], flagged, t);
+        r[0] = t[0];
+        r[1] = t[1];
+        return left;
     }
     static VYR_INLINE bool scalar(const double* x, double* r) {
         const Pair p = A26::fast(F64x4(x[0]));
@@ -244,9 +249,9 @@ struct KernelWhole : Base<KernelWhole<Fast, NV, BoundBits>, NV> {
     static constexpr double kBound = f64c(BoundBits);
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
         uint32_t flagged = 0;
-        for (int k = 0; k < NV; ++k) flagged |= beyond(x[0][k], kBound) << (4 * k);
+        _Pragma("GCC unroll 4") for (int k = 0; k < NV; ++k) flagged |= beyond(x[0][k], kBound) << (4 * k);
         if (__builtin_expect(flagged == 0, 1)) {
-            for (int k = 0; k < NV; ++k) {
+            _Pragma("GCC unroll 4") for (int k = 0; k < NV; ++k) {
                 const Pair p = Fast::fast(x[0][k]);
                 r[0][k] = p.s;
                 r[1][k] = p.c;
@@ -254,7 +259,7 @@ struct KernelWhole : Base<KernelWhole<Fast, NV, BoundBits>, NV> {
             return 0;
         }
         uint32_t special = 0;
-        for (int k = 0; k < NV; ++k) {
+        _Pragma("GCC unroll 4") for (int k = 0; k < NV; ++k) {
             const Pair p = table::large(x[0][k]);
             r[0][k] = p.s;
             r[1][k] = p.c;
