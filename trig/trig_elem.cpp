@@ -468,16 +468,4 @@ void cosElemLanes_64f(const __m256d* x, __m256d* pr) {
     pr[1] = r.v[1];
 }
 
-void sinCosElemBatch_32f(const float* x, float* ps, float* pc, int n) {
-    __m128 xv[2];
-    gather8(x, n, xv);
-    alignas(16) float os[8], oc[8];
-    if (n <= 4) sinCosElemLanes<1>(xv, os, oc);
-    else sinCosElemLanes<2>(xv, os, oc);
-    for (int k = 0; k < n; ++k) {
-        ps[k] = os[k];
-        pc[k] = oc[k];
-    }
-}
-
 }  // namespace vyr

@@ -36,8 +36,6 @@ void sinCosElem8_32f(const float* x, float* s, float* c);
 // The same on the eight lanes of a vector, each lane finite with
 // |x| > 10000; the results as vectors.
 void sinCosElemBlock_32f(__m256 x, __m256* s, __m256* c);
-// The same on n (1..8) such elements, padded with the first.
-void sinCosElemBatch_32f(const float* x, float* s, float* c, int n);
 // Sine alone, with its own reconstruction order.  Callers pass infinities,
 // NaNs and |x| above 2^24.
 VyrStatus sinElem_64f(const double* x, double* s);
