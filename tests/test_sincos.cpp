@@ -2,9 +2,11 @@
 // over the fast range, up to 1e22 and up to the largest finite value; the
 // telling values of each path; zeros and NaN signs; the whole-block
 // hand-over; reports with both destinations and read-back of both.
+#include <immintrin.h>
 #include <math.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 #include "support/trig_modes.h"
@@ -380,16 +382,137 @@ TEST(SinCosElem, LanesAgreeWithTheElementRoutine) {
             vyr::sinCosElem4_32f(&xs[i], s4, c4);
             vyr::sinCosElem4_32f(&xs[i + 4], s4 + 4, c4 + 4);
             const uint32_t flags4 = mxcsrFlags();
+            clearMxcsrFlags();
+            __m256 sv, cv;
+            vyr::sinCosElemBlock_32f(_mm256_loadu_ps(&xs[i]), &sv, &cv);
+            const uint32_t flagsV = mxcsrFlags();
+            float sb[8], cb[8];
+            _mm256_storeu_ps(sb, sv);
+            _mm256_storeu_ps(cb, cv);
             EXPECT_EQ(flags8, flagsOne) << hex(xs[i]);
             EXPECT_EQ(flags4, flagsOne) << hex(xs[i]);
+            EXPECT_EQ(flagsV, flagsOne) << hex(xs[i]);
             for (int k = 0; k < 8; ++k)
                 if ((bits(s8[k]) != bits(ws[k]) || bits(c8[k]) != bits(wc[k]) || bits(s4[k]) != bits(ws[k]) ||
-                     bits(c4[k]) != bits(wc[k])) &&
+                     bits(c4[k]) != bits(wc[k]) || bits(sb[k]) != bits(ws[k]) || bits(cb[k]) != bits(wc[k])) &&
                     differ++ < 4)
                     ADD_FAILURE() << "mode " << std::hex << mode << " x=" << hex(xs[i + k]) << " sin " << hex(s8[k])
                                   << " cos " << hex(c8[k]) << " want " << hex(ws[k]) << ", " << hex(wc[k]);
         }
         EXPECT_EQ(differ, 0) << std::hex << mode;
+    }
+}
+
+// The element routines of doubles on eight lanes at once give every lane
+// the bits and the flags of the routine alone, over every binade from 2^17
+// to the largest double (every chunk of the table-driven reduction), groups
+// that mix the regimes, in each rounding mode and with FTZ and DAZ.
+TEST(SinCosElem, DoubleLanesAgreeWithTheElementRoutines) {
+    std::vector<double> xs = sampleBits(0x1p17, 1.7e308, 30000, 143);
+    for (uint64_t b : {0x4100000000000000ull, 0x415FFFFFFFFFFFFFull, 0x4160000000000000ull, 0x4170000000000001ull,
+                       0x41CFFFFFFFFFFFFFull, 0x41D0000000000000ull, 0x7FEFFFFFFFFFFFFFull})
+        xs.push_back(f64(b));
+    std::mt19937 rng(144);
+    for (double& x : xs)
+        if (rng() & 1) x = -x;
+    std::shuffle(xs.begin(), xs.end(), rng);
+    while (xs.size() % 8) xs.push_back(xs[0]);
+    // Each routine alone and on lanes, with its number of results.
+    struct Routine {
+        const char* name;
+        int results;
+        std::function<void(const double*, double*, double*)> alone;
+        std::function<void(const __m256d*, __m256d*, __m256d*)> lanes;
+    };
+    const Routine routines[] = {
+        {"sincos", 2, [](const double* x, double* s, double* c) { vyr::sinCosElem_64f(x, s, c); },
+         [](const __m256d* x, __m256d* s, __m256d* c) { vyr::sinCosElemLanes_64f(x, s, c); }},
+        {"sin", 1, [](const double* x, double* s, double*) { vyr::sinElem_64f(x, s); },
+         [](const __m256d* x, __m256d* s, __m256d*) { vyr::sinElemLanes_64f(x, s); }},
+        {"cos", 1, [](const double* x, double* s, double*) { vyr::cosElem_64f(x, s); },
+         [](const __m256d* x, __m256d* s, __m256d*) { vyr::cosElemLanes_64f(x, s); }},
+    };
+    for (const Routine& f : routines)
+        for (uint32_t mode : {0x1F80u, 0x3F80u, 0x5F80u, 0x7F80u, 0x9FC0u}) {
+            MxcsrScope scope(mode);
+            int differ = 0;
+            for (size_t i = 0; i < xs.size(); i += 8) {
+                double w[2][8] = {}, o[2][8] = {};
+                clearMxcsrFlags();
+                for (int k = 0; k < 8; ++k) f.alone(&xs[i + k], &w[0][k], &w[1][k]);
+                const uint32_t flagsOne = mxcsrFlags();
+                const __m256d xv[2] = {_mm256_loadu_pd(&xs[i]), _mm256_loadu_pd(&xs[i + 4])};
+                __m256d rv[2][2] = {};
+                clearMxcsrFlags();
+                f.lanes(xv, rv[0], rv[1]);
+                const uint32_t flags = mxcsrFlags();
+                for (int j = 0; j < f.results; ++j) {
+                    _mm256_storeu_pd(o[j], rv[j][0]);
+                    _mm256_storeu_pd(o[j] + 4, rv[j][1]);
+                }
+                EXPECT_EQ(flags, flagsOne) << f.name << " " << hex(xs[i]);
+                for (int j = 0; j < f.results; ++j)
+                    for (int k = 0; k < 8; ++k)
+                        if (bits(o[j][k]) != bits(w[j][k]) && differ++ < 4)
+                            ADD_FAILURE() << f.name << " mode " << std::hex << mode << " x=" << hex(xs[i + k])
+                                          << " result " << j << " " << hex(o[j][k]) << " want " << hex(w[j][k]);
+            }
+            EXPECT_EQ(differ, 0) << f.name << " " << std::hex << mode;
+        }
+}
+
+// The levels that recompute the lanes beyond the fast range lane by lane
+// (the others send the whole block through the large path): in a block
+// mixing ordinary arguments, huge ones of each reduction regime, infinities
+// and NaNs every element gets the bits it gets alone (the element tail),
+// and the infinities are reported in order.
+TEST(SinCosBlocks, MixedHugeLanesMatchTheElementsAlone) {
+    const float xs32[] = {1.5f, 12345.0f, 2e5f, -9e6f, INFINITY, 3e9f, NAN, -1e30f,
+                          -4.0f, 3.4e38f, -INFINITY, 1e20f, 7e4f, 0.0f, -2e7f, 1e38f};
+    const double xs64[] = {1.5, 1.2e7, 3e7, -9e8, INFINITY, 3e12, NAN, -1e300,
+                           -4.0, 1.7e308, -INFINITY, 1e20, 7e5, 0.0, -2e9, 1e100};
+    for (const auto& f : {k32[0], k32[1]}) {
+        float s[16], c[16];
+        ReportRecorder rec;
+        EXPECT_EQ(f.fn(xs32, s, c, 16), vyrWarnDomain) << f.name;
+        ASSERT_EQ(rec.reports().size(), 2u) << f.name;
+        EXPECT_EQ(rec.reports()[0].index, 4);
+        EXPECT_EQ(rec.reports()[1].index, 10);
+        for (int k = 0; k < 16; ++k) {
+            float s1, c1;
+            f.fn(&xs32[k], &s1, &c1, 1);
+            EXPECT_EQ(bits(s[k]), bits(s1)) << f.name << " " << k;
+            EXPECT_EQ(bits(c[k]), bits(c1)) << f.name << " " << k;
+        }
+    }
+    for (const auto& f : {k64[0]}) {
+        double s[16], c[16];
+        ReportRecorder rec;
+        EXPECT_EQ(f.fn(xs64, s, c, 16), vyrWarnDomain) << f.name;
+        ASSERT_EQ(rec.reports().size(), 2u) << f.name;
+        EXPECT_EQ(rec.reports()[0].index, 4);
+        EXPECT_EQ(rec.reports()[1].index, 10);
+        for (int k = 0; k < 16; ++k) {
+            double s1, c1;
+            f.fn(&xs64[k], &s1, &c1, 1);
+            EXPECT_EQ(bits(s[k]), bits(s1)) << f.name << " " << k;
+            EXPECT_EQ(bits(c[k]), bits(c1)) << f.name << " " << k;
+        }
+    }
+    // The sine and the cosine of doubles alone at the same level (the
+    // cosine's blocks are of 16).
+    for (auto fn : {vyrsSin_64f_A26, vyrsCos_64f_A26}) {
+        double r[16];
+        ReportRecorder rec;
+        EXPECT_EQ(fn(xs64, r, 16), vyrWarnDomain);
+        ASSERT_EQ(rec.reports().size(), 2u);
+        EXPECT_EQ(rec.reports()[0].index, 4);
+        EXPECT_EQ(rec.reports()[1].index, 10);
+        for (int k = 0; k < 16; ++k) {
+            double r1;
+            fn(&xs64[k], &r1, 1);
+            EXPECT_EQ(bits(r[k]), bits(r1)) << (fn == vyrsSin_64f_A26 ? "sin " : "cos ") << k;
+        }
     }
 }
 

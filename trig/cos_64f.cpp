@@ -2,7 +2,8 @@
 //
 // A26: blocks of 16; the fast path on every lane, x = (n - 1/2)*pi + r and
 //   cos x = (-1)^n * sin r by an odd polynomial of degree 9; each lane with
-//   |x + pi/2| > 2^23 is then recomputed alone by cosElem_64f.
+//   |x + pi/2| > 2^23 is then recomputed by cosElem_64f's steps, the finite
+//   ones of a block together on vector lanes.
 // A50: blocks of 16; the same reduction with pi in four parts, degree 15.
 //   A block holding a lane with |x + pi/2| > 2^23 goes whole through the
 //   large-argument path.
@@ -16,6 +17,7 @@
 // signalling comparisons.  No mode guard: the reduction integers are taken
 // rounded to nearest under every caller mode (trigsimd::nearestPlus).
 #include "kernel/frame.h"
+#include "trig/sin_common.h"
 #include "trig/trig_common.h"
 #include "trig/trig_elem.h"
 #include "trig/trig_large.h"
@@ -63,16 +65,26 @@ struct KernelA26 : FrameDefaults<KernelA26> {
     using Guard = NoGuard;
     static constexpr Tail tail = Tail::ElementLoop;
 
-    // Every lane keeps its fast result unless flagged; flagged lanes (the
-    // mask) are recomputed one by one by cosElem_64f.
+    // Every lane keeps its fast result unless flagged; the finite flagged
+    // lanes are recomputed together by cosElem_64f's steps on vector lanes,
+    // the others (the mask returned) one by one by cosElem_64f.
+    __attribute__((noinline)) static uint32_t beyondLanes(const VS& x, uint32_t flagged, VD* r) {
+        return trigsimd::finiteLanes64<1, 4>(x.v, flagged, r,
+                                             [](const __m256d* xv, __m256d (*o)[2]) { cosElemLanes_64f(xv, o[0]); });
+    }
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
         uint32_t flagged = 0;
-        for (int k = 0; k < 4; ++k) {
+        _Pragma("GCC unroll 4") for (int k = 0; k < 4; ++k) {
             const F64x4 y = x[0][k] + F64x4(kH);
             flagged |= moveMask(cmpGtOQ(trigsimd::absBits(y), F64x4(kScreen23))) << (4 * k);
             r[0][k] = A26::fast(x[0][k]);
         }
-        return flagged;
+        if (__builtin_expect(flagged == 0, 1)) return 0;
+        // Through a copy: r itself stays in registers on the path above.
+        VD t[1] = {r[0]};
+        const uint32_t left = beyondLanes(x[0], flagged, t);
+        r[0] = t[0];
+        return left;
     }
     static VYR_INLINE bool scalar(const double* x, double* r) {
         const double v = x[0];

@@ -3,7 +3,8 @@
 // so sin(-x) = -sin(x) bit for bit.
 //
 // A26: x = n*pi + r with pi in three parts, an odd polynomial of degree 9;
-//   each lane with |x| > 2^24 is recomputed alone by sinElem_64f.
+//   the lanes with |x| > 2^24 are recomputed by sinElem_64f's steps, the
+//   finite ones of a block together on vector lanes.
 // A50: the same reduction with pi in four parts, degree 15.  A block with a
 //   lane beyond 2^24 goes whole through the large-argument path.
 // A53: x = k*pi/256 + r, sin from the 512-point table; a block with a lane
@@ -71,15 +72,25 @@ struct KernelA26 : FrameDefaults<KernelA26> {
     using Guard = NoGuard;
     static constexpr Tail tail = Tail::ElementLoop;
 
-    // Every lane keeps its fast result unless flagged; the flagged lanes are
-    // recomputed one by one by sinElem_64f.
+    // Every lane keeps its fast result unless flagged; the finite flagged
+    // lanes are recomputed together by sinElem_64f's steps on vector lanes,
+    // the others one by one by sinElem_64f.
+    __attribute__((noinline)) static uint32_t beyondLanes(const VS& x, uint32_t flagged, VD* r) {
+        return trigsimd::finiteLanes64<1, 2>(x.v, flagged, r,
+                                             [](const __m256d* xv, __m256d (*o)[2]) { sinElemLanes_64f(xv, o[0]); });
+    }
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
         uint32_t flagged = 0;
-        for (int k = 0; k < 2; ++k) {
+        _Pragma("GCC unroll 4") for (int k = 0; k < 2; ++k) {
             flagged |= moveMask(cmpGtOQ(absBits(x[0][k]), F64x4(kBound24))) << (4 * k);
             r[0][k] = A26::fast(x[0][k]);
         }
-        return flagged;
+        if (__builtin_expect(flagged == 0, 1)) return 0;
+        // Through a copy: r itself stays in registers on the path above.
+        VD t[1] = {r[0]};
+        const uint32_t left = beyondLanes(x[0], flagged, t);
+        r[0] = t[0];
+        return left;
     }
     static VYR_INLINE bool scalar(const double* x, double* r) {
         r[0] = trigsimd::lane0(A26::fast(F64x4(x[0])));

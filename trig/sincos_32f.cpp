@@ -8,14 +8,14 @@
 // both.  A11 and A21 work in single precision; A24 reduces and evaluates in
 // double and shifts the remainder by pi/2 for the cosine.
 //
-// Beyond 10000: A11 and A21 recompute each such lane by sinCosElem_32f; A24
+// Beyond 10000: A11 and A21 recompute the finite such lanes of a block
+// together by sinCosElem_32f's steps on vector lanes; A24
 // computes the whole block by the single-precision large-argument path, the
 // cosine from the table entry a quarter turn on, and then gives the lanes
 // with an all-ones exponent field to sinCosElem_32f.  Infinities are
 // reported (19); NaNs pass.  Tail elements choose one by one, with a
 // signalling comparison, and run the block code on a broadcast element.
 #include "kernel/frame.h"
-#include "kernel/frame_batched.h"
 #include "trig/sin_common.h"
 #include "trig/trig_common.h"
 #include "trig/trig_elem.h"
@@ -32,6 +32,7 @@ constexpr float kHalf = f32c(0x3F000000);     // 0.5
 
 using trigsimd::absBits;
 using trigsimd::signOf;
+using trigsimd::splatI32x8;
 
 struct Pair {
     F32x8 s, c;
@@ -150,32 +151,49 @@ struct Base : FrameDefaults<K> {
     static VYR_INLINE VyrStatus special(const float* x, float* s, float* c) { return sinCosElem_32f(x, s, c); }
 };
 
-// A11, A21: the fast path on every lane; the lanes beyond the bound are
-// recomputed by sinCosElem_32f: the finite ones, which never report,
-// collected over the call, grouped by reduction regime, and eight at a time on vector lanes
-// (frame_batched.h), the infinities one by one with their reports.
+// A11, A21: the fast path on every lane; a block with finite lanes beyond
+// the bound recomputes them all at once by sinCosElem_32f's operations on
+// eight vector lanes (the other lanes given a copy of one of them, so they
+// raise nothing of their own), and the infinities go one by one through
+// sinCosElem_32f with their reports.
 template <class Fast>
 struct KernelEach : Base<KernelEach<Fast>> {
     using VS = Lanes<F32x8, 1>;
     using VD = Lanes<F32x8, 1>;
-    static constexpr int BatchSize = 8;
-    static VYR_INLINE bool deferrable(float x) { return (bitsOf(x) & 0x7F800000u) != 0x7F800000u; }
-    static VYR_INLINE void batch(const float* x, float* s, float* c, int n) { sinCosElemBatch_32f(x, s, c, n); }
-    // Batches of one reduction regime each.
-    static constexpr int BatchClasses = 4;
-    static VYR_INLINE void batchClasses(const VS& x, uint32_t lanes, uint32_t* masks) {
-        triglanes::regimeMasks(x[0], lanes, 0x48000000u /* 2^17 */, masks);
+    // The finite lanes of m (beyond the bound) of the block v through the
+    // element routine's steps; returns the infinite ones.  Out of line: the
+    // blocks of ordinary arguments never come here.
+    __attribute__((noinline)) static uint32_t beyondLanes(F32x8 v, F32x8 m, VD* r) {
+        const I32x8 e = bits(v) & splatI32x8<0x7F800000u>();
+        const F32x8 fin = andNot(fromBits(cmpEq(e, splatI32x8<0x7F800000u>())), m);
+        const uint32_t finLanes = moveMask(fin);
+        if (finLanes != 0) {
+            alignas(32) float in[8];
+            v.store(in);
+            const F32x8 x = select(fin, v, F32x8(in[__builtin_ctz(finLanes)]));
+            __m256 s, c;
+            sinCosElemBlock_32f(x, &s, &c);
+            r[0][0] = select(fin, F32x8(s), r[0][0]);
+            r[1][0] = select(fin, F32x8(c), r[1][0]);
+        }
+        return moveMask(m) & ~finLanes;
     }
     // The lanes beyond the bound take their results from the element
-    // routine; the fast path sees a quiet NaN there (as it does a NaN
-    // input), which every step passes on without a flag, so that the
+    // routine's steps; the fast path sees a quiet NaN there (as it does a
+    // NaN input), which every step passes on without a flag, so that the
     // polynomials of a huge remainder raise no overflow on them.
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
         const F32x8 m = cmpGtOQ(absBits(x[0][0]), F32x8(kBound));
         const Pair p = Fast::fast(select(m, F32x8::fromBits(0x7FC00000u), x[0][0]));
         r[0][0] = p.s;
         r[1][0] = p.c;
-        return moveMask(m);
+        if (__builtin_expect(moveMask(m) == 0, 1)) return 0;
+        // Through a copy: r itself stays in registers on the path above.
+        VD t[2] = {r[0], r[1]};
+        const uint32_t left = beyondLanes(x[0][0], m, t);
+        r[0] = t[0];
+        r[1] = t[1];
+        return left;
     }
     static VYR_INLINE bool scalar(const float* x, float* r) {
         const bool big = beyond(x[0]);
@@ -217,10 +235,10 @@ struct KernelA24 : Base<KernelA24> {
 }  // namespace sincos32
 
 VYR_IMPL(SinCos_32f_A11)(const float* pSrc, float* pDstSin, float* pDstCos, int32_t len) {
-    return runTwoOutBatched<sincos32::KernelEach<sincos32::A11>>(pSrc, pDstSin, pDstCos, len);
+    return runTwoOut<sincos32::KernelEach<sincos32::A11>>(pSrc, pDstSin, pDstCos, len);
 }
 VYR_IMPL(SinCos_32f_A21)(const float* pSrc, float* pDstSin, float* pDstCos, int32_t len) {
-    return runTwoOutBatched<sincos32::KernelEach<sincos32::A21>>(pSrc, pDstSin, pDstCos, len);
+    return runTwoOut<sincos32::KernelEach<sincos32::A21>>(pSrc, pDstSin, pDstCos, len);
 }
 VYR_IMPL(SinCos_32f_A24)(const float* pSrc, float* pDstSin, float* pDstCos, int32_t len) {
     return runTwoOut<sincos32::KernelA24>(pSrc, pDstSin, pDstCos, len);

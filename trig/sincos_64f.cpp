@@ -4,7 +4,8 @@
 //   (-1)^n sin(x - n pi), the cosine -+(-1)^n sin(x - m pi) with the
 //   half-integer m = n +- 1/2 on the side of the remainder, one odd
 //   polynomial (degree 9 / 15) for both.  Fast range |x| <= 2^23.  Beyond
-//   it A26 recomputes each such lane by sinCosElem_64f; A50 computes the
+//   it A26 recomputes such lanes by sinCosElem_64f's steps (the finite ones
+//   of a block together on vector lanes); A50 computes the
 //   whole block by the large-argument reduction and the table.
 // A53 (blocks of 4): x = k*pi/256 + r, both functions from the 512-point
 //   table of sin and cos at j*pi/256 (the cosine from the entry a quarter
@@ -60,7 +61,7 @@ VYR_INLINE Pair fastByPi(F64x4 x, const double* P, const double* C) {
     auto poly = [C](F64x4 v) {
         const F64x4 z = v * v;
         F64x4 q = F64x4(C[Deg - 1]);
-        for (int i = Deg - 2; i >= 0; --i) q = q * z + F64x4(C[i]);
+        _Pragma("GCC unroll 8") for (int i = Deg - 2; i >= 0; --i) q = q * z + F64x4(C[i]);
         return ((q * z) * v) + v;
     };
     const F64x4 notSr = sr ^ F64x4::fromBits(0x8000000000000000ull);
@@ -207,18 +208,29 @@ VYR_INLINE bool beyond(double x, double bound) {
 }
 VYR_INLINE bool allOnesExponent(double x) { return (bitsOf(x) & 0x7FF0000000000000ull) == 0x7FF0000000000000ull; }
 
-// A26: the fast path on every lane; the lanes beyond 2^23 are recomputed
-// one by one by sinCosElem_64f.
+// A26: the fast path on every lane; the finite lanes beyond 2^23 are
+// recomputed together by sinCosElem_64f's steps on vector lanes, the
+// infinities one by one by sinCosElem_64f.
 struct KernelA26 : Base<KernelA26, 2> {
+    __attribute__((noinline)) static uint32_t beyondLanes(const VS& x, uint32_t flagged, VD* r) {
+        return trigsimd::finiteLanes64<2, 2>(
+            x.v, flagged, r, [](const __m256d* xv, __m256d (*o)[2]) { sinCosElemLanes_64f(xv, o[0], o[1]); });
+    }
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
         uint32_t flagged = 0;
-        for (int k = 0; k < 2; ++k) {
+        _Pragma("GCC unroll 4") for (int k = 0; k < 2; ++k) {
             const Pair p = A26::fast(x[0][k]);
             r[0][k] = p.s;
             r[1][k] = p.c;
             flagged |= beyond(x[0][k], kBound23) << (4 * k);
         }
-        return flagged;
+        if (__builtin_expect(flagged == 0, 1)) return 0;
+        // Through a copy: r itself stays in registers on the path above.
+        VD t[2] = {r[0], r[1]};
+        const uint32_t left = beyondLanes(x[0], flagged, t);
+        r[0] = t[0];
+        r[1] = t[1];
+        return left;
     }
     static VYR_INLINE bool scalar(const double* x, double* r) {
         const Pair p = A26::fast(F64x4(x[0]));
@@ -237,9 +249,9 @@ struct KernelWhole : Base<KernelWhole<Fast, NV, BoundBits>, NV> {
     static constexpr double kBound = f64c(BoundBits);
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
         uint32_t flagged = 0;
-        for (int k = 0; k < NV; ++k) flagged |= beyond(x[0][k], kBound) << (4 * k);
+        _Pragma("GCC unroll 4") for (int k = 0; k < NV; ++k) flagged |= beyond(x[0][k], kBound) << (4 * k);
         if (__builtin_expect(flagged == 0, 1)) {
-            for (int k = 0; k < NV; ++k) {
+            _Pragma("GCC unroll 4") for (int k = 0; k < NV; ++k) {
                 const Pair p = Fast::fast(x[0][k]);
                 r[0][k] = p.s;
                 r[1][k] = p.c;
@@ -247,7 +259,7 @@ struct KernelWhole : Base<KernelWhole<Fast, NV, BoundBits>, NV> {
             return 0;
         }
         uint32_t special = 0;
-        for (int k = 0; k < NV; ++k) {
+        _Pragma("GCC unroll 4") for (int k = 0; k < NV; ++k) {
             const Pair p = table::large(x[0][k]);
             r[0][k] = p.s;
             r[1][k] = p.c;

@@ -269,13 +269,26 @@ using namespace triglanes;
 
 // Four rows {cosRest, sinHi, sinLo, cosPow2} of the pi/32 table for the
 // four lanes, as the vectors T0..T3 (a 4x4 transpose).
-VYR_INLINE void rows4(const int32_t* j, F64x4* T) {
+VYR_INLINE void rows4(const int32_t* j, F64x4* T, const double (*table)[4] = sinCosPiOver32Table_64f) {
     checkIndices<64, 4>(j);
-    const __m256d r0 = _mm256_load_pd(sinCosPiOver32Table_64f[j[0]]);
-    const __m256d r1 = _mm256_load_pd(sinCosPiOver32Table_64f[j[1]]);
-    const __m256d r2 = _mm256_load_pd(sinCosPiOver32Table_64f[j[2]]);
-    const __m256d r3 = _mm256_load_pd(sinCosPiOver32Table_64f[j[3]]);
+    const __m256d r0 = _mm256_load_pd(table[j[0]]);
+    const __m256d r1 = _mm256_load_pd(table[j[1]]);
+    const __m256d r2 = _mm256_load_pd(table[j[2]]);
+    const __m256d r3 = _mm256_load_pd(table[j[3]]);
     transpose4(r0, r1, r2, r3, T);
+}
+
+// The four rows of the lanes' points as the vectors T0..T3.
+template <int G>
+VYR_INLINE void rowsLanes(const double (*table)[4], const int32_t* j, V<G>* T) {
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+        F64x4 t[4];
+        rows4(j + 4 * g, t, table);
+        T[0].v[g] = t[0];
+        T[1].v[g] = t[1];
+        T[2].v[g] = t[2];
+        T[3].v[g] = t[3];
+    }
 }
 
 // sin(B + s + ds) in the joint routines' order, lane by lane.
@@ -301,10 +314,19 @@ VYR_INLINE V<G> sinAtJointLanes(const int32_t* j, V<G> s, V<G> ds, V<G> sp, V<G>
     return v + acc;
 }
 
+// The reduced argument s + ds, the polynomials sp = sin s - s and
+// cp = cos s - 1 and the multiple of pi/32 of each lane, as inner() gives
+// them for one element.
 template <int G>
-VYR_INLINE void sinCosElemLanes(const __m128* xv, float* ps, float* pcos) {
-    V<G> X;
-    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) X.v[g] = _mm256_cvtps_pd(xv[g]);
+struct InnerLanes {
+    V<G> s, ds, sp, cp;
+    I<G> base;
+};
+
+// inner() on the lanes of X (each finite with |x| >= 2^17, or below 2^17 in
+// every lane).
+template <int G>
+VYR_INLINE InnerLanes<G> innerLanes(V<G> X) {
     const V<G> a = X & V<G>::bitsOf(0x7FFFFFFFFFFFFFFFull);
     const V<G> sigma = select(cmpLt(X, V<G>(0.0)), V<G>(-1.0), V<G>(1.0));
     const I<G> neg = israi<31>(hiWords(X));
@@ -318,29 +340,74 @@ VYR_INLINE void sinCosElemLanes(const __m128* xv, float* ps, float* pcos) {
     const V<G> k = t - V<G>(kShifter);
     const V<G> aa = R - k * V<G>(kP1);
     const V<G> kp2 = k * V<G>(kP2);
-    const V<G> s = aa - kp2;
+    InnerLanes<G> o;
+    o.s = aa - kp2;
     const V<G> c = (Rl - kp2) - k * V<G>(kP3);
-    const V<G> ds = (c + aa) - s;
-    const V<G> z = s * s;
+    o.ds = (c + aa) - o.s;
+    const V<G> z = o.s * o.s;
     V<G> p = V<G>(kS4) * z + V<G>(kS3);
     p = p * z + V<G>(kS2);
     p = p * z + V<G>(kS1);
     V<G> pc = V<G>(kC4) * z + V<G>(kC3);
     pc = pc * z + V<G>(kC2);
     pc = pc * z + V<G>(kC1);
-    const V<G> sp = (p * z) * s;  // sin s - s
-    const V<G> cp = pc * z;       // cos s - 1
-    const I<G> base = iadd(kInt, islli<4>(q));
+    o.sp = (p * z) * o.s;  // sin s - s
+    o.cp = pc * z;         // cos s - 1
+    o.base = iadd(kInt, islli<4>(q));
+    return o;
+}
+
+// sin and cos of the lanes of X in the joint routines' order.
+template <int G>
+VYR_INLINE void sinCosJointLanes(V<G> X, V<G>& sn, V<G>& cs) {
+    const InnerLanes<G> o = innerLanes(X);
     alignas(16) int32_t jS[4 * G], jC[4 * G];
-    storeI(jS, iand(base, iset<G>(63)));
-    storeI(jC, iand(iadd(base, iset<G>(16)), iset<G>(63)));
+    storeI(jS, iand(o.base, iset<G>(63)));
+    storeI(jC, iand(iadd(o.base, iset<G>(16)), iset<G>(63)));
     checkIndices<64, 4 * G>(jS);
     checkIndices<64, 4 * G>(jC);
-    const V<G> sn = sinAtJointLanes(jS, s, ds, sp, cp);
-    const V<G> cs = sinAtJointLanes(jC, s, ds, sp, cp);
+    sn = sinAtJointLanes(jS, o.s, o.ds, o.sp, o.cp);
+    cs = sinAtJointLanes(jC, o.s, o.ds, o.sp, o.cp);
+}
+
+template <int G>
+VYR_INLINE void sinCosElemLanes(const __m128* xv, __m128* outS, __m128* outC) {
+    V<G> X;
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) X.v[g] = _mm256_cvtps_pd(xv[g]);
+    V<G> sn, cs;
+    sinCosJointLanes(X, sn, cs);
     _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
-        _mm_storeu_ps(ps + 4 * g, _mm256_cvtpd_ps(sn.v[g]));
-        _mm_storeu_ps(pcos + 4 * g, _mm256_cvtpd_ps(cs.v[g]));
+        outS[g] = _mm256_cvtpd_ps(sn.v[g]);
+        outC[g] = _mm256_cvtpd_ps(cs.v[g]);
+    }
+}
+
+// sin(B + s + ds) from the rows of the lanes' points in the order of the
+// single-result routines (sinAtSingle).
+template <int G>
+VYR_INLINE V<G> sinAtSingleLanes(const double (*table)[4], const int32_t* j, const InnerLanes<G>& o) {
+    V<G> T[4];
+    rowsLanes(table, j, T);
+    const V<G> cb = T[0] + T[3];
+    const V<G> s3 = o.s * T[3];
+    const V<G> s0 = o.s * T[0];
+    const V<G> u = s3 + T[1];
+    const V<G> v = s0 + u;
+    V<G> w = (T[1] + T[2]) + o.ds * (cb - o.s * T[1]);
+    w = w + o.sp * cb;
+    w = w + o.cp * T[1];
+    w = w + s3;
+    w = w + s0;
+    return (((w - u) + u) + v) - v;
+}
+
+template <int G>
+VYR_INLINE void sinCosElemLanes(const __m128* xv, float* ps, float* pcos) {
+    __m128 os[G], oc[G];
+    sinCosElemLanes<G>(xv, os, oc);
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+        _mm_storeu_ps(ps + 4 * g, os[g]);
+        _mm_storeu_ps(pcos + 4 * g, oc[g]);
     }
 }
 
@@ -355,16 +422,50 @@ void sinCosElem8_32f(const float* x, float* ps, float* pc) {
     sinCosElemLanes<2>(xv, ps, pc);
 }
 
-void sinCosElemBatch_32f(const float* x, float* ps, float* pc, int n) {
-    __m128 xv[2];
-    gather8(x, n, xv);
-    alignas(16) float os[8], oc[8];
-    if (n <= 4) sinCosElemLanes<1>(xv, os, oc);
-    else sinCosElemLanes<2>(xv, os, oc);
-    for (int k = 0; k < n; ++k) {
-        ps[k] = os[k];
-        pc[k] = oc[k];
-    }
+void sinCosElemBlock_32f(__m256 x, __m256* ps, __m256* pc) {
+    const __m128 xv[2] = {_mm256_castps256_ps128(x), _mm256_extractf128_ps(x, 1)};
+    __m128 os[2], oc[2];
+    sinCosElemLanes<2>(xv, os, oc);
+    *ps = _mm256_insertf128_ps(_mm256_castps128_ps256(os[0]), os[1], 1);
+    *pc = _mm256_insertf128_ps(_mm256_castps128_ps256(oc[0]), oc[1], 1);
+}
+
+void sinCosElemLanes_64f(const __m256d* x, __m256d* ps, __m256d* pc) {
+    V<2> X, sn, cs;
+    X.v[0] = x[0];
+    X.v[1] = x[1];
+    sinCosJointLanes(X, sn, cs);
+    ps[0] = sn.v[0];
+    ps[1] = sn.v[1];
+    pc[0] = cs.v[0];
+    pc[1] = cs.v[1];
+}
+
+void sinElemLanes_64f(const __m256d* x, __m256d* ps) {
+    V<2> X;
+    X.v[0] = x[0];
+    X.v[1] = x[1];
+    const InnerLanes<2> o = innerLanes(X);
+    alignas(16) int32_t j[8];
+    storeI(j, iand(o.base, iset<2>(63)));
+    checkIndices<64, 8>(j);
+    const V<2> r = sinAtSingleLanes(sinCosPiOver32Table_64f, j, o);
+    ps[0] = r.v[0];
+    ps[1] = r.v[1];
+}
+
+void cosElemLanes_64f(const __m256d* x, __m256d* pr) {
+    V<2> X;
+    X.v[0] = x[0];
+    X.v[1] = x[1];
+    // cos x = sin(x + pi/2): the point 16 steps of pi/32 further.
+    const InnerLanes<2> o = innerLanes(X);
+    alignas(16) int32_t j[8];
+    storeI(j, iand(iadd(o.base, iset<2>(16)), iset<2>(63)));
+    checkIndices<64, 8>(j);
+    const V<2> r = sinAtSingleLanes(cosElemTable_64f, j, o);
+    pr[0] = r.v[0];
+    pr[1] = r.v[1];
 }
 
 }  // namespace vyr

@@ -9,6 +9,8 @@
 #ifndef VYR_TRIG_ELEM_H
 #define VYR_TRIG_ELEM_H
 
+#include <immintrin.h>
+
 #include "vyr_types.h"
 
 namespace vyr {
@@ -31,11 +33,19 @@ VyrStatus sinCosElem_32f(const float* x, float* s, float* c);
 // the same bits and flags.
 void sinCosElem4_32f(const float* x, float* s, float* c);
 void sinCosElem8_32f(const float* x, float* s, float* c);
-// The same on n (1..8) such elements, padded with the first.
-void sinCosElemBatch_32f(const float* x, float* s, float* c, int n);
+// The same on the eight lanes of a vector, each lane finite with
+// |x| > 10000; the results as vectors.
+void sinCosElemBlock_32f(__m256 x, __m256* s, __m256* c);
 // Sine alone, with its own reconstruction order.  Callers pass infinities,
 // NaNs and |x| above 2^24.
 VyrStatus sinElem_64f(const double* x, double* s);
+
+// sinCosElem_64f, sinElem_64f and cosElem_64f on the eight lanes of x[0],
+// x[1], each lane finite with |x| >= 2^17: every lane through the routine's
+// operations (the reduction regime by regime), so the same bits and flags.
+void sinCosElemLanes_64f(const __m256d* x, __m256d* s, __m256d* c);
+void sinElemLanes_64f(const __m256d* x, __m256d* s);
+void cosElemLanes_64f(const __m256d* x, __m256d* r);
 
 // Cosine of an infinity or of a finite double of magnitude 2^17 or more
 // (the 26-bit cosine's flagged lanes): the sine's method at the point a

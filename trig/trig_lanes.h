@@ -1,6 +1,6 @@
 // The reduction modulo pi/2 of trig_reduce.h (short form) on 4*G double
-// lanes at once, for the element routines of the single-precision entries
-// that run several elements together.  G vectors of four doubles sit side
+// lanes at once, for the element routines that run several elements
+// together.  G vectors of four doubles sit side
 // by side and each step is applied to all of them before the next, so the
 // G independent chains overlap.  Every lane goes through the operations of
 // the scalar routine in its order and gets the same bits; the caller gives
@@ -58,10 +58,18 @@ VYR_TAN4_BINOP(operator&, _mm256_and_pd)
 VYR_TAN4_BINOP(andNot, _mm256_andnot_pd)
 #undef VYR_TAN4_BINOP
 
+// a where m is set, else b.  One blend instruction per vector, written as
+// asm: with constant operands g++ (under -fsignaling-nans) turns the blend
+// intrinsic into a test and branch per lane.
 template <int G>
 VYR_INLINE V<G> select(V<G> m, V<G> a, V<G> b) {
     V<G> r;
-    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) r.v[g] = _mm256_blendv_pd(b.v[g], a.v[g], m.v[g]);
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+        const __m256d av = a.v[g], bv = b.v[g], mv = m.v[g];
+        __m256d x;
+        __asm__("vblendvpd %3, %2, %1, %0" : "=x"(x) : "x"(bv), "x"(av), "x"(mv));
+        r.v[g] = x;
+    }
     return r;
 }
 template <int G>
@@ -201,8 +209,19 @@ VYR_INLINE void reduceCodyWaiteLanes(V<G> a, V<G> sigma, I<G> neg, V<G>& D, I<G>
     q = quadrant(N, neg);
 }
 
-// The table-driven regime (every lane from 2^30 up to the largest single,
-// so the chunk index k is 0..3): D, L and the quadrant.
+// ~0 << (38 - rb) for the chunk offsets rb = 1..25 of the table-driven
+// regime: the mask that clears the lowest 38 - rb bits.
+struct DropMasks {
+    uint64_t m[26];
+    constexpr DropMasks() : m() {
+        for (int rb = 1; rb <= 25; ++rb) m[rb] = ~uint64_t(0) << (38 - rb);
+    }
+};
+alignas(64) inline constexpr DropMasks kDropMasks{};
+
+// The table-driven regime (every lane from 2^30 up: the chunk index k is
+// 0..3 up to the largest single, up to 39 for doubles): D, L and the
+// quadrant.
 template <int G>
 VYR_INLINE void reducePayneHanekLanes(V<G> a, V<G> sigma, I<G> neg, V<G>& Dout, V<G>& Lout, I<G>& q) {
     using namespace trigred;
@@ -215,18 +234,29 @@ VYR_INLINE void reducePayneHanekLanes(V<G> a, V<G> sigma, I<G> neg, V<G>& Dout, 
     storeI(rr, rb);
     // Nine chunks from chunk k on.
     checkIndices<sizeof fourOverPiChunks / sizeof fourOverPiChunks[0] - 8, 4 * G>(kk);
-    const double* C = fourOverPiChunks;
+    checkIndices<26, 4 * G>(rr);
+    // Chunk j of each lane as vector Cj[j]: the lanes' runs of chunks read
+    // four at a time and transposed, the ninth one by one.
     V<G> Cj[9];
-    _Pragma("GCC unroll 9") for (int j = 0; j < 9; ++j)
-        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g)
-            Cj[j].v[g] = _mm256_set_pd(C[kk[4 * g + 3] + j], C[kk[4 * g + 2] + j], C[kk[4 * g + 1] + j],
-                                       C[kk[4 * g] + j]);
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+        const double* c0 = fourOverPiChunks + kk[4 * g];
+        const double* c1 = fourOverPiChunks + kk[4 * g + 1];
+        const double* c2 = fourOverPiChunks + kk[4 * g + 2];
+        const double* c3 = fourOverPiChunks + kk[4 * g + 3];
+        F64x4 T[4];
+        transpose4(_mm256_loadu_pd(c0), _mm256_loadu_pd(c1), _mm256_loadu_pd(c2), _mm256_loadu_pd(c3), T);
+        _Pragma("GCC unroll 4") for (int j = 0; j < 4; ++j) Cj[j].v[g] = T[j];
+        transpose4(_mm256_loadu_pd(c0 + 4), _mm256_loadu_pd(c1 + 4), _mm256_loadu_pd(c2 + 4),
+                   _mm256_loadu_pd(c3 + 4), T);
+        _Pragma("GCC unroll 4") for (int j = 0; j < 4; ++j) Cj[4 + j].v[g] = T[j];
+        Cj[8].v[g] = _mm256_set_pd(c3[8], c2[8], c1[8], c0[8]);
+    }
     // Clears the lowest 38 - rb bits of S.
     V<G> dropMask;
     _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g)
         dropMask.v[g] = _mm256_castsi256_pd(_mm256_set_epi64x(
-            int64_t(~uint64_t(0) << (38 - rr[4 * g + 3])), int64_t(~uint64_t(0) << (38 - rr[4 * g + 2])),
-            int64_t(~uint64_t(0) << (38 - rr[4 * g + 1])), int64_t(~uint64_t(0) << (38 - rr[4 * g]))));
+            int64_t(kDropMasks.m[rr[4 * g + 3]]), int64_t(kDropMasks.m[rr[4 * g + 2]]),
+            int64_t(kDropMasks.m[rr[4 * g + 1]]), int64_t(kDropMasks.m[rr[4 * g]])));
     // |x|*2^-200 (the exponent lowered by 200: exact), a 26-bit head and the rest.
     const V<G> xs = a * V<G>(0x1p-200);
     const V<G> h = xs & V<G>::bitsOf(~((uint64_t(1) << 27) - 1));
