@@ -45,9 +45,14 @@ constexpr float kA21[9] = {
     f32c(0x3B322CC0),  // 0.00271873176
 };
 
-// |x| outside [2^-125, 2^123): its bits less 0x81000000, as a signed
-// integer, at least 0xFC000000.
-VYR_INLINE F32x8 screen(F32x8 x) { return fromBits(outsideRange<0x81000000u, 0xFC000000u>(bits(absOf(x)))); }
+// |x| outside [2^-125, 2^123), NaNs included, by two quiet compares.  The
+// compares raise what the element step raises on the same lanes anyway
+// (invalid for a signalling NaN, denormal for a subnormal), and nothing on
+// the others.
+VYR_INLINE F32x8 screen(F32x8 x) {
+    const F32x8 a = absOf(x);
+    return cmpNleUQ(F32x8(0x1p-125f), a) | cmpGeOQ(a, F32x8(0x1p123f));
+}
 
 template <bool Fine, class V>
 VYR_INLINE V formula(V x) {
