@@ -2,7 +2,9 @@
 // vyrsAcos_64f_A26/_A50/_A53.
 //
 // Blocks of 8 (two vectors of four), element-loop tail, no mode guard.  The
-// screen sets aside |x| >= 1 (ordered) for the edge routines.
+// screen sets aside |x| >= 1 (ordered) for the edge routines.  A26 and A53
+// compute two blocks side by side (frame_paired.h); A50, bound by its
+// square roots, one at a time in the same frame.
 //
 // One method for all six: asin(u) = u + u s P(s), s = u^2 <= 1/4, with
 // u = |x| below 1/2 (direct side) and u = sqrt(z), z = (1 - |x|)/2, from 1/2
