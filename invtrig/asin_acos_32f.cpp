@@ -3,6 +3,9 @@
 //
 // Blocks of 8, element-loop tail, no mode guard.  The screen sets aside
 // |x| >= 1 (ordered: a NaN goes through the formula) for the edge routines.
+// Two blocks are computed side by side (frame_paired.h), each lane with the
+// operations of the one-block form; with more, the formula's values no
+// longer stay in registers.
 //
 // Below |x| = 1/2 the arc sine is x (1 + Q(x^2)); from 1/2 up the
 // half-angle identities with w = (1 - |x|)/2,
@@ -19,7 +22,9 @@
 //   short, exact products; pi and pi/2 in two parts.
 #include "invtrig/asin_acos_elem.h"
 #include "invtrig/invtrig_common.h"
+#include "invtrig/invtrig_multi.h"
 #include "kernel/frame.h"
+#include "kernel/frame_paired.h"
 
 namespace vyr {
 namespace asinacos32 {
@@ -51,89 +56,91 @@ constexpr float kTwo = 2.0f;
 
 enum class Acc { A11, A21, A24 };
 
-template <Acc A>
-VYR_INLINE F32x8 polyQ(F32x8 s) {
-    if constexpr (A == Acc::A11) return (F32x8(kC2) * s + F32x8(kC1)) * s + F32x8(kC0);
+template <Acc A, class V>
+VYR_INLINE V polyQ(V s) {
+    if constexpr (A == Acc::A11) return (V(kC2) * s + V(kC1)) * s + V(kC0);
     else
-        return ((((F32x8(kA4) * s + F32x8(kA3)) * (s * s)) + (F32x8(kA2) * s + F32x8(kA1))) * s + F32x8(kA0)) * s;
+        return ((((V(kA4) * s + V(kA3)) * (s * s)) + (V(kA2) * s + V(kA1))) * s + V(kA0)) * s;
 }
 
 // 2 sqrt(w) as P - L: P the product of the 11-bit head of 2w with the
 // reciprocal square-root estimate y of w, L the correction from the
 // estimate's residual e (a second-order step) less the tail of 2w times y.
+template <class V>
 struct RootPair {
-    F32x8 P, L;
+    V P, L;
 };
-VYR_INLINE RootPair rootOfTwoW(F32x8 w) {
-    const F32x8 M = F32x8::fromBits(kTop11);
-    const F32x8 u = w + w;
-    const F32x8 y = rsqrtEstimate(w);
-    const F32x8 uHi = u & M;
-    const F32x8 uLo = u - uHi;
-    const F32x8 P = mulFirst(uHi, y);
-    const F32x8 h = P & M;
-    const F32x8 uLoY = uLo * y;
-    const F32x8 e = ((h * y - F32x8(kTwo)) + uLoY * y) + (P - h) * y;
-    const F32x8 r0 = P + uLoY;
-    const F32x8 c = (e * F32x8(kK1) + F32x8(kK0)) * (r0 * e);
-    const F32x8 L = c - uLoY;
+template <class V>
+VYR_INLINE RootPair<V> rootOfTwoW(V w) {
+    const V M = V::fromBits(kTop11);
+    const V u = w + w;
+    const V y = rsqrtOf(w);
+    const V uHi = u & M;
+    const V uLo = u - uHi;
+    const V P = mulFirst(uHi, y);
+    const V h = P & M;
+    const V uLoY = uLo * y;
+    const V e = ((h * y - V(kTwo)) + uLoY * y) + (P - h) * y;
+    const V r0 = P + uLoY;
+    const V c = (e * V(kK1) + V(kK0)) * (r0 * e);
+    const V L = c - uLoY;
     return {P, L};
 }
 
-template <Acc A>
-VYR_INLINE F32x8 asinFormula(F32x8 x) {
-    const F32x8 S = signOf(x);
-    const F32x8 a = absOf(x);
-    const F32x8 w = F32x8(kHalf) - F32x8(kHalf) * a;
-    const F32x8 root = cmpNltUQ(a, F32x8(kHalf));  // a >= 1/2, or NaN
-    const F32x8 s = _mm256_min_ps(x * x, w);         // w unless x*x < w
-    const F32x8 Q = polyQ<A>(s);
+template <Acc A, class V>
+VYR_INLINE V asinFormula(V x) {
+    const V S = signOf(x);
+    const V a = absOf(x);
+    const V w = V(kHalf) - V(kHalf) * a;
+    const V root = cmpNltUQ(a, V(kHalf));  // a >= 1/2, or NaN
+    const V s = minOf(x * x, w);         // w unless x*x < w
+    const V Q = polyQ<A, V>(s);
     if constexpr (A != Acc::A24) {
-        const F32x8 q = sqrt(w);
-        const F32x8 r = q + q;
-        const F32x8 t = select(root, r ^ F32x8::fromBits(kSign32), a);
-        const F32x8 B = root & F32x8(kPiOver2Hi);
+        const V q = sqrt(w);
+        const V r = q + q;
+        const V t = select(root, r ^ V::fromBits(kSign32), a);
+        const V B = root & V(kPiOver2Hi);
         return (addFirst(mulFirst(Q, t), t) + B) ^ S;
     } else {
-        const RootPair rp = rootOfTwoW(w);
-        const F32x8 P = rp.P, L = rp.L;
+        const RootPair<V> rp = rootOfTwoW(w);
+        const V P = rp.P, L = rp.L;
         // Root side: pi/2 - (P - L) as H + low, H = pi/2 - P rounded and
         // P - P' the error of that subtraction.
-        const F32x8 H = F32x8(kPiOver2Hi) - P;
-        const F32x8 P1 = F32x8(kPiOver2Hi) - H;
-        const F32x8 tR = L - P;
-        const F32x8 lowR = (L + F32x8(kPiOver2Lo)) - (P - P1);
-        const F32x8 t = select(root, tR, a);
-        const F32x8 base = select(root, H, a);
-        const F32x8 low = root & lowR;
+        const V H = V(kPiOver2Hi) - P;
+        const V P1 = V(kPiOver2Hi) - H;
+        const V tR = L - P;
+        const V lowR = (L + V(kPiOver2Lo)) - (P - P1);
+        const V t = select(root, tR, a);
+        const V base = select(root, H, a);
+        const V low = root & lowR;
         return addFirst(base, mulFirst(Q, t) + low) ^ S;
     }
 }
 
-template <Acc A>
-VYR_INLINE F32x8 acosFormula(F32x8 x) {
-    const F32x8 S = signOf(x);
-    const F32x8 neg = negativeMask(x);
-    const F32x8 n = negAbs(x);
-    const F32x8 w = n * F32x8(kHalf) + F32x8(kHalf);
-    const F32x8 x2 = n * n;
-    const F32x8 root = cmpNltUQ(x2, w);  // x*x >= w, or NaN: the same singles as |x| >= 1/2
-    const F32x8 s = _mm256_min_ps(x2, w);
-    const F32x8 Q = polyQ<A>(s);
+template <Acc A, class V>
+VYR_INLINE V acosFormula(V x) {
+    const V S = signOf(x);
+    const V neg = negativeMask(x);
+    const V n = negAbs(x);
+    const V w = n * V(kHalf) + V(kHalf);
+    const V x2 = n * n;
+    const V root = cmpNltUQ(x2, w);  // x*x >= w, or NaN: the same singles as |x| >= 1/2
+    const V s = minOf(x2, w);
+    const V Q = polyQ<A, V>(s);
     if constexpr (A != Acc::A24) {
-        const F32x8 q = sqrt(w);
-        const F32x8 r = q + q;
-        const F32x8 t = select(root, r, n) ^ S;
-        const F32x8 C = select(root, neg & F32x8(kPiHi), F32x8(kPiOver2Hi));
+        const V q = sqrt(w);
+        const V r = q + q;
+        const V t = select(root, r, n) ^ S;
+        const V C = select(root, neg & V(kPiHi), V(kPiOver2Hi));
         return C + addFirst(mulFirst(Q, t), t);
     } else {
-        const RootPair rp = rootOfTwoW(w);
-        const F32x8 P = rp.P, L = rp.L;
-        const F32x8 T = select(root, P, n);
-        const F32x8 Lb = root & L;
-        const F32x8 t = T - Lb;
-        const F32x8 HI = select(root, neg & F32x8(kPiHi), F32x8(kPiOver2Hi));
-        const F32x8 LO = select(root, neg & F32x8(kPiLo), F32x8(kPiOver2Lo));
+        const RootPair<V> rp = rootOfTwoW(w);
+        const V P = rp.P, L = rp.L;
+        const V T = select(root, P, n);
+        const V Lb = root & L;
+        const V t = T - Lb;
+        const V HI = select(root, neg & V(kPiHi), V(kPiOver2Hi));
+        const V LO = select(root, neg & V(kPiLo), V(kPiOver2Lo));
         return (addFirst(addFirst(mulFirst(Q, t), (LO ^ S) - Lb), T) ^ S) + HI;
     }
 }
@@ -153,23 +160,38 @@ struct Kernel : FrameDefaults<Kernel<A, IsAcos>> {
         if constexpr (IsAcos) return cmpLeOQ(negAbs(x), F32x8(-kOne));
         else return cmpLeOQ(F32x8(kOne), absOf(x));
     }
-    static VYR_INLINE F32x8 formula(F32x8 x) {
-        if constexpr (IsAcos) return acosFormula<A>(x);
-        else return asinFormula<A>(x);
+    template <class V>
+    static VYR_INLINE V formula(V x) {
+        if constexpr (IsAcos) return acosFormula<A, V>(x);
+        else return asinFormula<A, V>(x);
     }
     // The screened lanes (|x| >= 1) all take their result from the element
     // step; the formula sees +0 there, so that the root and the polynomial
     // of a w <= 0 raise nothing on them.
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
-        const F32x8 m = screen(x[0][0]);
-        r[0][0] = formula(select(m, _mm256_setzero_ps(), x[0][0]));
-        return moveMask(m);
+        uint32_t m;
+        computeGroupOf<1>(x, r, &m);
+        return m;
     }
+    // kGroup blocks side by side (frame_paired.h), each as compute() gives it.
+    static constexpr int kGroup = 2;
+    template <int G>
+    static VYR_INLINE void computeGroupOf(const VS* x, VD* r, uint32_t* m) {
+        Multi<F32x8, G> v;
+        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+            const F32x8 mk = screen(x[g][0]);
+            v[g] = andNot(mk, x[g][0]);
+            m[g] = moveMask(mk);
+        }
+        const Multi<F32x8, G> y = formula(v);
+        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) r[g][0] = y[g];
+    }
+    static VYR_INLINE void computeGroup(const VS* x, VD* r, uint32_t* m) { computeGroupOf<kGroup>(x, r, m); }
     // The tail runs the block formula on the element in every lane.
     static VYR_INLINE bool scalar(const float* x, float* r) {
         const F32x8 v(x[0]);
         const F32x8 m = screen(v);
-        r[0] = lane0(formula(select(m, _mm256_setzero_ps(), v)));
+        r[0] = lane0(formula(andNot(m, v)));
         return (moveMask(m) & 1u) != 0;
     }
     static VYR_INLINE VyrStatus special(const float* x, float* r) {
@@ -181,22 +203,22 @@ struct Kernel : FrameDefaults<Kernel<A, IsAcos>> {
 }  // namespace asinacos32
 
 VYR_IMPL(Asin_32f_A11)(const float* pSrc, float* pDst, int32_t len) {
-    return runUnary<asinacos32::Kernel<asinacos32::Acc::A11, false>>(pSrc, pDst, len);
+    return runUnaryPaired<asinacos32::Kernel<asinacos32::Acc::A11, false>>(pSrc, pDst, len);
 }
 VYR_IMPL(Asin_32f_A21)(const float* pSrc, float* pDst, int32_t len) {
-    return runUnary<asinacos32::Kernel<asinacos32::Acc::A21, false>>(pSrc, pDst, len);
+    return runUnaryPaired<asinacos32::Kernel<asinacos32::Acc::A21, false>>(pSrc, pDst, len);
 }
 VYR_IMPL(Asin_32f_A24)(const float* pSrc, float* pDst, int32_t len) {
-    return runUnary<asinacos32::Kernel<asinacos32::Acc::A24, false>>(pSrc, pDst, len);
+    return runUnaryPaired<asinacos32::Kernel<asinacos32::Acc::A24, false>>(pSrc, pDst, len);
 }
 VYR_IMPL(Acos_32f_A11)(const float* pSrc, float* pDst, int32_t len) {
-    return runUnary<asinacos32::Kernel<asinacos32::Acc::A11, true>>(pSrc, pDst, len);
+    return runUnaryPaired<asinacos32::Kernel<asinacos32::Acc::A11, true>>(pSrc, pDst, len);
 }
 VYR_IMPL(Acos_32f_A21)(const float* pSrc, float* pDst, int32_t len) {
-    return runUnary<asinacos32::Kernel<asinacos32::Acc::A21, true>>(pSrc, pDst, len);
+    return runUnaryPaired<asinacos32::Kernel<asinacos32::Acc::A21, true>>(pSrc, pDst, len);
 }
 VYR_IMPL(Acos_32f_A24)(const float* pSrc, float* pDst, int32_t len) {
-    return runUnary<asinacos32::Kernel<asinacos32::Acc::A24, true>>(pSrc, pDst, len);
+    return runUnaryPaired<asinacos32::Kernel<asinacos32::Acc::A24, true>>(pSrc, pDst, len);
 }
 
 }  // namespace vyr

@@ -2,7 +2,9 @@
 // vyrsAcos_64f_A26/_A50/_A53.
 //
 // Blocks of 8 (two vectors of four), element-loop tail, no mode guard.  The
-// screen sets aside |x| >= 1 (ordered) for the edge routines.
+// screen sets aside |x| >= 1 (ordered) for the edge routines.  A26 and A53
+// compute two blocks side by side (frame_paired.h); A50, bound by its
+// square roots, one at a time in the same frame.
 //
 // One method for all six: asin(u) = u + u s P(s), s = u^2 <= 1/4, with
 // u = |x| below 1/2 (direct side) and u = sqrt(z), z = (1 - |x|)/2, from 1/2
@@ -21,7 +23,9 @@
 //   two parts, low-order terms added first.
 #include "invtrig/asin_acos_elem.h"
 #include "invtrig/invtrig_common.h"
+#include "invtrig/invtrig_multi.h"
 #include "kernel/frame.h"
+#include "kernel/frame_paired.h"
 
 namespace vyr {
 namespace asinacos64 {
@@ -65,75 +69,77 @@ constexpr uint64_t kTop27 = 0xFFFFFFFFFC000000ull;         // the low 26 signifi
 enum class Acc { A26, A50, A53 };
 
 // s P(s) in the order of each accuracy (Estrin pairs; A53 ends in Horner).
-template <Acc A>
-VYR_INLINE F64x4 polySP(F64x4 s) {
-    const F64x4 s2 = s * s;
+template <Acc A, class V>
+VYR_INLINE V polySP(V s) {
+    const V s2 = s * s;
     if constexpr (A == Acc::A26) {
-        return (((F64x4(kP5) * s + F64x4(kP4)) * s2 + (F64x4(kP3) * s + F64x4(kP2))) * s2 +
-                (F64x4(kP1) * s + F64x4(kP0))) *
+        return (((V(kP5) * s + V(kP4)) * s2 + (V(kP3) * s + V(kP2))) * s2 +
+                (V(kP1) * s + V(kP0))) *
                s;
     } else {
-        const F64x4 s4 = s2 * s2;
-        const F64x4 D = ((F64x4(kQ11) * s + F64x4(kQ10)) * s2 + (F64x4(kQ9) * s + F64x4(kQ8))) * s4 +
-                        ((F64x4(kQ7) * s + F64x4(kQ6)) * s2 + (F64x4(kQ5) * s + F64x4(kQ4)));
+        const V s4 = s2 * s2;
+        const V D = ((V(kQ11) * s + V(kQ10)) * s2 + (V(kQ9) * s + V(kQ8))) * s4 +
+                        ((V(kQ7) * s + V(kQ6)) * s2 + (V(kQ5) * s + V(kQ4)));
         if constexpr (A == Acc::A50)
-            return ((D * s2 + (F64x4(kQ3) * s + F64x4(kQ2))) * s2 + (F64x4(kQ1) * s + F64x4(kQ0))) * s;
+            return ((D * s2 + (V(kQ3) * s + V(kQ2))) * s2 + (V(kQ1) * s + V(kQ0))) * s;
         else
-            return (((D * s2 + (F64x4(kQ3) * s + F64x4(kQ2))) * s + F64x4(kQ1)) * s + F64x4(kQ0)) * s;
+            return (((D * s2 + (V(kQ3) * s + V(kQ2))) * s + V(kQ1)) * s + V(kQ0)) * s;
     }
 }
 
 // The root of A53: (t_hi, c, and the sum t of t_hi + t_lo is not needed
 // outside).  w is 2z (Acos: +0 on the direct side).
+template <class V>
 struct Root53 {
-    F64x4 tHi, c;
+    V tHi, c;
 };
-VYR_INLINE Root53 root53(F64x4 w, F64x4 y) {
-    const F64x4 wHi = w & F64x4::fromBits(kTop27);
-    const F64x4 wLo = w - wHi;
-    const F64x4 tHi = mulFirst(wHi, y);  // exact: 27 by 24 significant bits
-    const F64x4 tLo = wLo * y;
-    const F64x4 e = (tHi * y - F64x4(2.0)) + tLo * y;
-    const F64x4 t = tHi + tLo;
-    const F64x4 g = ((F64x4(kG4) * e + F64x4(kG3)) * e + F64x4(kG2)) * e + F64x4(kG1);
+template <class V>
+VYR_INLINE Root53<V> root53(V w, V y) {
+    const V wHi = w & V::fromBits(kTop27);
+    const V wLo = w - wHi;
+    const V tHi = mulFirst(wHi, y);  // exact: 27 by 24 significant bits
+    const V tLo = wLo * y;
+    const V e = (tHi * y - V(2.0)) + tLo * y;
+    const V t = tHi + tLo;
+    const V g = ((V(kG4) * e + V(kG3)) * e + V(kG2)) * e + V(kG1);
     return {tHi, g * (t * e) - tLo};
 }
 
-template <Acc A>
-VYR_INLINE F64x4 asinFormula(F64x4 x) {
-    const F64x4 sigma = signOf(x);
-    const F64x4 a = absOf(x);
-    const F64x4 z = F64x4(0.5) - a * F64x4(0.5);
-    const F64x4 x2 = a * a;
-    const F64x4 s = _mm256_min_pd(x2, z);          // z unless x2 < z (or NaN)
-    const F64x4 root = cmpNltUQ(a, F64x4(0.5));   // |x| >= 1/2, or NaN
-    const F64x4 sP = polySP<A>(s);
+template <Acc A, class V>
+VYR_INLINE V asinFormula(V x) {
+    const V sigma = signOf(x);
+    const V a = absOf(x);
+    const V z = V(0.5) - a * V(0.5);
+    const V x2 = a * a;
+    const V s = minOf(x2, z);          // z unless x2 < z (or NaN)
+    const V root = cmpNltUQ(a, V(0.5));   // |x| >= 1/2, or NaN
+    const V sP = polySP<A, V>(s);
     if constexpr (A == Acc::A50) {
-        const F64x4 q = sqrt(z);
-        const F64x4 r = q + q;
-        const F64x4 v = select(root, r | F64x4::fromBits(kSign64), a);
-        const F64x4 h = root & F64x4(kPiOver2Hi64);
+        const V q = sqrt(z);
+        const V r = q + q;
+        const V v = select(root, r | V::fromBits(kSign64), a);
+        const V h = root & V(kPiOver2Hi64);
         return (addFirst(mulFirst(sP, v), v) + h) ^ sigma;
     } else if constexpr (A == Acc::A26) {
-        const F64x4 y = rsqrtSeed(z);
-        const F64x4 t = (z + z) * y;
-        const F64x4 e = t * y - F64x4(2.0);
-        const F64x4 negR = (F64x4(kG2) * e + F64x4(kG1)) * (t * e) - t;  // -2 sqrt(z)
-        const F64x4 v = select(root, negR, a);
-        const F64x4 h = root & F64x4(kPiOver2Hi64);
+        const V y = rsqrtSeed(z);
+        const V t = (z + z) * y;
+        const V e = t * y - V(2.0);
+        const V negR = (V(kG2) * e + V(kG1)) * (t * e) - t;  // -2 sqrt(z)
+        const V v = select(root, negR, a);
+        const V h = root & V(kPiOver2Hi64);
         return (addFirst(mulFirst(sP, v), v) + h) ^ sigma;
     } else {
-        const F64x4 y = rsqrtSeed(z);
-        const Root53 R = root53(z + z, y);
+        const V y = rsqrtSeed(z);
+        const Root53<V> R = root53(z + z, y);
         // Root side: pi/2 - (t_hi - c) as h + low, d the error of h.
-        const F64x4 hR = F64x4(kPiOver2Hi64) - R.tHi;
-        const F64x4 d = R.tHi - (F64x4(kPiOver2Hi64) - hR);
-        const F64x4 lowR = (F64x4(kPiOver2Lo64) + R.c) - d;
-        const F64x4 m = R.c - R.tHi;
+        const V hR = V(kPiOver2Hi64) - R.tHi;
+        const V d = R.tHi - (V(kPiOver2Hi64) - hR);
+        const V lowR = (V(kPiOver2Lo64) + R.c) - d;
+        const V m = R.c - R.tHi;
         // Direct side: a + (a sP + 0).
-        const F64x4 base = select(root, hR, a);
-        const F64x4 v = select(root, m, a);
-        const F64x4 low = root & lowR;
+        const V base = select(root, hR, a);
+        const V v = select(root, m, a);
+        const V low = root & lowR;
         return addFirst(base, mulFirst(v, sP) + low) ^ sigma;
     }
 }
@@ -143,38 +149,38 @@ VYR_INLINE F64x4 asinFormula(F64x4 x) {
 // back differs: the element form returns the one carried by sP, which keeps
 // the whole payload of x, where the block form returns the one of v_hi,
 // whose low 26 payload bits the root's split has cleared.
-template <Acc A, bool Tail = false>
-VYR_INLINE F64x4 acosFormula(F64x4 x) {
-    const F64x4 sigma = signOf(x);
-    const F64x4 neg = negativeMask(x);
-    const F64x4 n = negAbs(x);
-    const F64x4 z = n * F64x4(0.5) + F64x4(0.5);
-    const F64x4 x2 = n * n;
-    const F64x4 s = _mm256_min_pd(x2, z);
-    const F64x4 root = cmpNltUQ(s, z);  // not s < z: |x| >= 1/2, or NaN
-    const F64x4 sP = polySP<A>(s);
+template <Acc A, bool Tail = false, class V>
+VYR_INLINE V acosFormula(V x) {
+    const V sigma = signOf(x);
+    const V neg = negativeMask(x);
+    const V n = negAbs(x);
+    const V z = n * V(0.5) + V(0.5);
+    const V x2 = n * n;
+    const V s = minOf(x2, z);
+    const V root = cmpNltUQ(s, z);  // not s < z: |x| >= 1/2, or NaN
+    const V sP = polySP<A, V>(s);
     if constexpr (A != Acc::A53) {
-        F64x4 r;
+        V r;
         if constexpr (A == Acc::A50) {
-            const F64x4 q = sqrt(z);
+            const V q = sqrt(z);
             r = q + q;
         } else {
-            const F64x4 y = rsqrtSeed(z);
-            const F64x4 t = (z + z) * y;
-            const F64x4 e = t * y - F64x4(2.0);
-            r = t - (F64x4(kG2) * e + F64x4(kG1)) * (t * e);
+            const V y = rsqrtSeed(z);
+            const V t = (z + z) * y;
+            const V e = t * y - V(2.0);
+            r = t - (V(kG2) * e + V(kG1)) * (t * e);
         }
-        const F64x4 vs = select(root, r, n) ^ sigma;
-        const F64x4 base = select(root, neg & F64x4(kPiHi64), F64x4(kPiOver2Hi64));
+        const V vs = select(root, r, n) ^ sigma;
+        const V base = select(root, neg & V(kPiHi64), V(kPiOver2Hi64));
         return base + addFirst(mulFirst(sP, vs), vs);
     } else {
-        const F64x4 y = rsqrtSeed(z);
-        const Root53 R = root53(root & (z + z), y);  // direct side: w = 0, c = 0
-        const F64x4 bHi = select(root, neg & F64x4(kPiHi64), F64x4(kPiOver2Hi64));
-        const F64x4 bLo = select(root, neg & F64x4(kPiLo64), F64x4(kPiOver2Lo64));
-        const F64x4 vHi = select(root, R.tHi, n);
-        const F64x4 prod = Tail ? mulFirst(sP, vHi - R.c) : mulFirst(vHi - R.c, sP);
-        const F64x4 m = addFirst(addFirst(prod, (bLo ^ sigma) - R.c), vHi);
+        const V y = rsqrtSeed(z);
+        const Root53<V> R = root53(root & (z + z), y);  // direct side: w = 0, c = 0
+        const V bHi = select(root, neg & V(kPiHi64), V(kPiOver2Hi64));
+        const V bLo = select(root, neg & V(kPiLo64), V(kPiOver2Lo64));
+        const V vHi = select(root, R.tHi, n);
+        const V prod = Tail ? mulFirst(sP, vHi - R.c) : mulFirst(vHi - R.c, sP);
+        const V m = addFirst(addFirst(prod, (bLo ^ sigma) - R.c), vHi);
         return (m ^ sigma) + bHi;
     }
 }
@@ -194,25 +200,43 @@ struct Kernel : FrameDefaults<Kernel<A, IsAcos>> {
         if constexpr (IsAcos) return cmpLeOQ(negAbs(x), F64x4(-1.0));
         else return cmpLeOQ(F64x4(1.0), absOf(x));
     }
-    static VYR_INLINE F64x4 formula(F64x4 x) {
-        if constexpr (IsAcos) return acosFormula<A>(x);
-        else return asinFormula<A>(x);
+    template <class V>
+    static VYR_INLINE V formula(V x) {
+        if constexpr (IsAcos) return acosFormula<A, false, V>(x);
+        else return asinFormula<A, V>(x);
     }
     // The screened lanes (|x| >= 1) all take their result from the element
     // step; the formula sees +0 there, so that the root of a w <= 0 raises
     // nothing on them.
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
-        const F64x4 m0 = screen(x[0][0]), m1 = screen(x[0][1]);
-        const F64x4 zero = _mm256_setzero_pd();
-        r[0][0] = formula(select(m0, zero, x[0][0]));
-        r[0][1] = formula(select(m1, zero, x[0][1]));
-        return moveMask(m0) | moveMask(m1) << 4;
+        uint32_t m;
+        computeGroupOf<1>(x, r, &m);
+        return m;
     }
+    // kGroup blocks side by side (frame_paired.h), each as compute() gives
+    // it: two, except for A50, whose square roots bound it already.
+    static constexpr int kGroup = A == Acc::A50 ? 1 : 2;
+    template <int G>
+    static VYR_INLINE void computeGroupOf(const VS* x, VD* r, uint32_t* m) {
+        Multi<F64x4, 2 * G> v;
+        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+            const F64x4 m0 = screen(x[g][0]), m1 = screen(x[g][1]);
+            v[2 * g] = andNot(m0, x[g][0]);
+            v[2 * g + 1] = andNot(m1, x[g][1]);
+            m[g] = moveMask(m0) | moveMask(m1) << 4;
+        }
+        const Multi<F64x4, 2 * G> y = formula(v);
+        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+            r[g][0] = y[2 * g];
+            r[g][1] = y[2 * g + 1];
+        }
+    }
+    static VYR_INLINE void computeGroup(const VS* x, VD* r, uint32_t* m) { computeGroupOf<kGroup>(x, r, m); }
     static VYR_INLINE bool scalar(const double* x, double* r) {
         const F64x4 v0(x[0]);
         const F64x4 m = screen(v0);
-        const F64x4 v = select(m, _mm256_setzero_pd(), v0);
-        if constexpr (IsAcos) r[0] = lane0(acosFormula<A, true>(v));
+        const F64x4 v = andNot(m, v0);
+        if constexpr (IsAcos) r[0] = lane0(acosFormula<A, true, F64x4>(v));
         else r[0] = lane0(formula(v));
         return (moveMask(m) & 1u) != 0;
     }
@@ -225,22 +249,22 @@ struct Kernel : FrameDefaults<Kernel<A, IsAcos>> {
 }  // namespace asinacos64
 
 VYR_IMPL(Asin_64f_A26)(const double* pSrc, double* pDst, int32_t len) {
-    return runUnary<asinacos64::Kernel<asinacos64::Acc::A26, false>>(pSrc, pDst, len);
+    return runUnaryPaired<asinacos64::Kernel<asinacos64::Acc::A26, false>>(pSrc, pDst, len);
 }
 VYR_IMPL(Asin_64f_A50)(const double* pSrc, double* pDst, int32_t len) {
-    return runUnary<asinacos64::Kernel<asinacos64::Acc::A50, false>>(pSrc, pDst, len);
+    return runUnaryPaired<asinacos64::Kernel<asinacos64::Acc::A50, false>>(pSrc, pDst, len);
 }
 VYR_IMPL(Asin_64f_A53)(const double* pSrc, double* pDst, int32_t len) {
-    return runUnary<asinacos64::Kernel<asinacos64::Acc::A53, false>>(pSrc, pDst, len);
+    return runUnaryPaired<asinacos64::Kernel<asinacos64::Acc::A53, false>>(pSrc, pDst, len);
 }
 VYR_IMPL(Acos_64f_A26)(const double* pSrc, double* pDst, int32_t len) {
-    return runUnary<asinacos64::Kernel<asinacos64::Acc::A26, true>>(pSrc, pDst, len);
+    return runUnaryPaired<asinacos64::Kernel<asinacos64::Acc::A26, true>>(pSrc, pDst, len);
 }
 VYR_IMPL(Acos_64f_A50)(const double* pSrc, double* pDst, int32_t len) {
-    return runUnary<asinacos64::Kernel<asinacos64::Acc::A50, true>>(pSrc, pDst, len);
+    return runUnaryPaired<asinacos64::Kernel<asinacos64::Acc::A50, true>>(pSrc, pDst, len);
 }
 VYR_IMPL(Acos_64f_A53)(const double* pSrc, double* pDst, int32_t len) {
-    return runUnary<asinacos64::Kernel<asinacos64::Acc::A53, true>>(pSrc, pDst, len);
+    return runUnaryPaired<asinacos64::Kernel<asinacos64::Acc::A53, true>>(pSrc, pDst, len);
 }
 
 }  // namespace vyr

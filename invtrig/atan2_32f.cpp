@@ -1,7 +1,8 @@
 // Two-argument arc tangent of singles: vyrsAtan2_32f_A11/_A21/_A24,
 // y from pSrc1 and x from pSrc2.
 //
-// Blocks of 8, element-loop tail, no mode guard.  The screen sets aside
+// Blocks of 8, element-loop tail, no mode guard; A11 and A21 compute four
+// blocks side by side (frame_paired.h).  The screen sets aside
 // pairs with |y| or |x| outside [2^-125, 2^123) (zeros, subnormals, tiny and
 // huge magnitudes, infinities, NaNs) for atan2Elem_32f, which never reports.
 //
@@ -17,7 +18,9 @@
 //   low part of pi are added before the high parts.
 #include "invtrig/atan2_elem.h"
 #include "invtrig/invtrig_common.h"
+#include "invtrig/invtrig_multi.h"
 #include "kernel/frame.h"
+#include "kernel/frame_paired.h"
 
 namespace vyr {
 namespace atan2_32 {
@@ -75,34 +78,42 @@ VYR_INLINE F32x8 screen(F32x8 y, F32x8 x) {
 }
 
 // Negative x: a becomes -a and piHi is added; then the sign of y.
-VYR_INLINE F32x8 signStep(F32x8 a, F32x8 y, F32x8 x, float piHi) {
-    const F32x8 negX = negativeMask(x);
-    const F32x8 flipped = (a | F32x8::fromBits(kSign32)) + F32x8(piHi);
+template <class V>
+VYR_INLINE V signStep(V a, V y, V x, float piHi) {
+    const V negX = negativeMask(x);
+    const V flipped = (a | V::fromBits(kSign32)) + V(piHi);
     return absOf(select(negX, flipped, a)) | signOf(y);
+}
+
+// A11, A21 on one vector or on several side by side (invtrig_multi.h).
+template <Acc A, class V>
+VYR_INLINE V formulaShort(V y, V x) {
+    const V ay = absOf(y), ax = absOf(x);
+    const V m = cmpLeOQ(ay, ax);  // a tie takes the first branch
+    const V num = select(m, ay, ax ^ V::fromBits(kSign32));
+    const V den = select(m, ax, ay);
+    const V base = andNot(m, V(kPiOver2));
+    const V r0 = rcpOf(den);
+    const V r = (V(2.0f) - den * r0) * r0;
+    const V t = num * r;
+    const V s = t * t;
+    const V s2 = s * s;
+    V P;
+    if constexpr (A == Acc::A11) {
+        P = (V(kC3) * s2 + V(kC1)) * s + (V(kC2) * s2 + V(kC0));
+    } else {
+        const V E = (((V(kD8) * s2 + V(kD6)) * s2 + V(kD4)) * s2 + V(kD2)) * s2 + V(1.0f);
+        const V O = ((V(kD7) * s2 + V(kD5)) * s2 + V(kD3)) * s2 + V(kD1);
+        P = O * s + E;
+    }
+    return signStep(P * t + base, y, x, kPi);
 }
 
 template <Acc A>
 VYR_INLINE F32x8 formula(F32x8 y, F32x8 x) {
     const F32x8 ay = absOf(y), ax = absOf(x);
     if constexpr (A != Acc::A24) {
-        const F32x8 m = cmpLeOQ(ay, ax);  // a tie takes the first branch
-        const F32x8 num = select(m, ay, ax ^ F32x8::fromBits(kSign32));
-        const F32x8 den = select(m, ax, ay);
-        const F32x8 base = andNot(m, F32x8(kPiOver2));
-        const F32x8 r0 = rcpEstimate(den);
-        const F32x8 r = (F32x8(2.0f) - den * r0) * r0;
-        const F32x8 t = num * r;
-        const F32x8 s = t * t;
-        const F32x8 s2 = s * s;
-        F32x8 P;
-        if constexpr (A == Acc::A11) {
-            P = (F32x8(kC3) * s2 + F32x8(kC1)) * s + (F32x8(kC2) * s2 + F32x8(kC0));
-        } else {
-            const F32x8 E = (((F32x8(kD8) * s2 + F32x8(kD6)) * s2 + F32x8(kD4)) * s2 + F32x8(kD2)) * s2 + F32x8(1.0f);
-            const F32x8 O = ((F32x8(kD7) * s2 + F32x8(kD5)) * s2 + F32x8(kD3)) * s2 + F32x8(kD1);
-            P = O * s + E;
-        }
-        return signStep(P * t + base, y, x, kPi);
+        return formulaShort<A, F32x8>(y, x);
     } else {
         // Intervals by comparing bit patterns (non-negative finite values
         // order as their patterns do): ay below 0.375, 0.72 and 1.75 times
@@ -177,6 +188,21 @@ struct Kernel : FrameDefaults<Kernel<A>> {
         r[0][0] = formula<A>(select(m, quietNaN32(), in[0][0]), select(m, quietNaN32(), in[1][0]));
         return moveMask(m);
     }
+    // A11, A21: kGroup blocks side by side (frame_paired.h), each as
+    // compute() gives it.
+    static constexpr int kGroup = 4;
+    static VYR_INLINE void computeGroup(const VS (*in)[2], VD* r, uint32_t* m) {
+        static_assert(A != Acc::A24, "A24 runs block after block");
+        Multi<F32x8, kGroup> y, x;
+        _Pragma("GCC unroll 4") for (int g = 0; g < kGroup; ++g) {
+            const F32x8 mk = screen(in[g][0][0], in[g][1][0]);
+            y[g] = select(mk, quietNaN32(), in[g][0][0]);
+            x[g] = select(mk, quietNaN32(), in[g][1][0]);
+            m[g] = moveMask(mk);
+        }
+        const Multi<F32x8, kGroup> o = formulaShort<A>(y, x);
+        _Pragma("GCC unroll 4") for (int g = 0; g < kGroup; ++g) r[g][0] = o[g];
+    }
     static VYR_INLINE bool scalar(const float* in, float* r) {
         const F32x8 y(in[0]), x(in[1]);
         const F32x8 m = screen(y, x);
@@ -189,10 +215,10 @@ struct Kernel : FrameDefaults<Kernel<A>> {
 }  // namespace atan2_32
 
 VYR_IMPL(Atan2_32f_A11)(const float* pSrc1, const float* pSrc2, float* pDst, int32_t len) {
-    return runBinary<atan2_32::Kernel<atan2_32::Acc::A11>>(pSrc1, pSrc2, pDst, len);
+    return runBinaryPaired<atan2_32::Kernel<atan2_32::Acc::A11>>(pSrc1, pSrc2, pDst, len);
 }
 VYR_IMPL(Atan2_32f_A21)(const float* pSrc1, const float* pSrc2, float* pDst, int32_t len) {
-    return runBinary<atan2_32::Kernel<atan2_32::Acc::A21>>(pSrc1, pSrc2, pDst, len);
+    return runBinaryPaired<atan2_32::Kernel<atan2_32::Acc::A21>>(pSrc1, pSrc2, pDst, len);
 }
 VYR_IMPL(Atan2_32f_A24)(const float* pSrc1, const float* pSrc2, float* pDst, int32_t len) {
     return runBinary<atan2_32::Kernel<atan2_32::Acc::A24>>(pSrc1, pSrc2, pDst, len);

@@ -1,7 +1,8 @@
 // Arc tangent of singles: vyrsAtan_32f_A11, _A21, _A24.
 //
-// A11, A21: blocks of 16 (two independent vectors of 8), element-loop tail,
-//   no mode guard.  The screen sets aside |x| outside [2^-125, 2^123) for
+// A11, A21: blocks of 16 (two independent vectors of 8), four blocks
+//   computed side by side (frame_paired.h), element-loop tail, no mode
+//   guard.  The screen sets aside |x| outside [2^-125, 2^123) for
 //   atanElem_32f, which never reports.  t = |x| (base 0) up to 1, else
 //   t = -1/|x| (base pi/2), with the reciprocal (of 1.0 too) from the
 //   estimate and one Newton step; atan(t) = t P(t^2), P split into even and
@@ -13,7 +14,9 @@
 //   arithmetic.
 #include "invtrig/atan_elem.h"
 #include "invtrig/invtrig_common.h"
+#include "invtrig/invtrig_multi.h"
 #include "kernel/frame.h"
+#include "kernel/frame_paired.h"
 
 namespace vyr {
 namespace atan32 {
@@ -42,30 +45,35 @@ constexpr float kA21[9] = {
     f32c(0x3B322CC0),  // 0.00271873176
 };
 
-// |x| outside [2^-125, 2^123): its bits less 0x81000000, as a signed
-// integer, at least 0xFC000000.
-VYR_INLINE F32x8 screen(F32x8 x) { return fromBits(outsideRange<0x81000000u, 0xFC000000u>(bits(absOf(x)))); }
-
-template <bool Fine>
-VYR_INLINE F32x8 formula(F32x8 x) {
+// |x| outside [2^-125, 2^123), NaNs included, by two quiet compares.  The
+// compares raise what the element step raises on the same lanes anyway
+// (invalid for a signalling NaN, denormal for a subnormal), and nothing on
+// the others.
+VYR_INLINE F32x8 screen(F32x8 x) {
     const F32x8 a = absOf(x);
-    const F32x8 m = cmpLeOQ(a, F32x8(1.0f));
-    const F32x8 n = select(m, a, F32x8(-1.0f));
-    const F32x8 d = select(m, F32x8(1.0f), a);
-    const F32x8 b = andNot(m, F32x8(kPiOver2));
-    const F32x8 r0 = rcpEstimate(d);
-    const F32x8 r = (F32x8(2.0f) - d * r0) * r0;
-    const F32x8 t = n * r;
-    const F32x8 s = t * t;
-    const F32x8 q = s * s;
-    F32x8 P;
+    return cmpNleUQ(F32x8(0x1p-125f), a) | cmpGeOQ(a, F32x8(0x1p123f));
+}
+
+template <bool Fine, class V>
+VYR_INLINE V formula(V x) {
+    const V a = absOf(x);
+    const V m = cmpLeOQ(a, V(1.0f));
+    const V n = select(m, a, V(-1.0f));
+    const V d = select(m, V(1.0f), a);
+    const V b = andNot(m, V(kPiOver2));
+    const V r0 = rcpOf(d);
+    const V r = (V(2.0f) - d * r0) * r0;
+    const V t = n * r;
+    const V s = t * t;
+    const V q = s * s;
+    V P;
     if constexpr (!Fine) {
-        auto c = [](int k) { return F32x8(kA11[k]); };
+        auto c = [](int k) { return V(kA11[k]); };
         P = (c(3) * q + c(1)) * s + (c(2) * q + c(0));
     } else {
-        auto c = [](int k) { return F32x8(kA21[k]); };
-        const F32x8 E = (((c(8) * q + c(6)) * q + c(4)) * q + c(2)) * q + c(0);
-        const F32x8 O = ((c(7) * q + c(5)) * q + c(3)) * q + c(1);
+        auto c = [](int k) { return V(kA21[k]); };
+        const V E = (((c(8) * q + c(6)) * q + c(4)) * q + c(2)) * q + c(0);
+        const V O = ((c(7) * q + c(5)) * q + c(3)) * q + c(1);
         P = O * s + E;
     }
     return (P * t + b) | signOf(x);
@@ -86,11 +94,28 @@ struct Kernel : FrameDefaults<Kernel<Fine>> {
     // flag, so that the reciprocal of an infinity and the powers of a tiny
     // or huge argument raise nothing on them.
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
-        const F32x8 m0 = screen(x[0][0]), m1 = screen(x[0][1]);
-        r[0][0] = formula<Fine>(select(m0, quietNaN32(), x[0][0]));
-        r[0][1] = formula<Fine>(select(m1, quietNaN32(), x[0][1]));
-        return moveMask(m0) | moveMask(m1) << 8;
+        uint32_t m;
+        computeGroupOf<1>(x, r, &m);
+        return m;
     }
+    // kGroup blocks side by side (frame_paired.h), each as compute() gives it.
+    static constexpr int kGroup = 4;
+    template <int G>
+    static VYR_INLINE void computeGroupOf(const VS* x, VD* r, uint32_t* m) {
+        Multi<F32x8, 2 * G> v;
+        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+            const F32x8 m0 = screen(x[g][0]), m1 = screen(x[g][1]);
+            v[2 * g] = select(m0, quietNaN32(), x[g][0]);
+            v[2 * g + 1] = select(m1, quietNaN32(), x[g][1]);
+            m[g] = moveMask(m0) | moveMask(m1) << 8;
+        }
+        const Multi<F32x8, 2 * G> y = formula<Fine>(v);
+        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+            r[g][0] = y[2 * g];
+            r[g][1] = y[2 * g + 1];
+        }
+    }
+    static VYR_INLINE void computeGroup(const VS* x, VD* r, uint32_t* m) { computeGroupOf<kGroup>(x, r, m); }
     static VYR_INLINE bool scalar(const float* x, float* r) {
         const F32x8 v0(x[0]);
         const F32x8 m = screen(v0);
@@ -173,10 +198,10 @@ struct Kernel : FrameDefaults<Kernel> {
 }  // namespace atan32
 
 VYR_IMPL(Atan_32f_A11)(const float* pSrc, float* pDst, int32_t len) {
-    return runUnary<atan32::Kernel<false>>(pSrc, pDst, len);
+    return runUnaryPaired<atan32::Kernel<false>>(pSrc, pDst, len);
 }
 VYR_IMPL(Atan_32f_A21)(const float* pSrc, float* pDst, int32_t len) {
-    return runUnary<atan32::Kernel<true>>(pSrc, pDst, len);
+    return runUnaryPaired<atan32::Kernel<true>>(pSrc, pDst, len);
 }
 VYR_IMPL(Atan_32f_A24)(const float* pSrc, float* pDst, int32_t len) {
     return runUnary<atan32::a24::Kernel>(pSrc, pDst, len);

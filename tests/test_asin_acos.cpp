@@ -314,6 +314,53 @@ TEST(AsinAcosFrame, ReportsAndReadBack) {
         for (size_t j = i + 1; j < contexts.size(); ++j) EXPECT_NE(contexts[i], contexts[j]) << i << " " << j;
 }
 
+// In place, what the hook writes into the array beyond the block it reports
+// from is the input of the blocks that follow, however many blocks the
+// entry computes at once: written one, two and five blocks ahead (the next
+// group of four) it must come out as the result of that new input, and a
+// later report keeps its own index.  Writes inside the reporting block are
+// overwritten by that block's results.
+template <class T>
+void checkHookWritesAhead(UnaryFn<T> fn, const char* name) {
+    const int n = 8 * 9 + 3;  // two groups of four blocks, one block, a tail
+    std::vector<T> x(n, T(0.3));
+    x[9] = T(2);   // block 1
+    x[60] = T(-3);  // block 7
+    ReportRecorder rec;
+    rec.onReport = [&](const Report& r) {
+        T* d = static_cast<T*>(r.dst1);
+        d[r.index] = T(r.index + 100);
+        if (r.index == 9) {
+            d[10] = T(0.9);       // same block: replaced by its result
+            d[9 + 8] = T(0.5);    // the next block
+            d[9 + 16] = T(-0.75); // two blocks ahead
+            d[9 + 40] = T(0.125); // block 6
+            d[9 + 48] = T(4);     // block 7, before its own marked lane
+        }
+    };
+    const VyrStatus st = fn(x.data(), x.data(), n);
+    EXPECT_EQ(st, vyrWarnDomain) << name;
+    auto one = [&](T v) {
+        T r;
+        fn(&v, &r, 1);
+        return r;
+    };
+    const std::vector<int> want = {9, 57, 60};
+    ASSERT_EQ(rec.reports().size(), want.size()) << name;
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(rec.reports()[k].index, want[k]) << name;
+    std::vector<T> expect(n, one(T(0.3)));
+    expect[17] = one(T(0.5));
+    expect[25] = one(T(-0.75));
+    expect[49] = one(T(0.125));
+    for (int i : want) expect[i] = T(i + 100);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(bits(x[i]), bits(expect[i])) << name << " at " << i;
+}
+
+TEST(AsinAcosFrame, HookWritesReachLaterBlocks) {
+    for (const auto& e : k32) checkHookWritesAhead<float>(e.fn, e.name);
+    for (const auto& e : k64) checkHookWritesAhead<double>(e.fn, e.name);
+}
+
 // A call with edge values only and no domain error returns 0 and reports
 // nothing; a domain error followed by ordinary elements keeps its status.
 TEST(AsinAcosFrame, StatusOfTheCall) {

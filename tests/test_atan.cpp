@@ -191,6 +191,39 @@ TEST(AtanFrame, BlockTailAndInPlaceAgree) {
     for (const auto& e : k64) expectPositionIndependent<double>(e.fn, e.name, ds);
 }
 
+// The flags of a whole call of the single-precision A11 and A21 entries:
+// ordinary arguments raise inexact only, and an element the screen sets
+// aside adds just what its own step raises (nothing for a quiet NaN, a zero
+// or the smallest normal, invalid for a signalling NaN, denormal and
+// underflow for a subnormal), in a block or in the tail alike.
+TEST(AtanFrame, FlagsOfTheCall) {
+    struct Case {
+        uint32_t bits;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {0x3F000000u, kInexact},                            // 0.5 itself
+        {0x7FC12345u, kInexact},                            // quiet NaN
+        {0x00000000u, kInexact},                            // +0
+        {0x00800000u, kInexact},                            // 2^-126
+        {0x7F800000u, kInexact},                            // infinity
+        {0x7F812345u, kInexact | kInvalid},                 // signalling NaN
+        {0x80000003u, kInexact | kDenormal | kUnderflow},  // subnormal
+    };
+    const uint32_t saved = mxcsr();
+    setMxcsr(0x1F80u);
+    for (VyrStatus (*fn)(const float*, float*, int32_t) : {vyrsAtan_32f_A11, vyrsAtan_32f_A21})
+        for (const Case& c : cases)
+            for (int pos : {3, 19}) {  // a block of 16, the tail of 5
+                std::vector<float> x(21, 0.5f), y(21);
+                x[pos] = f32(c.bits);
+                clearMxcsrFlags();
+                EXPECT_EQ(fn(x.data(), y.data(), 21), vyrOk);
+                EXPECT_EQ(mxcsrFlags(), c.flags) << std::hex << c.bits << " at " << std::dec << pos;
+            }
+    setMxcsr(saved);
+}
+
 // No element is ever reported, whatever the data; the calls return 0.
 TEST(AtanFrame, NeverReports) {
     std::vector<float> fs = {0.0f, -0.0f, INFINITY, -INFINITY, NAN, f32(0x7F812345), f32(1), 1e38f, -1e-40f};
