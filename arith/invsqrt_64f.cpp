@@ -92,7 +92,9 @@ VYR_INLINE F64x4 seed(F64x4 x) {
     const __m128i w = _mm_add_epi32(_mm_castps_si128(toF32(vd)), seedWord(W.parityBit));
     const __m128i y0 = _mm_castps_si128(_mm_rsqrt_ps(_mm_castsi128_ps(w)));
     const __m128i q = _mm_srli_epi32(_mm_and_si128(_mm_sub_epi32(h, seedWord(W.lowBinade)), seedWord(W.expPairs)), 1);
-    const __m128i hy = _mm_sub_epi32(_mm_add_epi32(_mm_srli_epi32(y0, 3), seedWord(W.rebias)), q);
+    // (y0 >> 3) + rebias - q with rebias - q formed beside the estimate
+    // (the same sum modulo 2^32).
+    const __m128i hy = _mm_add_epi32(_mm_srli_epi32(y0, 3), _mm_sub_epi32(seedWord(W.rebias), q));
     const __m128i zero = _mm_setzero_si128();
     const __m128d lo = _mm_castsi128_pd(_mm_unpacklo_epi32(zero, hy));
     const __m128d hi = _mm_castsi128_pd(_mm_unpackhi_epi32(zero, hy));

@@ -163,18 +163,13 @@ VYR_INLINE V rootFormula(V x, V xs, A53) {
 }
 
 // The plain products of rootFormula on N vectors at once, step by step, so
-// that the N chains are interleaved in the instruction stream and overlap;
-// for 2^-1022 <= x < 2^1021 each lane gets exactly the bits and flags of
-// rootFormula<false>, with two steps taken off the longest chain:
-//  - v is narrowed first and doubled on its pattern: ((X AND 0x001FFFFFE0000000)
-//    XOR 1.0) is v/2 for an odd biased exponent and v for an even one, with
-//    24 significant bits, so its narrowing is exact, and adding 2^23 to the
-//    single's pattern (the exponent field 0x7E or 0x7F, raised by one)
-//    doubles it;
-//  - (y*y)*x is taken as (y0*y0)*(x*s*s): with y = y0*s and s = 2^-q, y*y
-//    rounds to s*s*(y0*y0) and x*s*s is exact (both normal in this range:
-//    y*y is near 1/x > 2^-1021), so both products round the same real
-//    number; x*s*s and y are formed beside the estimate.
+// that the N chains are interleaved in the instruction stream and overlap:
+// each lane takes exactly the operations of rootFormula<false>.  Only v is
+// formed otherwise, with the same bits: ((X AND 0x001FFFFFE0000000) XOR 1.0)
+// is v/2 for an odd biased exponent and v for an even one, with 24
+// significant bits, so its narrowing is exact, and adding 2^23 to the
+// single's pattern (the exponent field 0x7E or 0x7F, raised by one)
+// doubles it.
 #define VYR_EACH(k) _Pragma("GCC unroll 4") for (int k = 0; k < N; ++k)
 template <int N>
 VYR_INLINE void seedsSideBySide(const F64x4* x, F64x4* y0, F64x4* s) {
@@ -194,16 +189,14 @@ VYR_INLINE void seedsSideBySide(const F64x4* x, F64x4* y0, F64x4* s) {
                                                            _mm_unpackhi_epi32(z, sh[k]), 1));
     }
 }
-// t = 1 - (y*y)*x and y for N vectors (see above).
+// y and t = 1 - (y*y)*x for N vectors.
 template <int N>
 VYR_INLINE void residualsSideBySide(const F64x4* x, F64x4* y, F64x4* t) {
-    F64x4 y0[N], s[N], xs[N];
+    F64x4 y0[N], s[N];
     seedsSideBySide<N>(x, y0, s);
-    VYR_EACH(k) xs[k] = s[k] * s[k];
-    VYR_EACH(k) xs[k] = x[k] * xs[k];
     VYR_EACH(k) y[k] = y0[k] * s[k];
-    VYR_EACH(k) t[k] = y0[k] * y0[k];
-    VYR_EACH(k) t[k] = t[k] * xs[k];
+    VYR_EACH(k) t[k] = y[k] * y[k];
+    VYR_EACH(k) t[k] = t[k] * x[k];
     VYR_EACH(k) t[k] = F64x4(seed64::kOne) - t[k];
 }
 template <int N>
@@ -245,10 +238,9 @@ VYR_INLINE __m128i screenWords(__m128i h) {
         m = _mm_or_si128(m, _mm_cmplt_epi32(t, _mm_set1_epi32(screen::kLow64NoSubnormals)));
     return m;
 }
-// High words from 0x7FC00000 up: x >= 2^1021 for a positive normal x; with
+// High words from 0x7FE00000 up: x >= 2^1023 for a positive normal x; with
 // the screen's bias, the words above this bound are those flagged and those.
-// Blocks without such a lane take the side-by-side formula.
-const int32_t kBound64Fast = int32_t(0x7FBFFFFFu - 0x80100000u);  // -5242881
+const int32_t kBound64Fast = int32_t(0x7FDFFFFFu - 0x80100000u);  // -3145729
 template <class Acc, bool NoSubnormals>
 VYR_INLINE bool screenOne(double x) {
     const int32_t bound = NoSubnormals ? screen::kBound64NoSubnormals : screen::kBound64;
@@ -277,20 +269,20 @@ struct Sqrt64 : FrameDefaults<Sqrt64<Acc, NoSubnormals>> {
     }
     // The screen comes first: a block without a flagged lane (the usual
     // case) runs the formula on its inputs as they are.  In A26 and A50 one
-    // test serves that block: no flagged lane and no lane from 2^1021 up (a
-    // lane that passes the screen is a positive normal double, so x >= 2^1021
-    // is its high word above 0x7FBFFFFF); such a block takes the plain
-    // products, which is what scaledRoot gives it, side by side.  A block
-    // with a lane from 2^1021 up and none flagged takes rootFormula itself.
+    // test serves that block: no flagged lane and, where the top binade
+    // takes the scaled products, no lane there either (a lane that passes
+    // the screen is a positive normal double, so x >= 2^1023 is its high
+    // word above 0x7FDFFFFF); such a block takes the plain products, which
+    // is what scaledRoot gives it, side by side.
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         const __m128i h0 = highWords(x[0][0]), h1 = highWords(x[0][1]);
         const __m128i w0 = screenWords<Acc, NoSubnormals>(h0);
         const __m128i w1 = screenWords<Acc, NoSubnormals>(h1);
         __m128i any;
         if constexpr (!NoSubnormals && !std::is_same<Acc, A53>::value) {
-            // Flagged or x >= 2^1021 in one compare: the passing high words
-            // 0x00100000 to 0x7FBFFFFF are, less the bias, the signed words up
-            // to 0xFFAFFFFF.
+            // Flagged or x >= 2^1023 in one compare: the passing high words
+            // 0x00100000 to 0x7FDFFFFF are, less the bias, the signed words up
+            // to 0xFFCFFFFF.
             const __m128i bias = _mm_set1_epi32(screen::kBias64), top = _mm_set1_epi32(kBound64Fast);
             any = _mm_or_si128(_mm_cmpgt_epi32(_mm_sub_epi32(h0, bias), top),
                                _mm_cmpgt_epi32(_mm_sub_epi32(h1, bias), top));
