@@ -25,6 +25,11 @@ const int32_t kScreenBound = 0x7FB00000; // biased exponent 0, 1, 2046, 2047 are
 // subnormal, so it would be lost.
 const int32_t kScreenBoundNoSubnormals = 0x7FA00000;
 const int32_t kScaleBase = 0x7FE00000;   // high word of 2^1023
+const uint64_t kExpField = 0x7FF0000000000000ull;
+const double kLeastE = 0x1p-1021;            // E of the least unscreened exponent, 2
+const double kMostE = 0x1p1023;              // E of the least screened one above, 2046
+const double kMostENoSubnormals = 0x1p1022;  // 2045
+const double kHalf = 0x1p-1;
 }  // namespace batch64
 
 namespace divide64 {
@@ -98,8 +103,43 @@ struct Batch64 : FrameDefaults<Batch64<Acc, IsInv, NoSubnormals>>, CorrectlyRoun
 
     // Lane j of vector k is element j + 4k: the four vectors are the
     // divisors y0..y3 of the four lane groups.
+    //
+    // A block whose divisors all pass the screen (the usual case) is told
+    // apart first, in the double domain: E = y AND 0x7FF0000000000000 is
+    // 2^(e-1023) for a biased exponent e of 1 to 2046, 0 or inf otherwise,
+    // so the block passes when the least E is at least 2^-1021 and the
+    // greatest below 2^1023 (2^1022 where e = 2045 is screened too); min,
+    // max and the quiet compares see no NaN and raise nothing.  Such a
+    // block takes its scale as 2^(1024-e) = E XOR 0x7FF0000000000000 (the
+    // complement of e in eleven bits) and its reciprocals halved, from
+    // 0.5/p: every factor involved is normal, so the halving and the
+    // doubling are exact, each rounding falls on the same real number as
+    // in the general path, and the quotients, their rounding and their
+    // flags are the same.
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         const VS& y = x[NS - 1];
+        const F64x4 expField = F64x4::fromBits(batch64::kExpField);
+        const F64x4 e0 = y[0] & expField, e1 = y[1] & expField, e2 = y[2] & expField, e3 = y[3] & expField;
+        const __m256d least = _mm256_min_pd(_mm256_min_pd(e0.v, e1.v), _mm256_min_pd(e2.v, e3.v));
+        const __m256d most = _mm256_max_pd(_mm256_max_pd(e0.v, e1.v), _mm256_max_pd(e2.v, e3.v));
+        const __m256d out = _mm256_or_pd(_mm256_cmp_pd(least, _mm256_set1_pd(batch64::kLeastE), _CMP_LT_OQ),
+                                         _mm256_cmp_pd(most, _mm256_set1_pd(NoSubnormals ? batch64::kMostENoSubnormals
+                                                                                         : batch64::kMostE),
+                                                       _CMP_GE_OQ));
+        if (__builtin_expect(_mm256_testz_pd(out, out), 1)) {
+            const F64x4 m0 = mantissa(y[0]), m1 = mantissa(y[1]), m2 = mantissa(y[2]), m3 = mantissa(y[3]);
+            const F64x4 a = m0 * m1, b = m2 * m3;
+            const F64x4 p = a * b;                         // 1 <= |p| < 16
+            const F64x4 hp = F64x4(batch64::kHalf) / p;    // (1/p)/2, exactly
+            const F64x4 half[4] = {hp * (b * m1), hp * (b * m0), hp * (a * m3), hp * (a * m2)};
+            const F64x4 e[4] = {e0, e1, e2, e3};
+            _Pragma("GCC unroll 4") for (int k = 0; k < 4; ++k) {
+                const F64x4 q = (e[k] ^ expField) * half[k];
+                if constexpr (IsInv) r[0][k] = q;
+                else r[0][k] = q * x[0][k];
+            }
+            return 0;
+        }
         const F64x4 m0 = mantissa(y[0]), m1 = mantissa(y[1]), m2 = mantissa(y[2]), m3 = mantissa(y[3]);
         const F64x4 a = m0 * m1, b = m2 * m3;
         const F64x4 p = a * b;                        // 1 <= |p| < 16

@@ -61,11 +61,15 @@ VYR_INLINE F32x8 quietEstimate(F32x8 out, F32x8& S) {
 
 // A11, A21: S = x^2 + y^2; g1 ~ sqrt(S), h1 ~ 1/(2 sqrt(S)) after one
 // Goldschmidt step; one correction with the residual g1^2 - S.
+// A block without a lane for the element step (the usual one) takes the
+// estimate of S as it is: the stand-ins would change nothing there.
 VYR_INLINE uint32_t plain(F32x8 x, F32x8 y, F32x8* r, const HypotBlock32& c) {
     F32x8 half = bc(c.half);
     F32x8 S = x * x + y * y;
     const F32x8 out = screen(S, c);
-    F32x8 y0 = quietEstimate(out, S);
+    F32x8 y0;
+    if (__builtin_expect(_mm256_testz_ps(out.v, out.v), 1)) y0 = rsqrtEstimate(S);
+    else y0 = quietEstimate(out, S);
     F32x8 g = S * y0;
     F32x8 h = half * y0;
     F32x8 rr = half - g * h;

@@ -73,12 +73,9 @@ VYR_INLINE F64x4 quietEstimate(F64x4 out, F64x4& S) {
     return blend(out, one, estimate(S));
 }
 
-// A26, A50: S = x^2 + y^2; result S r + (q r) S.
+// A26, A50: S = x^2 + y^2; result S r + (q r) S, from the estimate r of S.
 template <int Deg>
-VYR_INLINE uint32_t plain(F64x4 x, F64x4 y, F64x4* res, const HypotBlock64& c) {
-    F64x4 S = x * x + y * y;
-    const F64x4 out = screen(S, c);
-    F64x4 r = quietEstimate(out, S);
+VYR_INLINE F64x4 series(F64x4 S, F64x4 r, const HypotBlock64& c) {
     F64x4 e = S * (r * r) - bc(c.one);
     F64x4 q;
     if constexpr (Deg == 2) {
@@ -89,8 +86,35 @@ VYR_INLINE uint32_t plain(F64x4 x, F64x4 y, F64x4* res, const HypotBlock64& c) {
         q = q * e + bc(c.c[4]);
         q = q * e;
     }
-    *res = S * r + (q * r) * S;
+    return S * r + (q * r) * S;
+}
+template <int Deg>
+VYR_INLINE uint32_t plain(F64x4 x, F64x4 y, F64x4* res, const HypotBlock64& c) {
+    F64x4 S = x * x + y * y;
+    const F64x4 out = screen(S, c);
+    F64x4 r = quietEstimate(out, S);
+    *res = series<Deg>(S, r, c);
     return moveMask(out);
+}
+// Two vectors: when neither has a lane for the element step (the usual
+// block), the stand-ins of quietEstimate would change nothing, so the
+// estimate is taken of S as it is.
+template <int Deg>
+VYR_INLINE uint32_t plainPair(const F64x4* x, const F64x4* y, F64x4* res, const HypotBlock64& c) {
+    F64x4 S0 = x[0] * x[0] + y[0] * y[0];
+    F64x4 S1 = x[1] * x[1] + y[1] * y[1];
+    const F64x4 out0 = screen(S0, c), out1 = screen(S1, c);
+    const F64x4 out = out0 | out1;
+    if (__builtin_expect(_mm256_testz_pd(out.v, out.v), 1)) {
+        res[0] = series<Deg>(S0, estimate(S0), c);
+        res[1] = series<Deg>(S1, estimate(S1), c);
+        return 0;
+    }
+    F64x4 r0 = quietEstimate(out0, S0);
+    res[0] = series<Deg>(S0, r0, c);
+    F64x4 r1 = quietEstimate(out1, S1);
+    res[1] = series<Deg>(S1, r1, c);
+    return moveMask(out0) | moveMask(out1) << 4;
 }
 
 // A53: S = Shi + Slo from the larger magnitude M and the smaller m cut after
@@ -143,6 +167,14 @@ struct Hypot64Kernel : FrameDefaults<Hypot64Kernel<Blk, Acc>> {
         else return split(x, y, r, *Blk());
     }
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
+        if constexpr (Acc != 53) {
+            const F64x4 xs[2] = {x[0][0], x[0][1]}, ys[2] = {x[1][0], x[1][1]};
+            F64x4 rs[2];
+            const uint32_t m = plainPair<Acc == 26 ? 2 : 4>(xs, ys, rs, *Blk());
+            r[0][0] = rs[0];
+            r[0][1] = rs[1];
+            return m;
+        }
         uint32_t m0 = one(x[0][0], x[1][0], &r[0][0]);
         uint32_t m1 = one(x[0][1], x[1][1], &r[0][1]);
         return m0 | m1 << 4;

@@ -39,33 +39,43 @@ struct Inv64A50 : FrameDefaults<Inv64A50> {
 
     // Lane j (0 or 1) of the pairs takes elements j, j+2, j+4, j+6.
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        // Range test on the eight high words, sign cleared; they and the
-        // bounds are below 2^31, so signed compares are exact.
-        const __m128i mask31 = _mm_set1_epi32(0x7FFFFFFF);
-        const __m128i lo = _mm_set1_epi32(int32_t(inv50::kRangeLo));
-        const __m128i top = _mm_set1_epi32(int32_t(inv50::kRangeHi - 1));
-        const __m128i h0 = _mm_and_si128(highWords(x[0][0]), mask31);
-        const __m128i h1 = _mm_and_si128(highWords(x[0][1]), mask31);
-        const __m128i out = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi32(h0, lo), _mm_cmpgt_epi32(h0, top)),
-                                         _mm_or_si128(_mm_cmplt_epi32(h1, lo), _mm_cmpgt_epi32(h1, top)));
-        if (!_mm_testz_si128(out, out)) {
+        // Range test on the eight magnitudes: for a magnitude that is not a
+        // NaN, |x| >= 2^-255.5 (rounded up) is its high word from kRangeLo
+        // up and |x| < 2^256 its high word below kRangeHi, as the patterns
+        // of non-negative doubles order as their values; a NaN fails the
+        // first, unordered compare.  The quiet compares raise something only
+        // for a signalling NaN (invalid) or a subnormal (denormal operand),
+        // and such a block goes through the element routine, whose 1/x
+        // raises the same for that element.
+        const F64x4 mag = F64x4::fromBits(inv50::kMagnitude);
+        const F64x4 lo = F64x4::fromBits(uint64_t(inv50::kRangeLo) << 32);
+        const F64x4 hi = F64x4::fromBits(uint64_t(inv50::kRangeHi) << 32);
+        const F64x4 a0 = x[0][0] & mag, a1 = x[0][1] & mag;
+        const F64x4 out = (F64x4(_mm256_cmp_pd(a0.v, lo.v, _CMP_NGE_UQ)) | F64x4(_mm256_cmp_pd(a0.v, hi.v, _CMP_GE_OQ))) |
+                          (F64x4(_mm256_cmp_pd(a1.v, lo.v, _CMP_NGE_UQ)) | F64x4(_mm256_cmp_pd(a1.v, hi.v, _CMP_GE_OQ)));
+        if (!_mm256_testz_pd(out.v, out.v)) {
             // The whole block goes through the element routine.
             r[0] = x[0];
             return 0xFFu;
         }
 
-        const __m128d a = _mm256_castpd256_pd128(x[0][0]), b = _mm256_extractf128_pd(x[0][0], 1);
-        const __m128d c = _mm256_castpd256_pd128(x[0][1]), d = _mm256_extractf128_pd(x[0][1], 1);
-        const __m128d ab = _mm_mul_pd(a, b);
-        const __m128d cd = _mm_mul_pd(c, d);
-        const __m128d p = _mm_mul_pd(ab, cd);
-        const __m128d rp = _mm_div_pd(_mm_set1_pd(inv50::kOne), p);  // one division for 8
-        const __m128d iab = _mm_mul_pd(cd, rp);
-        const __m128d icd = _mm_mul_pd(ab, rp);
-        const __m128d ia = _mm_mul_pd(b, iab), ib = _mm_mul_pd(a, iab);
-        const __m128d ic = _mm_mul_pd(d, icd), id = _mm_mul_pd(c, icd);
-        r[0][0] = _mm256_insertf128_pd(_mm256_castpd128_pd256(ia), ib, 1);
-        r[0][1] = _mm256_insertf128_pd(_mm256_castpd128_pd256(ic), id, 1);
+        // The pairs as whole registers: with the halves of each vector
+        // swapped, X = [a, b] times Xs = [b, a] is [a*b, b*a], the same
+        // product twice (all finite here, so the order of the factors
+        // changes nothing), and every later step takes each pair's
+        // operations twice, once per half; Xs times the pair's reciprocal
+        // is [b*(1/ab), a*(1/ab)] = [1/a, 1/b].
+        // Here a, b are the halves of the first vector, c, d of the second.
+        const F64x4 v0 = x[0][0], v1 = x[0][1];
+        const F64x4 v0s = _mm256_permute2f128_pd(v0.v, v0.v, 0x01), v1s = _mm256_permute2f128_pd(v1.v, v1.v, 0x01);
+        const F64x4 ab = v0 * v0s;
+        const F64x4 cd = v1 * v1s;
+        const F64x4 p = ab * cd;
+        const F64x4 rp = F64x4(inv50::kOne) / p;  // one division for 8
+        const F64x4 iab = cd * rp;
+        const F64x4 icd = ab * rp;
+        r[0][0] = v0s * iab;
+        r[0][1] = v1s * icd;
         return 0;
     }
     // Every leftover element goes through the element routine.

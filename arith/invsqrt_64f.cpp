@@ -25,6 +25,7 @@ const int32_t kLowBinade = 0x00100000;
 const int32_t kExpPairs = int32_t(0xFFE00000u);
 const int32_t kRebias = 0x57F00000;      // (1023 - 127 + 511) << 20
 const uint64_t kHighHalf = 0xFFFFFFFF00000000ull;
+const uint64_t kSeedBits = 0x001FFFFFE0000000ull;  // lowest exponent bit, 23 leading fraction bits
 const double kOne = 0x1p0;
 }  // namespace seed64
 
@@ -65,12 +66,11 @@ const double kTwoM27 = 0x1p-27;
 // immediates in every iteration once the registers run short (the asm load
 // keeps the compiler from seeing the constant).
 struct SeedWords {
-    alignas(16) int32_t fracMask[4], parityBit[4], singleOne[4], lowBinade[4], expPairs[4], rebias[4];
+    alignas(16) int32_t parityBit[4], lowBinade[4], expPairs[4], rebias[4];
 };
 #define VYR_X4(v) {v, v, v, v}
-alignas(64) const SeedWords kSeedWords = {VYR_X4(seed64::kFracMask),  VYR_X4(seed64::kParityBit),
-                                          VYR_X4(seed64::kSingleOne), VYR_X4(seed64::kLowBinade),
-                                          VYR_X4(seed64::kExpPairs),  VYR_X4(seed64::kRebias)};
+alignas(64) const SeedWords kSeedWords = {VYR_X4(seed64::kParityBit), VYR_X4(seed64::kLowBinade),
+                                          VYR_X4(seed64::kExpPairs), VYR_X4(seed64::kRebias)};
 #undef VYR_X4
 VYR_INLINE __m128i seedWord(const int32_t (&w)[4]) {
     __m128i r;
@@ -81,14 +81,20 @@ VYR_INLINE __m128i seedWord(const int32_t (&w)[4]) {
 VYR_INLINE F64x4 seed(F64x4 x) {
     const SeedWords& W = kSeedWords;
     const __m128i h = highWords(x);
-    // The low word of X >> 29: the high word's low 29 bits over the low
-    // word's top 3.
-    const __m128i w0 = _mm_or_si128(_mm_slli_epi32(h, 3), _mm_srli_epi32(lowWords(x), 29));
-    const __m128i w = _mm_add_epi32(_mm_xor_si128(_mm_and_si128(w0, seedWord(W.fracMask)), seedWord(W.parityBit)),
-                                    seedWord(W.singleOne));
+    // v in the double domain: X AND 0x001FFFFFE0000000 keeps the lowest
+    // exponent bit and the 23 leading fraction bits; the exclusive or with
+    // the pattern of 1.0 makes that v/2 (exponent field 0x3FE) for an odd
+    // biased exponent and v (0x3FF) for an even one, 24 significant bits, so
+    // its narrowing to single is exact and raises nothing; adding the
+    // single's lowest exponent bit to the pattern doubles it.  That is
+    // ((X >> 29 AND 0x00FFFFFF) XOR 0x00800000) + 0x3F800000 on the low word.
+    const F64x4 vd = (x & F64x4::fromBits(seed64::kSeedBits)) ^ F64x4(seed64::kOne);
+    const __m128i w = _mm_add_epi32(_mm_castps_si128(toF32(vd)), seedWord(W.parityBit));
     const __m128i y0 = _mm_castps_si128(_mm_rsqrt_ps(_mm_castsi128_ps(w)));
     const __m128i q = _mm_srli_epi32(_mm_and_si128(_mm_sub_epi32(h, seedWord(W.lowBinade)), seedWord(W.expPairs)), 1);
-    const __m128i hy = _mm_sub_epi32(_mm_add_epi32(_mm_srli_epi32(y0, 3), seedWord(W.rebias)), q);
+    // (y0 >> 3) + rebias - q with rebias - q formed beside the estimate
+    // (the same sum modulo 2^32).
+    const __m128i hy = _mm_add_epi32(_mm_srli_epi32(y0, 3), _mm_sub_epi32(seedWord(W.rebias), q));
     const __m128i zero = _mm_setzero_si128();
     const __m128d lo = _mm_castsi128_pd(_mm_unpacklo_epi32(zero, hy));
     const __m128d hi = _mm_castsi128_pd(_mm_unpackhi_epi32(zero, hy));

@@ -8,6 +8,7 @@
 
 #include "arith/sqrt_common.h"
 #include "arith/elementwise_common.h"
+#include "kernel/frame_paired.h"
 
 namespace vyr::arith_sqrt {
 namespace {
@@ -25,6 +26,11 @@ const uint64_t kScaleBase = 0xBFD0000000000000ull;
 const uint64_t kHead27 = 0xFFFFFFFFF8000000ull;      // x with 27 fraction bits cleared
 const double kOne = 0x1p0;
 const uint64_t kQuietNaN = 0x7FF8000000000000ull;  // the stand-in of a flagged lane
+const uint64_t kSeedBits = 0x001FFFFFE0000000ull;   // lowest exponent bit, 23 leading fraction bits
+const double kTwo = 0x1p1;
+const uint32_t kEvenBase = 0xBFE00000u;              // kScaleBase's high word + 0x00100000
+const uint32_t kEvenExpField = 0x7FE00000u;          // the exponent field without its lowest bit
+const uint32_t kSingleExpOne = 0x00800000u;          // the lowest exponent bit of a single
 }  // namespace seed64
 
 // Near the Taylor coefficients 1, 1/2, 3/8 (A26) and 1/2, 3/8, 5/16,
@@ -41,32 +47,20 @@ const double c3 = 0x1.40000b13001d9p-2;  // 0.31250016501874495 (0x3FD40000B1300
 const double c4 = 0x1.1800032338cbbp-2;  // 0.27343754675366555 (0x3FD1800032338CBB)
 }  // namespace poly50
 
-VYR_INLINE __m128i andNot128(__m128i notThis, __m128i b) { return _mm_andnot_si128(notThis, b); }
-
-// y = est(v) * s for four doubles.  The steps on the 64-bit patterns are
-// done on 32-bit words, four lanes in one register: v is the low word of
-// (X AND 0x001FFFFFFFFFFFFF) >> 29 OR (NOT X AND 2^52) + 0x07F0000000000000)
-// >> 29, that is ((h AND 0x001FFFFF) << 3) OR (l >> 29) OR ((NOT h AND
-// 0x00100000) + 0x07F00000) << 3; and s has the low word 0 and the high word
-// (0xBFD00000 + (NOT h AND 0x00100000) - (h AND 0x7FF00000)) >> 1 (the
-// 64-bit sum is a multiple of 2^52, so its shift moves nothing into the low
-// word, and its wrap past 2^64 is the high word's past 2^32).
+// y = est(v) * s for four doubles: v from the double X in the double
+// domain (below), and s with the low word 0 and the high word (0xBFD00000 +
+// (NOT h AND 0x00100000) - (h AND 0x7FF00000)) >> 1, on the four high words
+// in one register (the 64-bit sum is a multiple of 2^52, so its shift moves
+// nothing into the low word).
 // The high words of the seed's masks and offsets, read from memory so that
 // the loop takes them as operands rather than building them anew.
 struct SeedWords {
-    alignas(16) uint32_t lowExpBit[4], lowExpFrac[4], singleExp[4], scaleBase[4], expField[4];
+    alignas(16) uint32_t lowExpBit[4], evenBase[4], evenExpField[4], singleExpOne[4];
 };
-alignas(64) const SeedWords kSeedWords = {
-    {uint32_t(seed64::kLowExpBit >> 32), uint32_t(seed64::kLowExpBit >> 32), uint32_t(seed64::kLowExpBit >> 32),
-     uint32_t(seed64::kLowExpBit >> 32)},
-    {uint32_t(seed64::kLowExpFrac >> 32), uint32_t(seed64::kLowExpFrac >> 32), uint32_t(seed64::kLowExpFrac >> 32),
-     uint32_t(seed64::kLowExpFrac >> 32)},
-    {uint32_t(seed64::kSingleExp >> 32), uint32_t(seed64::kSingleExp >> 32), uint32_t(seed64::kSingleExp >> 32),
-     uint32_t(seed64::kSingleExp >> 32)},
-    {uint32_t(seed64::kScaleBase >> 32), uint32_t(seed64::kScaleBase >> 32), uint32_t(seed64::kScaleBase >> 32),
-     uint32_t(seed64::kScaleBase >> 32)},
-    {uint32_t(seed64::kExpField >> 32), uint32_t(seed64::kExpField >> 32), uint32_t(seed64::kExpField >> 32),
-     uint32_t(seed64::kExpField >> 32)}};
+#define VYR_X4(v) {v, v, v, v}
+alignas(64) const SeedWords kSeedWords = {VYR_X4(uint32_t(seed64::kLowExpBit >> 32)), VYR_X4(seed64::kEvenBase),
+                                          VYR_X4(seed64::kEvenExpField), VYR_X4(seed64::kSingleExpOne)};
+#undef VYR_X4
 // (A load the compiler cannot see through: a known constant would be built
 // from immediates again in every iteration once the registers run short.)
 VYR_INLINE __m128i seedWord(const uint32_t (&w)[4]) {
@@ -77,17 +71,23 @@ VYR_INLINE __m128i seedWord(const uint32_t (&w)[4]) {
 
 VYR_INLINE F64x4 seed(F64x4 x) {
     const SeedWords& W = kSeedWords;
-    const __m128i h = highWords(x), l = lowWords(x);
-    const __m128i notLow = _mm_andnot_si128(h, seedWord(W.lowExpBit));
-    // One shift for both parts of the high word: (a << 3) | (b << 3) is
-    // (a | b) << 3.
-    const __m128i hv = _mm_or_si128(_mm_and_si128(h, seedWord(W.lowExpFrac)),
-                                    _mm_add_epi32(notLow, seedWord(W.singleExp)));
-    const __m128i v = _mm_or_si128(_mm_slli_epi32(hv, 3), _mm_srli_epi32(l, 29));
-    const F64x4 y0 = toF64(_mm_rsqrt_ps(_mm_castsi128_ps(v)));
-    const __m128i sh = _mm_srli_epi32(_mm_sub_epi32(_mm_add_epi32(seedWord(W.scaleBase), notLow),
-                                                    _mm_and_si128(h, seedWord(W.expField))),
-                                      1);
+    // v in the double domain: X AND 0x001FFFFFE0000000 keeps the lowest
+    // exponent bit and the 23 leading fraction bits; the exclusive or with
+    // the pattern of 1.0 gives the exponent field 0x3FE for an odd biased
+    // exponent and 0x3FF for an even one, so twice that double is v itself,
+    // [1, 2) or [2, 4), with 24 significant bits: the doubling and the
+    // narrowing are exact and raise nothing.
+    const F64x4 vd = ((x & F64x4::fromBits(seed64::kSeedBits)) ^ F64x4(seed64::kOne)) * F64x4(seed64::kTwo);
+    const F64x4 y0 = toF64(_mm_rsqrt_ps(toF32(vd)));
+    // The high word of s: 0xBFD00000 + (NOT h AND 0x00100000) - (h AND
+    // 0x7FF00000) is 0xBFE00000 less the exponent field rounded up to even,
+    // (h + 0x00100000) AND 0x7FE00000 (for a positive normal x, h + 0x00100000
+    // stays below 2^31).
+    const __m128i h = highWords(x);
+    const __m128i sh = _mm_srli_epi32(
+        _mm_sub_epi32(seedWord(W.evenBase),
+                      _mm_and_si128(_mm_add_epi32(h, seedWord(W.lowExpBit)), seedWord(W.evenExpField))),
+        1);
     const __m128i z = _mm_setzero_si128();
     const F64x4 s = _mm256_castsi256_pd(
         _mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(z, sh)), _mm_unpackhi_epi32(z, sh), 1));
@@ -162,6 +162,71 @@ VYR_INLINE V rootFormula(V x, V xs, A53) {
     return y * xh + (y * xl + x * (q * y));
 }
 
+// The plain products of rootFormula on N vectors at once, step by step, so
+// that the N chains are interleaved in the instruction stream and overlap:
+// each lane takes exactly the operations of rootFormula<false>.  Only v is
+// formed otherwise, with the same bits: ((X AND 0x001FFFFFE0000000) XOR 1.0)
+// is v/2 for an odd biased exponent and v for an even one, with 24
+// significant bits, so its narrowing is exact, and adding 2^23 to the
+// single's pattern (the exponent field 0x7E or 0x7F, raised by one)
+// doubles it.
+#define VYR_EACH(k) _Pragma("GCC unroll 4") for (int k = 0; k < N; ++k)
+template <int N>
+VYR_INLINE void seedsSideBySide(const F64x4* x, F64x4* y0, F64x4* s) {
+    const SeedWords& W = kSeedWords;
+    F64x4 vd[N];
+    __m128i v[N], h[N], sh[N];
+    VYR_EACH(k) vd[k] = x[k] & F64x4::fromBits(seed64::kSeedBits);
+    VYR_EACH(k) vd[k] = vd[k] ^ F64x4(seed64::kOne);
+    VYR_EACH(k) v[k] = _mm_add_epi32(_mm_castps_si128(toF32(vd[k])), seedWord(W.singleExpOne));
+    VYR_EACH(k) y0[k] = toF64(_mm_rsqrt_ps(_mm_castsi128_ps(v[k])));
+    VYR_EACH(k) h[k] = highWords(x[k]);
+    VYR_EACH(k) sh[k] = _mm_and_si128(_mm_add_epi32(h[k], seedWord(W.lowExpBit)), seedWord(W.evenExpField));
+    VYR_EACH(k) sh[k] = _mm_srli_epi32(_mm_sub_epi32(seedWord(W.evenBase), sh[k]), 1);
+    VYR_EACH(k) {
+        const __m128i z = _mm_setzero_si128();
+        s[k] = _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi32(z, sh[k])),
+                                                           _mm_unpackhi_epi32(z, sh[k]), 1));
+    }
+}
+// y and t = 1 - (y*y)*x for N vectors.
+template <int N>
+VYR_INLINE void residualsSideBySide(const F64x4* x, F64x4* y, F64x4* t) {
+    F64x4 y0[N], s[N];
+    seedsSideBySide<N>(x, y0, s);
+    VYR_EACH(k) y[k] = y0[k] * s[k];
+    VYR_EACH(k) t[k] = y[k] * y[k];
+    VYR_EACH(k) t[k] = t[k] * x[k];
+    VYR_EACH(k) t[k] = F64x4(seed64::kOne) - t[k];
+}
+template <int N>
+VYR_INLINE void rootsSideBySide(const F64x4* x, F64x4* r, A26) {
+    F64x4 y[N], t[N], p[N];
+    residualsSideBySide<N>(x, y, t);
+    VYR_EACH(k) p[k] = t[k] * F64x4(poly26::c2);
+    VYR_EACH(k) p[k] = F64x4(poly26::c1) + p[k];
+    VYR_EACH(k) p[k] = t[k] * p[k];
+    VYR_EACH(k) p[k] = F64x4(poly26::c0) + p[k];
+    VYR_EACH(k) p[k] = x[k] * p[k];
+    VYR_EACH(k) r[k] = p[k] * y[k];
+}
+template <int N>
+VYR_INLINE void rootsSideBySide(const F64x4* x, F64x4* r, A50) {
+    F64x4 y[N], t[N], p[N];
+    residualsSideBySide<N>(x, y, t);
+    VYR_EACH(k) p[k] = t[k] * F64x4(poly50::c4);
+    VYR_EACH(k) p[k] = F64x4(poly50::c3) + p[k];
+    VYR_EACH(k) p[k] = t[k] * p[k];
+    VYR_EACH(k) p[k] = F64x4(poly50::c2) + p[k];
+    VYR_EACH(k) p[k] = t[k] * p[k];
+    VYR_EACH(k) p[k] = F64x4(poly50::c1) + p[k];
+    VYR_EACH(k) p[k] = t[k] * p[k];
+    VYR_EACH(k) p[k] = F64x4(seed64::kOne) + p[k];
+    VYR_EACH(k) p[k] = x[k] * p[k];
+    VYR_EACH(k) r[k] = p[k] * y[k];
+}
+#undef VYR_EACH
+
 // All ones on the flagged lanes.
 // One 32-bit flag per double, in lane order.
 template <class Acc, bool NoSubnormals>
@@ -173,8 +238,9 @@ VYR_INLINE __m128i screenWords(__m128i h) {
         m = _mm_or_si128(m, _mm_cmplt_epi32(t, _mm_set1_epi32(screen::kLow64NoSubnormals)));
     return m;
 }
-// High words from 0x7FE00000 up: x >= 2^1023 for a positive normal x.
-const int32_t kTopBinadeLess1 = 0x7FDFFFFF;
+// High words from 0x7FE00000 up: x >= 2^1023 for a positive normal x; with
+// the screen's bias, the words above this bound are those flagged and those.
+const int32_t kBound64Fast = int32_t(0x7FDFFFFFu - 0x80100000u);  // -3145729
 template <class Acc, bool NoSubnormals>
 VYR_INLINE bool screenOne(double x) {
     const int32_t bound = NoSubnormals ? screen::kBound64NoSubnormals : screen::kBound64;
@@ -202,22 +268,38 @@ struct Sqrt64 : FrameDefaults<Sqrt64<Acc, NoSubnormals>> {
         return rootFormula<!NoSubnormals>(select(m, F64x4::fromBits(seed64::kQuietNaN), x), xs, Acc{});
     }
     // The screen comes first: a block without a flagged lane (the usual
-    // case) runs the formula on its inputs as they are.  One test serves
-    // that block: no flagged lane and, where the top
-    // binade takes the scaled products, no lane there either (a lane that
-    // passes the screen is a positive normal double, so x >= 2^1023 is its
-    // high word above 0x7FDFFFFF); such a block takes the plain products,
-    // which is what scaledRoot gives it.
+    // case) runs the formula on its inputs as they are.  In A26 and A50 one
+    // test serves that block: no flagged lane and, where the top binade
+    // takes the scaled products, no lane there either (a lane that passes
+    // the screen is a positive normal double, so x >= 2^1023 is its high
+    // word above 0x7FDFFFFF); such a block takes the plain products, which
+    // is what scaledRoot gives it, side by side.
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        const __m128i w0 = screenWords<Acc, NoSubnormals>(highWords(x[0][0]));
-        const __m128i w1 = screenWords<Acc, NoSubnormals>(highWords(x[0][1]));
-        __m128i any = _mm_or_si128(w0, w1);
-        if constexpr (!NoSubnormals && !std::is_same<Acc, A53>::value)
-            any = _mm_or_si128(any, _mm_or_si128(_mm_cmpgt_epi32(highWords(x[0][0]), _mm_set1_epi32(kTopBinadeLess1)),
-                                                 _mm_cmpgt_epi32(highWords(x[0][1]), _mm_set1_epi32(kTopBinadeLess1))));
+        const __m128i h0 = highWords(x[0][0]), h1 = highWords(x[0][1]);
+        const __m128i w0 = screenWords<Acc, NoSubnormals>(h0);
+        const __m128i w1 = screenWords<Acc, NoSubnormals>(h1);
+        __m128i any;
+        if constexpr (!NoSubnormals && !std::is_same<Acc, A53>::value) {
+            // Flagged or x >= 2^1023 in one compare: the passing high words
+            // 0x00100000 to 0x7FDFFFFF are, less the bias, the signed words up
+            // to 0xFFCFFFFF.
+            const __m128i bias = _mm_set1_epi32(screen::kBias64), top = _mm_set1_epi32(kBound64Fast);
+            any = _mm_or_si128(_mm_cmpgt_epi32(_mm_sub_epi32(h0, bias), top),
+                               _mm_cmpgt_epi32(_mm_sub_epi32(h1, bias), top));
+        } else {
+            any = _mm_or_si128(w0, w1);
+        }
         if (__builtin_expect(_mm_movemask_ps(_mm_castsi128_ps(any)) == 0, 1)) {
-            r[0][0] = rootFormula<false>(x[0][0], x[0][0], Acc{});
-            r[0][1] = rootFormula<false>(x[0][1], x[0][1], Acc{});
+            if constexpr (std::is_same<Acc, A53>::value) {
+                r[0][0] = rootFormula<false>(x[0][0], x[0][0], Acc{});
+                r[0][1] = rootFormula<false>(x[0][1], x[0][1], Acc{});
+            } else {
+                const F64x4 xs[2] = {x[0][0], x[0][1]};
+                F64x4 rs[2];
+                rootsSideBySide<2>(xs, rs, Acc{});
+                r[0][0] = rs[0];
+                r[0][1] = rs[1];
+            }
             return 0;
         }
         const F64x4 m0 = widenMask(w0), m1 = widenMask(w1);
@@ -231,6 +313,33 @@ struct Sqrt64 : FrameDefaults<Sqrt64<Acc, NoSubnormals>> {
             r[0][1] = lane(x[0][1], m1, Acc{});
         }
         return mask;
+    }
+    // Two blocks side by side (runUnaryPaired): when neither has a lane
+    // that takes more than the plain formula, their four vectors go through
+    // it together; otherwise each block is computed as compute() does.
+    static constexpr int kGroup = 2;
+    VYR_INLINE static void computeGroup(const VS* x, VD* r, uint32_t* m) {
+        if constexpr (!NoSubnormals && !std::is_same<Acc, A53>::value) {
+            const __m128i bias = _mm_set1_epi32(screen::kBias64), top = _mm_set1_epi32(kBound64Fast);
+            const __m128i any = _mm_or_si128(
+                _mm_or_si128(_mm_cmpgt_epi32(_mm_sub_epi32(highWords(x[0][0]), bias), top),
+                             _mm_cmpgt_epi32(_mm_sub_epi32(highWords(x[0][1]), bias), top)),
+                _mm_or_si128(_mm_cmpgt_epi32(_mm_sub_epi32(highWords(x[1][0]), bias), top),
+                             _mm_cmpgt_epi32(_mm_sub_epi32(highWords(x[1][1]), bias), top)));
+            if (__builtin_expect(_mm_movemask_ps(_mm_castsi128_ps(any)) == 0, 1)) {
+                const F64x4 xs[4] = {x[0][0], x[0][1], x[1][0], x[1][1]};
+                F64x4 rs[4];
+                rootsSideBySide<4>(xs, rs, Acc{});
+                r[0][0] = rs[0];
+                r[0][1] = rs[1];
+                r[1][0] = rs[2];
+                r[1][1] = rs[3];
+                m[0] = m[1] = 0;
+                return;
+            }
+        }
+        m[0] = compute(&x[0], &r[0]);
+        m[1] = compute(&x[1], &r[1]);
     }
     VYR_INLINE static bool scalar(const TS* x, TD* r) {
         const bool flagged = screenOne<Acc, NoSubnormals>(x[0]);
@@ -248,7 +357,8 @@ template <class Acc>
 VyrStatus runSqrt64(const double* pSrc, double* pDst, int32_t len) {
     using Plain = Sqrt64<Acc, false>;
     if (subnormalsLost()) return runUnaryAs<Sqrt64<Acc, true>, Plain>(pSrc, pDst, len);
-    return runUnary<Plain>(pSrc, pDst, len);
+    if constexpr (std::is_same<Acc, A53>::value) return runUnary<Plain>(pSrc, pDst, len);
+    else return runUnaryPaired<Plain>(pSrc, pDst, len);
 }
 
 }  // namespace

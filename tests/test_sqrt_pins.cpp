@@ -57,7 +57,11 @@ std::vector<double> doubleLandmarks() {
     // The last high word the screen passes, 0x7FEFFFFF, up to the largest double.
     for (uint64_t b = 0x7FEFFFFF00000000ull; b < 0x7FF0000000000000ull; b += 0x0000000011111111ull) v.push_back(f64(b));
     appendBitsAround(v, f64(0x7FEFFFFFFFFFFFFFull - 3), 3);
-    return v + sampleBits(0x1p-1022, 0x1p1023, 6000, 31) + sampleUniform(1.0, 4.0, 3000, 32);
+    // Whole blocks from 2^1021 up to 2^1023, where y*y nears or leaves the
+    // normal range: a vector path that took them as it takes the rest would
+    // round differently there.
+    return v + sampleBits(0x1p-1022, 0x1p1023, 6000, 31) + sampleUniform(1.0, 4.0, 3000, 32) +
+           sampleBits(0x1p1021, 0x1p1023, 2000, 36);
 }
 
 // The element routine's seed table intervals (the 8 leading fraction bits)
