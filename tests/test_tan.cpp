@@ -563,6 +563,42 @@ TEST(TanElem, LanesAgreeWithTheElementRoutine) {
     }
 }
 
+// The batches of one reduction regime run only that regime's steps: each
+// element must still get the element routine's bits and flags, for every
+// batch length, at the regime bounds too.
+TEST(TanElem, RegimeBatchesAgreeWithTheElementRoutine) {
+    const uint32_t bounds[] = {0x46010001u, 0x46480000u, 0x4B000000u, 0x4E800000u, 0x7F800000u};
+    std::mt19937 rng(133);
+    for (int regime = 0; regime < 4; ++regime) {
+        const float lo = f32(bounds[regime]), hi = f32(bounds[regime + 1] - 1);
+        std::vector<float> xs = sampleBits(lo, hi, 3000, 134 + regime);
+        xs.push_back(lo);
+        xs.push_back(hi);
+        for (float& x : xs)
+            if (rng() & 1) x = -x;
+        for (uint32_t mode : {0x1F80u, 0x3F80u, 0x5F80u, 0x7F80u, 0x9FC0u}) {
+            MxcsrScope scope(mode);
+            int differ = 0;
+            for (size_t i = 0; i < xs.size();) {
+                const int n = int(std::min<size_t>(1 + rng() % 8, xs.size() - i));
+                float want[8], got[8];
+                clearMxcsrFlags();
+                for (int k = 0; k < n; ++k) ASSERT_EQ(vyr::tanElem_32f(&xs[i + k], &want[k]), vyrOk);
+                const uint32_t flagsOne = mxcsrFlags();
+                clearMxcsrFlags();
+                vyr::tanElemRegimeBatch_32f(&xs[i], got, n);
+                EXPECT_EQ(mxcsrFlags(), flagsOne) << "regime " << regime << " x=" << hex(xs[i]);
+                for (int k = 0; k < n; ++k)
+                    if (bits(got[k]) != bits(want[k]) && differ++ < 4)
+                        ADD_FAILURE() << "regime " << regime << " mode " << std::hex << mode << " x=" << hex(xs[i + k])
+                                      << " got " << hex(got[k]) << " want " << hex(want[k]);
+                i += size_t(n);
+            }
+            EXPECT_EQ(differ, 0) << std::hex << mode;
+        }
+    }
+}
+
 // Under the caller's directed rounding (and flush-to-zero / DAZ) the
 // reduction integer was once the sum with a large constant rounded the
 // caller's way: the reduced argument left the polynomial's interval (cos

@@ -20,6 +20,7 @@
 #include "trig/sin_common.h"
 #include "trig/tan_elem.h"
 #include "trig/trig_common.h"
+#include "trig/trig_lanes.h"
 
 namespace vyr {
 namespace tan32 {
@@ -93,11 +94,17 @@ struct Kernel : FrameDefaults<Kernel<Refined>> {
     }
     static VYR_INLINE VyrStatus special(const float* x, float* r) { return tanElem_32f(x, r); }
 
-    // Finite marked lanes never report: they are collected over the call
-    // and computed eight at a time (frame_batched.h).
+    // Finite marked lanes never report: they are collected over the call,
+    // apart by the regime of their reduction (below 12800, below 2^23,
+    // below 2^30, from 2^30), and computed eight at a time (frame_batched.h),
+    // each batch taking only its regime's steps.
     static constexpr int BatchSize = 8;
     static VYR_INLINE bool deferrable(float x) { return (bitsOf(x) & 0x7F800000u) != 0x7F800000u; }
-    static VYR_INLINE void batch(const float* x, float* r, int n) { tanElemBatch_32f(x, r, n); }
+    static VYR_INLINE void batch(const float* x, float* r, int n) { tanElemRegimeBatch_32f(x, r, n); }
+    static constexpr int BatchClasses = 4;
+    static VYR_INLINE void batchClasses(const VS& x, uint32_t lanes, uint32_t* masks) {
+        triglanes::regimeMasks(x[0], lanes, 0x46480000u /* 12800 */, masks);
+    }
 
     // A block with marked lanes (the plain frame, for overlapping arrays).  The finite ones (|x| > 8256) never report,
     // so they go through the element routine together, four or eight at a

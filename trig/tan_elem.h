@@ -33,6 +33,10 @@ void tanElem4_32f(const float* x, float* r);
 void tanElem8_32f(const float* x, float* r);
 // The same on n (1..8) such elements, padded with the first.
 void tanElemBatch_32f(const float* x, float* r, int n);
+// tanElemBatch_32f for n elements of one reduction regime, the regime of
+// x[0] (below 12800, below 2^23, below 2^30, from 2^30): only that regime's
+// steps run.
+void tanElemRegimeBatch_32f(const float* x, float* r, int n);
 
 // The same method with the full reduction and another association of the
 // terms; no status.
