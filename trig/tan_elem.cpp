@@ -1,6 +1,8 @@
 // Scalar tangent routines (see tan_elem.h).
 #include "trig/tan_elem.h"
 
+#include <type_traits>
+
 #include "kernel/fpguard.h"
 #include "kernel/simd.h"
 #include "kernel/status.h"
@@ -286,7 +288,7 @@ VYR_INLINE V<G> pick(V<G> m, V<G> a, V<G> b) {
 // quadrant.  R says which splits of pi/4 the lanes need: kFourParts,
 // kFiveParts, or kMixed (both where some lane lies from 2^23 on).
 template <int R, int G>
-VYR_INLINE void reduceShortLanes(V<G> a, V<G> sigma, I<G> neg, V<G>& D, I<G>& q) {
+VYR_INLINE void reduceShortLanes(V<G> a, V<G> sigma, I<G> neg, V<G>& D, I<G>& q, V<G>* lowPart = nullptr) {
     using namespace trigred;
     const V<G> y = a * V<G>(kFourOverPi);
     const I<G> N = truncI(y);  // y >= 1 and below 2^31: truncation is the floor
@@ -323,6 +325,7 @@ VYR_INLINE void reduceShortLanes(V<G> a, V<G> sigma, I<G> neg, V<G>& D, I<G>& q)
     }
     const V<G> hs = H * sigma, ls = L * sigma;
     D = ls + hs;
+    if (lowPart) *lowPart = ls + (hs - D);  // the full form's low part
     q = quadrant(N, neg);
 }
 
@@ -450,7 +453,7 @@ VYR_INLINE void reduceTableLanes(V<G> a, V<G> sigma, I<G> neg, V<G>& Dout, V<G>&
 // the lanes need, each regime's steps on every lane, the lanes outside it
 // given an argument inside it (12800 or 2^30), whose values are dropped;
 // lanes below 12800 keep D = x, L = 0 and q = 0.
-template <int R, int G>
+template <int R, bool Full = false, int G>
 VYR_INLINE void reduceOuter(V<G> X, V<G> a, V<G> sigma, I<G> neg, V<G>& D, V<G>& L, I<G>& q) {
     constexpr double kFrom = 12800.0;
     if constexpr (R == kUnreduced) {
@@ -458,8 +461,12 @@ VYR_INLINE void reduceOuter(V<G> X, V<G> a, V<G> sigma, I<G> neg, V<G>& D, V<G>&
         L = V<G>(0.0);
         q = iset<G>(0);
     } else if constexpr (R == kFourParts || R == kFiveParts) {
-        reduceShortLanes<R>(a, sigma, neg, D, q);
-        L = V<G>(0.0);
+        if constexpr (Full) {
+            reduceShortLanes<R>(a, sigma, neg, D, q, &L);
+        } else {
+            reduceShortLanes<R>(a, sigma, neg, D, q);
+            L = V<G>(0.0);
+        }
     } else if constexpr (R == kTableDriven) {
         reduceTableLanes(a, sigma, neg, D, L, q);
     } else {
@@ -471,10 +478,11 @@ VYR_INLINE void reduceOuter(V<G> X, V<G> a, V<G> sigma, I<G> neg, V<G>& D, V<G>&
         const V<G> big = cmpGe(a, V<G>(0x1p30));
         const V<G> cw = andNot(big, reduce);
         if (any(cw)) {
-            V<G> Dc;
+            V<G> Dc, Lc;
             I<G> qc;
-            reduceShortLanes<kMixed>(pick(big, V<G>(kFrom), a), sigma, neg, Dc, qc);
+            reduceShortLanes<kMixed>(pick(big, V<G>(kFrom), a), sigma, neg, Dc, qc, Full ? &Lc : nullptr);
             D = pick(cw, Dc, D);
+            if (Full) L = pick(cw, Lc, L);
             q = ior(q, iand(qc, hiWords(cw)));
         }
         if (any(big)) {
@@ -587,14 +595,86 @@ VYR_INLINE void tanElemLanes(const __m128* xv, float* r) {
     _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) _mm_storeu_ps(r + 4 * g, _mm256_cvtpd_ps(res.v[g]));
 }
 
-// A batch of n elements of regime R.
+// tanCore_64f of the 4*G lanes of X (finite, nonzero, of regime Rg or,
+// with kMixed, of any), each lane through the routine's operations in its
+// order: the full reduction from 12800 up, the polynomial in groups, the
+// pole offset from the two-part split.
+template <int Rg, int G>
+VYR_INLINE V<G> tanCoreLanes(V<G> X) {
+    const V<G> a = X & V<G>::bitsOf(0x7FFFFFFFFFFFFFFFull);
+    const V<G> sigma = pick(cmpLt(X, V<G>(0.0)), V<G>(-1.0), V<G>(1.0));
+    const I<G> neg = israi<31>(hiWords(X));
+    V<G> D, L;
+    I<G> q;
+    reduceOuter<Rg, true>(X, a, sigma, neg, D, L, q);
+    const V<G> m = D * V<G>(k32OverPi);
+    const V<G> t = nearestPlus(m, V<G>(kShifter));
+    const V<G> k = t - V<G>(kShifter);
+    const V<G> K = nearestPlus16(m) - V<G>(kShifter16);
+    alignas(16) int32_t j[4 * G];
+    storeI(j, iand(iadd(loWords(t), islli<4>(q)), iset<G>(31)));
+    checkIndices<32, 4 * G>(j);
+    V<G> f[20];
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+        const TanRecord* const R4[4] = {&tanRecordTable_64f[j[4 * g]], &tanRecordTable_64f[j[4 * g + 1]],
+                                        &tanRecordTable_64f[j[4 * g + 2]], &tanRecordTable_64f[j[4 * g + 3]]};
+        _Pragma("GCC unroll 5") for (int c = 0; c < 20; c += 4) {
+            F64x4 col[4];
+            fields4(R4, c, col);
+            _Pragma("GCC unroll 4") for (int i = 0; i < 4; ++i) f[c + i].v[g] = col[i];
+        }
+    }
+    const V<G> c8 = f[0], c9 = f[1], c10 = f[2], c2 = f[3], c11 = f[4], c3 = f[5], c12 = f[6], c4 = f[7],
+               c13 = f[8], c5 = f[9], c14 = f[10], c6 = f[11], c15 = f[12], c7 = f[13], c0Hi = f[14],
+               c0Lo = f[15], c1Hi = f[16], c1Lo = f[17], poleScale = f[18], poleMask = f[19];
+    // Two-part table offset s1; the rest sl enters only the linear term.
+    const V<G> d1 = D - k * V<G>(kP1);
+    const V<G> s1 = d1 - k * V<G>(kP2);
+    const V<G> sl = ((((d1 - s1) - k * V<G>(kP2)) - k * V<G>(kP3)) + L);
+    const V<G> C1 = c1Hi + c1Lo;
+    const V<G> z = s1 * s1;
+    const V<G> z2 = z * z;
+    const V<G> z4 = z2 * z2;
+    const V<G> s5 = z2 * s1;
+    const V<G> lowPart = ((z * (c2 + c3 * s1) + z2 * c4) + s5 * ((c5 + c6 * s1) + c7 * z));
+    const V<G> highPart = (((c8 + c9 * s1) + z * (c10 + c11 * s1)) + z2 * c12) + s5 * ((c13 + c14 * s1) + c15 * z);
+    const V<G> P = lowPart + z4 * highPart;
+    const V<G> B1 = D - K * V<G>(kQ1);
+    const V<G> B2 = B1 - K * V<G>(kQ2);
+    const V<G> th = (B1 + K * V<G>(kQ2b)) & V<G>::bitsOf(kThMask);
+    const V<G> tl = (B2 - th) + ((((B1 - B2) - K * V<G>(kQ2)) - K * V<G>(kQ3)) + L);
+    const V<G> y = V<G>(kOne) / th;
+    const V<G> yh = y & poleMask;
+    const V<G> aa = s1 * c1Hi;
+    const V<G> bb = s1 * c1Lo;
+    const V<G> u = aa + bb;
+    const V<G> ulo = bb + (aa - u);
+    const V<G> acc = P + (((C1 * sl) + c0Lo) + ulo);
+    const V<G> v = u - (yh - c0Hi);
+    const V<G> vlo = u - ((yh - c0Hi) + v);
+    const V<G> g = (y * poleScale) * ((V<G>(kOne) - yh * th) - y * tl);
+    return v + ((vlo + acc) - g);
+}
+
+// A batch of n (1..16) elements of regime R, padded with the first: four,
+// eight or sixteen lanes (one, two or four chains side by side).
 template <int R>
 VYR_INLINE void batchOf(const float* x, float* r, int n) {
-    __m128 xv[2];
-    gather8(x, n, xv);
-    alignas(16) float out[8];
-    if (n <= 4) tanElemLanes<R, 1>(xv, out);
-    else tanElemLanes<R, 2>(xv, out);
+    __m128 xv[4];
+    alignas(16) float out[16];
+    if (n <= 8) {
+        gather8(x, n, xv);
+        if (n <= 4) tanElemLanes<R, 1>(xv, out);
+        else tanElemLanes<R, 2>(xv, out);
+    } else if (n == 16) {
+        _Pragma("GCC unroll 4") for (int g = 0; g < 4; ++g) xv[g] = _mm_loadu_ps(x + 4 * g);
+        tanElemLanes<R, 4>(xv, out);
+    } else {
+        alignas(16) float p[16];
+        for (int k = 0; k < 16; ++k) p[k] = x[k < n ? k : 0];
+        _Pragma("GCC unroll 4") for (int g = 0; g < 4; ++g) xv[g] = _mm_load_ps(p + 4 * g);
+        tanElemLanes<R, 4>(xv, out);
+    }
     for (int k = 0; k < n; ++k) r[k] = out[k];
 }
 
@@ -610,6 +690,66 @@ void tanElem8_32f(const float* x, float* r) {
 }
 
 void tanElemBatch_32f(const float* x, float* r, int n) { batchOf<kMixed>(x, r, n); }
+
+void tanCore4_64f(const double* x, double* r) {
+    V<1> X;
+    X.v[0] = _mm256_loadu_pd(x);
+    _mm256_storeu_pd(r, tanCoreLanes<kMixed, 1>(X).v[0]);
+}
+
+void tanCoreRegimeBatch_64f(const double* x, double* r, int n) {
+    const uint64_t b = bitsOf(x[0]) & 0x7FFFFFFFFFFFFFFFull;
+    auto run = [&](auto regime) {
+        constexpr int Rg = decltype(regime)::value;
+        alignas(32) double p[16], out[16];
+        if (n == 16) {
+            V<4> X;
+            _Pragma("GCC unroll 4") for (int g = 0; g < 4; ++g) X.v[g] = _mm256_loadu_pd(x + 4 * g);
+            const V<4> R = tanCoreLanes<Rg, 4>(X);
+            _Pragma("GCC unroll 4") for (int g = 0; g < 4; ++g) _mm256_storeu_pd(r + 4 * g, R.v[g]);
+            return;
+        }
+        for (int k = 0; k < 16; ++k) p[k] = x[k < n ? k : 0];
+        if (n <= 4) {
+            V<1> X;
+            X.v[0] = _mm256_load_pd(p);
+            _mm256_store_pd(out, tanCoreLanes<Rg, 1>(X).v[0]);
+        } else if (n <= 8) {
+            V<2> X;
+            _Pragma("GCC unroll 2") for (int g = 0; g < 2; ++g) X.v[g] = _mm256_load_pd(p + 4 * g);
+            const V<2> R = tanCoreLanes<Rg, 2>(X);
+            _Pragma("GCC unroll 2") for (int g = 0; g < 2; ++g) _mm256_store_pd(out + 4 * g, R.v[g]);
+        } else {
+            V<4> X;
+            _Pragma("GCC unroll 4") for (int g = 0; g < 4; ++g) X.v[g] = _mm256_load_pd(p + 4 * g);
+            const V<4> R = tanCoreLanes<Rg, 4>(X);
+            _Pragma("GCC unroll 4") for (int g = 0; g < 4; ++g) _mm256_store_pd(out + 4 * g, R.v[g]);
+        }
+        for (int k = 0; k < n; ++k) r[k] = out[k];
+    };
+    // The regime of x[0] by its magnitude (12800, 2^23, 2^30).
+    if (b < 0x40C9000000000000ull) run(std::integral_constant<int, kUnreduced>());
+    else if (b < 0x4160000000000000ull) run(std::integral_constant<int, kFourParts>());
+    else if (b < 0x41D0000000000000ull) run(std::integral_constant<int, kFiveParts>());
+    else run(std::integral_constant<int, kTableDriven>());
+}
+
+void tanSpecialRegimeBatch_32f(const float* x, float* r, int n) {
+    alignas(32) double d[16];
+    if (n == 16) {
+        _Pragma("GCC unroll 4") for (int g = 0; g < 4; ++g) _mm256_store_pd(d + 4 * g, _mm256_cvtps_pd(_mm_loadu_ps(x + 4 * g)));
+    } else {
+        for (int k = 0; k < n; ++k) d[k] = double(x[k]);
+    }
+    tanCoreRegimeBatch_64f(d, d, n);
+    VyrFpModeGuard<kNoSse, 0x0200> x87;  // 53-bit precision, to nearest
+    (void)x87;
+    if (n == 16) {
+        _Pragma("GCC unroll 16") for (int k = 0; k < 16; ++k) r[k] = x87ToSingle(d[k]);
+    } else {
+        for (int k = 0; k < n; ++k) r[k] = x87ToSingle(d[k]);
+    }
+}
 
 void tanElemRegimeBatch_32f(const float* x, float* r, int n) {
     // The regime of x[0] by its magnitude's pattern (12800, 2^23, 2^30).
