@@ -689,7 +689,6 @@ void tanElem8_32f(const float* x, float* r) {
     tanElemLanes<kMixed, 2>(xv, r);
 }
 
-void tanElemBatch_32f(const float* x, float* r, int n) { batchOf<kMixed>(x, r, n); }
 
 void tanCore4_64f(const double* x, double* r) {
     V<1> X;
