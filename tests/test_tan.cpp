@@ -563,6 +563,111 @@ TEST(TanElem, LanesAgreeWithTheElementRoutine) {
     }
 }
 
+// The 24-bit entry's element step on vector lanes: batches of one regime
+// (every length, poles and the regime bounds among them) must give the
+// element calls' bits, MXCSR flags and x87 flags, and leave the x87 control
+// word as they found it; the core's doubles must match too, in those
+// batches and in blocks of four that mix the regimes.
+TEST(TanElem, SpecialBatchesAgreeWithTheElementStep) {
+    const uint32_t bounds[] = {0x00800000u, 0x46480000u, 0x4B000000u, 0x4E800000u, 0x7F800000u};
+    std::mt19937 rng(142);
+    std::vector<std::vector<float>> groups;
+    std::vector<float> all;
+    for (int regime = 0; regime < 4; ++regime) {
+        const float lo = f32(bounds[regime]), hi = f32(bounds[regime + 1] - 1);
+        std::vector<float> xs = sampleBits(lo, hi, 3000, 143 + regime);
+        for (float x : {lo, hi, f32(0x3FC90FDBu), f32(0x40490FDBu), f32(0x4016CBE4u), f32(0x461C4001u)})
+            if (x >= lo && x <= hi) xs.push_back(x);
+        for (float& x : xs)
+            if (rng() & 1) x = -x;
+        std::shuffle(xs.begin(), xs.end(), rng);
+        all.insert(all.end(), xs.begin(), xs.end());
+        groups.push_back(std::move(xs));
+    }
+    std::shuffle(all.begin(), all.end(), rng);
+    while (all.size() % 4) all.push_back(all[0]);
+    const uint16_t cw = 0x037F;  // the caller's 64-bit precision
+    X87Scope x87(cw);
+    for (uint32_t mode : {0x1F80u, 0x3F80u, 0x5F80u, 0x9FC0u}) {
+        MxcsrScope scope(mode);
+        int differ = 0;
+        auto expectSame = [&](const char* what, auto x, auto got, auto want) {
+            if (bits(got) != bits(want) && differ++ < 4)
+                ADD_FAILURE() << what << " mode " << std::hex << mode << " x=" << hex(x) << " got " << hex(got)
+                              << " want " << hex(want);
+        };
+        for (const std::vector<float>& xs : groups) {
+            for (size_t i = 0; i < xs.size();) {
+                const int n = int(std::min<size_t>(1 + rng() % 16, xs.size() - i));
+                float want[16], got[16];
+                VyrStatus st = vyrOk;
+                clearMxcsrFlags();
+                __asm__ volatile("fnclex");
+                for (int k = 0; k < n; ++k) vyr::tanSpecialElem_32f(k, &xs[i], want, &st);
+                const uint32_t flagsOne = mxcsrFlags();
+                const uint16_t x87One = uint16_t(x87sw() & 0x3F);
+                clearMxcsrFlags();
+                __asm__ volatile("fnclex");
+                vyr::tanSpecialRegimeBatch_32f(&xs[i], got, n);
+                EXPECT_EQ(st, vyrOk);
+                EXPECT_EQ(mxcsrFlags(), flagsOne) << hex(xs[i]);
+                EXPECT_EQ(uint16_t(x87sw() & 0x3F), x87One) << hex(xs[i]);
+                EXPECT_EQ(x87cw(), cw);
+                for (int k = 0; k < n; ++k) expectSame("batch", xs[i + k], got[k], want[k]);
+                // The core's doubles themselves, before the rounding to single.
+                double xd[16], wantD[16], gotD[16];
+                for (int k = 0; k < n; ++k) xd[k] = double(xs[i + k]), wantD[k] = vyr::tanCore_64f(xd[k]);
+                vyr::tanCoreRegimeBatch_64f(xd, gotD, n);
+                for (int k = 0; k < n; ++k) expectSame("core batch", xd[k], gotD[k], wantD[k]);
+                i += size_t(n);
+            }
+        }
+        for (size_t i = 0; i < all.size(); i += 4) {
+            double xd[4], wantD[4], gotD[4];
+            for (int k = 0; k < 4; ++k) xd[k] = double(all[i + k]), wantD[k] = vyr::tanCore_64f(xd[k]);
+            vyr::tanCore4_64f(xd, gotD);
+            for (int k = 0; k < 4; ++k) expectSame("mixed core", xd[k], gotD[k], wantD[k]);
+        }
+        EXPECT_EQ(differ, 0) << std::hex << mode;
+    }
+}
+
+// The batches of one reduction regime run only that regime's steps: each
+// element must still get the element routine's bits and flags, for every
+// batch length, at the regime bounds too.
+TEST(TanElem, RegimeBatchesAgreeWithTheElementRoutine) {
+    const uint32_t bounds[] = {0x46010001u, 0x46480000u, 0x4B000000u, 0x4E800000u, 0x7F800000u};
+    std::mt19937 rng(133);
+    for (int regime = 0; regime < 4; ++regime) {
+        const float lo = f32(bounds[regime]), hi = f32(bounds[regime + 1] - 1);
+        std::vector<float> xs = sampleBits(lo, hi, 3000, 134 + regime);
+        xs.push_back(lo);
+        xs.push_back(hi);
+        for (float& x : xs)
+            if (rng() & 1) x = -x;
+        for (uint32_t mode : {0x1F80u, 0x3F80u, 0x5F80u, 0x7F80u, 0x9FC0u}) {
+            MxcsrScope scope(mode);
+            int differ = 0;
+            for (size_t i = 0; i < xs.size();) {
+                const int n = int(std::min<size_t>(1 + rng() % 16, xs.size() - i));
+                float want[16], got[16];
+                clearMxcsrFlags();
+                for (int k = 0; k < n; ++k) ASSERT_EQ(vyr::tanElem_32f(&xs[i + k], &want[k]), vyrOk);
+                const uint32_t flagsOne = mxcsrFlags();
+                clearMxcsrFlags();
+                vyr::tanElemRegimeBatch_32f(&xs[i], got, n);
+                EXPECT_EQ(mxcsrFlags(), flagsOne) << "regime " << regime << " x=" << hex(xs[i]);
+                for (int k = 0; k < n; ++k)
+                    if (bits(got[k]) != bits(want[k]) && differ++ < 4)
+                        ADD_FAILURE() << "regime " << regime << " mode " << std::hex << mode << " x=" << hex(xs[i + k])
+                                      << " got " << hex(got[k]) << " want " << hex(want[k]);
+                i += size_t(n);
+            }
+            EXPECT_EQ(differ, 0) << std::hex << mode;
+        }
+    }
+}
+
 // Under the caller's directed rounding (and flush-to-zero / DAZ) the
 // reduction integer was once the sum with a large constant rounded the
 // caller's way: the reduced argument left the polynomial's interval (cos

@@ -8,18 +8,21 @@
 //   estimate (no refinement: 11 bits suffice), A21 by a true division with a
 //   finer split of pi/2.  Elements beyond 8256 (infinities too) are
 //   recomputed by tanElem_32f: the finite ones, which never report,
-//   collected over the call and eight at a time on vector lanes, the
-//   infinities one by one with their reports.
+//   collected over the call by the regime of their reduction and eight at
+//   a time on vector lanes, the infinities one by one with their reports.
 // A24: double precision, blocks of 4, under a mode guard (MXCSR to nearest
 //   without flush, x87 to 53 bits and nearest).  A block holding an element
-//   beyond 10000, an infinity or a NaN is recomputed element by element by
-//   tanSpecialElem_32f, which stores and reports itself.
+//   beyond 10000, an infinity or a NaN is recomputed by the element step
+//   tanSpecialElem_32f, which stores and reports itself: on vector lanes,
+//   collected over the call, where none of the block's elements is zero,
+//   subnormal, infinite or a NaN, else element by element.
 #include "kernel/frame.h"
 #include "kernel/frame_batched.h"
 #include "kernel/frame_recompute.h"
 #include "trig/sin_common.h"
 #include "trig/tan_elem.h"
 #include "trig/trig_common.h"
+#include "trig/trig_lanes.h"
 
 namespace vyr {
 namespace tan32 {
@@ -93,12 +96,6 @@ struct Kernel : FrameDefaults<Kernel<Refined>> {
     }
     static VYR_INLINE VyrStatus special(const float* x, float* r) { return tanElem_32f(x, r); }
 
-    // Finite marked lanes never report: they are collected over the call
-    // and computed eight at a time (frame_batched.h).
-    static constexpr int BatchSize = 8;
-    static VYR_INLINE bool deferrable(float x) { return (bitsOf(x) & 0x7F800000u) != 0x7F800000u; }
-    static VYR_INLINE void batch(const float* x, float* r, int n) { tanElemBatch_32f(x, r, n); }
-
     // A block with marked lanes (the plain frame, for overlapping arrays).  The finite ones (|x| > 8256) never report,
     // so they go through the element routine together, four or eight at a
     // time (padded with the first of them); then the infinities, one by one in ascending
@@ -124,6 +121,142 @@ struct Kernel : FrameDefaults<Kernel<Refined>> {
         if (inf != 0) FrameDefaults<Kernel>::template onMarked<TS, TD, B>(c, inf, start, in, out);
     }
 };
+
+// Left-packing of four 32-bit lanes: the byte shuffle that moves the lanes
+// set in a 4-bit mask to the front, in ascending order, and their count.
+struct PackTable {
+    alignas(16) uint8_t control[16][16];
+    uint8_t count[16];
+};
+constexpr PackTable makePackTable() {
+    PackTable t{};
+    for (int m = 0; m < 16; ++m) {
+        int o = 0;
+        for (int lane = 0; lane < 4; ++lane)
+            if (m >> lane & 1) {
+                for (int b = 0; b < 4; ++b) t.control[m][4 * o + b] = uint8_t(4 * lane + b);
+                ++o;
+            }
+        t.count[m] = uint8_t(o);
+        for (; o < 4; ++o)
+            for (int b = 0; b < 4; ++b) t.control[m][4 * o + b] = 0x80u;  // zero
+    }
+    return t;
+}
+alignas(16) constexpr PackTable kPack = makePackTable();
+
+// Appends the lanes of x (and their indices) chosen by a 4-bit mask at the
+// end of a queue's arrays (four slots written, the chosen counted).
+VYR_INLINE int packInto(float* xs, int32_t* index, int n, __m128i x, __m128i idx, uint32_t lanes) {
+    const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(kPack.control[lanes]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(xs + n), _mm_shuffle_epi8(x, c));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(index + n), _mm_shuffle_epi8(idx, c));
+    return n + kPack.count[lanes];
+}
+
+// The frame of A11 and A21 (frame_batched.h's order of steps, its queues
+// kept here): which lanes are held back is found on the whole vector, they
+// join their queues by left-packing, the queues move their leftovers by a
+// fixed eight slots, and a block whose
+// lanes are all held back skips the block formula (the batches write every
+// one of its lanes before the call returns or reports).  No step depends on
+// the data by a branch per lane.
+struct Held {
+    // Batches of sixteen: the element steps are long chains of dependent
+    // operations, and four chains side by side keep the units busy.  Room
+    // for a whole block beyond a full batch.
+    static constexpr int kBatch = 16;
+    struct Queue {
+        float x[kBatch + 8];
+        int32_t index[kBatch + 8];
+        int n;
+    };
+    Queue q[4];  // by regime
+    float* dst;
+
+    explicit Held(float* d) : dst(d) { memset(q, 0, sizeof q); }
+
+    // The first m elements of Q into their places (m == kBatch when Whole);
+    // at most seven are left, moved down.
+    template <bool Whole>
+    VYR_INLINE void run(Queue& Q, int m) {
+        alignas(32) float r[kBatch];
+        tanElemRegimeBatch_32f(Q.x, r, Whole ? kBatch : m);
+        if (Whole) {
+            _Pragma("GCC unroll 16") for (int k = 0; k < kBatch; ++k) dst[Q.index[k]] = r[k];
+        } else {
+            for (int k = 0; k < m; ++k) dst[Q.index[k]] = r[k];
+        }
+        Q.n -= m;
+        _Pragma("GCC unroll 8") for (int k = 0; k < 8; ++k) Q.x[k] = Q.x[m + k], Q.index[k] = Q.index[m + k];
+    }
+    VYR_INLINE void flush() {
+        for (Queue& Q : q)
+            if (Q.n > 0) run<false>(Q, Q.n);  // fewer than kBatch wait
+    }
+    // The lanes of `lanes` of block x at `start` by regime, into the queues
+    // by left-packing; no branch on which regimes a block holds.
+    VYR_INLINE void append(F32x8 x, int32_t start, uint32_t lanes) {
+        uint32_t masks[4];
+        triglanes::regimeMasks(x, lanes, 0x46480000u /* 12800 */, masks);
+        const __m128i lo = _mm_castps_si128(_mm256_castps256_ps128(x));
+        const __m128i hi = _mm_castps_si128(_mm256_extractf128_ps(x, 1));
+        const __m128i i0 = _mm_add_epi32(_mm_set1_epi32(start), _mm_setr_epi32(0, 1, 2, 3));
+        const __m128i i1 = _mm_add_epi32(i0, _mm_set1_epi32(4));
+        if (__builtin_expect(masks[0] == lanes, 1)) {
+            Queue& Q = q[0];
+            Q.n = packInto(Q.x, Q.index, Q.n, lo, i0, lanes & 0xFu);
+            Q.n = packInto(Q.x, Q.index, Q.n, hi, i1, lanes >> 4);
+            if (Q.n >= kBatch) run<true>(Q, kBatch);
+            return;
+        }
+        _Pragma("GCC unroll 4") for (int g = 0; g < 4; ++g) {
+            Queue& Q = q[g];
+            Q.n = packInto(Q.x, Q.index, Q.n, lo, i0, masks[g] & 0xFu);
+            Q.n = packInto(Q.x, Q.index, Q.n, hi, i1, masks[g] >> 4);
+            if (Q.n >= kBatch) run<true>(Q, kBatch);
+        }
+    }
+};
+
+template <bool Refined>
+VyrStatus runHeldBack(const float* pSrc, float* pDst, int32_t len) {
+    using K = Kernel<Refined>;
+    if (VyrStatus e = checkArgs(len, pSrc, pDst)) return e;
+    if (detail::overlapsApart(pSrc, pDst, len)) return runUnary<K>(pSrc, pDst, len);
+    Call<K> c{{pSrc}, {pDst}, vyrOk, ReportContext<K>::addr()};
+    typename K::Guard guard;
+    (void)guard;
+    Held held(pDst);
+    const int32_t nblocks = len / 8;
+    for (int32_t b = 0; b < nblocks; ++b) {
+        const int32_t start = b * 8;
+        const F32x8 x = F32x8::load(pSrc + start);
+        const F32x8 m = cmpGtOQ(absBits(x), F32x8(kBound));
+        const uint32_t mask = moveMask(m);
+        if (__builtin_expect(mask == 0, 1)) {
+            Single<Refined>::fast(x).store(pDst + start);
+            continue;
+        }
+        // Held back: the finite marked lanes (they never report).
+        const uint32_t held8 = mask & ~trigsimd::allOnesExponent(x);
+        const uint32_t rest = mask & ~held8;
+        if (rest != 0) {
+            alignas(32) float in[1][8], out[1][8];
+            x.store(in[0]);
+            Single<Refined>::fast(select(m, F32x8::fromBits(0x7FC00000u), x)).store(out[0]);
+            held.flush();  // earlier blocks final before a report
+            K::template onMarked<float, float, 8>(c, rest, start, in, out);
+            memcpy(pDst + start, out[0], sizeof out[0]);
+        } else if (held8 != 0xFFu) {
+            Single<Refined>::fast(select(m, F32x8::fromBits(0x7FC00000u), x)).store(pDst + start);
+        }
+        held.append(x, start, held8);
+    }
+    held.flush();
+    detail::elementTail<K>(c, nblocks * 8, len);
+    return c.status;
+}
 
 // ------------------------------------------------------------------ A24
 struct A24 {
@@ -178,16 +311,115 @@ struct A24 {
     }
 };
 
+// Blocks whose lanes are all normal numbers take the element step on
+// vector lanes (tanSpecialRegimeBatch_32f, which never reports): their
+// lanes are held back by the regime of their reduction (below 12800, below
+// 2^23, below 2^30, from 2^30) and run sixteen at a time, and the queues are
+// emptied before any element that may report and at the end.  A block with
+// a zero, a subnormal (zero under the caller's DAZ), an infinity or a NaN,
+// the tail, and every block of a destination that overlaps the source
+// apart (where a later element reads what an earlier one wrote) take the
+// step element by element.
+VYR_INLINE bool laneable(__m128i m) {
+    const __m128i bad = _mm_or_si128(_mm_cmplt_epi32(m, _mm_set1_epi32(0x00800000)), _mm_cmpgt_epi32(m, _mm_set1_epi32(0x7F7FFFFF)));
+    return _mm_movemask_epi8(bad) == 0;
+}
+
+struct Held24 {
+    static constexpr int kBatch = 16;
+    struct Queue {
+        float x[kBatch + 4];
+        int32_t index[kBatch + 4];
+        int n;
+    };
+    Queue q[4];
+    float* dst;
+    bool any = false;
+
+    explicit Held24(float* d) : dst(d) { memset(q, 0, sizeof q); }
+
+    template <bool Whole>
+    VYR_INLINE void run(Queue& Q, int m) {
+        alignas(32) float r[kBatch];
+        tanSpecialRegimeBatch_32f(Q.x, r, Whole ? kBatch : m);
+        if (Whole) {
+            _Pragma("GCC unroll 16") for (int k = 0; k < kBatch; ++k) dst[Q.index[k]] = r[k];
+        } else {
+            for (int k = 0; k < m; ++k) dst[Q.index[k]] = r[k];
+        }
+        Q.n -= m;
+        _Pragma("GCC unroll 4") for (int k = 0; k < 4; ++k) Q.x[k] = Q.x[m + k], Q.index[k] = Q.index[m + k];
+    }
+    VYR_INLINE void flush() {
+        if (!any) return;
+        for (Queue& Q : q)
+            if (Q.n > 0) run<false>(Q, Q.n);
+        any = false;
+    }
+    // The four lanes x of a block (magnitudes' patterns m) by regime, into
+    // every queue by left-packing.
+    VYR_INLINE void append(__m128i x, __m128i m, int32_t start) {
+        auto atLeast = [&](int32_t t) {
+            return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(m, _mm_set1_epi32(t - 1)))));
+        };
+        const uint32_t m1 = atLeast(0x46480000), m2 = atLeast(0x4B000000), m3 = atLeast(0x4E800000);
+        const uint32_t masks[4] = {0xFu & ~m1, m1 & ~m2, m2 & ~m3, m3};
+        const __m128i idx = _mm_add_epi32(_mm_set1_epi32(start), _mm_setr_epi32(0, 1, 2, 3));
+        any = true;
+        _Pragma("GCC unroll 4") for (int g = 0; g < 4; ++g) {
+            Queue& Q = q[g];
+            Q.n = packInto(Q.x, Q.index, Q.n, x, idx, masks[g]);
+            if (Q.n >= kBatch) run<true>(Q, kBatch);
+        }
+    }
+};
+
+VyrStatus runA24(const float* pSrc, float* pDst, int32_t len) {
+    if (VyrStatus e = checkArgs(len, pSrc, pDst)) return e;
+    const bool apart = detail::overlapsApart(pSrc, pDst, len);
+    VyrStatus status = vyrOk;
+    A24::Guard guard;
+    (void)guard;
+    constexpr int B = A24::B;
+    const int32_t nblocks = len / B;
+    Held24 held(pDst);
+    for (int32_t b = 0; b < nblocks; ++b) {
+        const int32_t start = b * B;
+        alignas(32) float out[B];
+        if (__builtin_expect(!A24::block(pSrc + start, out), 1)) {
+            memcpy(pDst + start, out, sizeof out);
+            continue;
+        }
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc + start));
+        const __m128i m = _mm_and_si128(x, _mm_set1_epi32(0x7FFFFFFF));
+        if (!apart && laneable(m)) {
+            held.append(x, m, start);
+            continue;
+        }
+        held.flush();  // earlier blocks final before a report
+        for (int k = 0; k < B; ++k) A24::recompute(start + k, pSrc, pDst, &status);
+    }
+    held.flush();
+    for (int32_t i = nblocks * B; i < len; ++i) {
+        float r;
+        if (A24::element(pSrc[i], &r))
+            A24::recompute(i, pSrc, pDst, &status);
+        else
+            pDst[i] = r;
+    }
+    return status;
+}
+
 }  // namespace tan32
 
 VYR_IMPL(Tan_32f_A11)(const float* pSrc, float* pDst, int32_t len) {
-    return runUnaryBatched<tan32::Kernel<false>>(pSrc, pDst, len);
+    return tan32::runHeldBack<false>(pSrc, pDst, len);
 }
 VYR_IMPL(Tan_32f_A21)(const float* pSrc, float* pDst, int32_t len) {
-    return runUnaryBatched<tan32::Kernel<true>>(pSrc, pDst, len);
+    return tan32::runHeldBack<true>(pSrc, pDst, len);
 }
 VYR_IMPL(Tan_32f_A24)(const float* pSrc, float* pDst, int32_t len) {
-    return runRecomputeUnary<tan32::A24>(pSrc, pDst, len);
+    return tan32::runA24(pSrc, pDst, len);
 }
 
 }  // namespace vyr

@@ -16,6 +16,8 @@
 // (the default NaN and status 19 for an infinity).  Tail elements choose one
 // by one, with signalling comparisons, and run the block code on a
 // broadcast element.  No mode guard.
+#include <stddef.h>
+
 #include "kernel/frame.h"
 #include "trig/sin_common.h"
 #include "trig/tan_elem.h"
@@ -37,18 +39,20 @@ using trigsimd::signOf;
 struct Rec {
     F64x4 dHi, dLo, poleScale, c0Hi, c0Lo, c1Hi, c1Lo, c2, c3, c4, c5, c6, c7;
 };
+static_assert(offsetof(TanFineRecord, c7) == 12 * sizeof(double), "fields in the order of Rec");
+// Rows of four consecutive fields of each lane's record, transposed; the
+// thirteenth field one lane at a time.
 VYR_INLINE Rec gather(__m128i j) {
     alignas(16) int32_t idx[4];
     storeIdx<256>(j, idx);
-    const TanFineRecord* t0 = &tanFineTable_64f[idx[0]];
-    const TanFineRecord* t1 = &tanFineTable_64f[idx[1]];
-    const TanFineRecord* t2 = &tanFineTable_64f[idx[2]];
-    const TanFineRecord* t3 = &tanFineTable_64f[idx[3]];
-#define VYR_FIELD(f) _mm256_set_pd(t3->f, t2->f, t1->f, t0->f)
-    return {VYR_FIELD(dHi), VYR_FIELD(dLo), VYR_FIELD(poleScale), VYR_FIELD(c0Hi), VYR_FIELD(c0Lo),
-            VYR_FIELD(c1Hi), VYR_FIELD(c1Lo), VYR_FIELD(c2), VYR_FIELD(c3), VYR_FIELD(c4),
-            VYR_FIELD(c5), VYR_FIELD(c6), VYR_FIELD(c7)};
-#undef VYR_FIELD
+    const double* t[4];
+    _Pragma("GCC unroll 4") for (int l = 0; l < 4; ++l) t[l] = reinterpret_cast<const double*>(&tanFineTable_64f[idx[l]]);
+    F64x4 f[12];
+    _Pragma("GCC unroll 3") for (int c = 0; c < 12; c += 4)
+        transpose4(_mm256_loadu_pd(t[0] + c), _mm256_loadu_pd(t[1] + c), _mm256_loadu_pd(t[2] + c),
+                   _mm256_loadu_pd(t[3] + c), f + c);
+    return {f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11],
+            _mm256_set_pd(t[3][12], t[2][12], t[1][12], t[0][12])};
 }
 
 // The single-precision reciprocal estimate of d, widened (about 12 bits).

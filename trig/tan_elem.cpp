@@ -1,6 +1,8 @@
 // Scalar tangent routines (see tan_elem.h).
 #include "trig/tan_elem.h"
 
+#include <type_traits>
+
 #include "kernel/fpguard.h"
 #include "kernel/simd.h"
 #include "kernel/status.h"
@@ -258,11 +260,241 @@ void tanSpecialElem_32f(int32_t i, const float* pSrc, float* pDst, VyrStatus* pS
 // The finite path of tanElem_32f on 4*G lanes: G vectors of four doubles
 // side by side, each step applied to every vector before the next step, so
 // that the G independent chains of the method overlap.
+//
+// Every lane selection below is one blend instruction (trigsimd::blend):
+// written as the blend intrinsic, g++ without AVX2 turns the blend of a
+// compare result into a test and a branch per lane, and those branches
+// follow the data.
 namespace vyr {
 namespace {
 
 using namespace tanelem;
 using namespace triglanes;
+
+// The reduction regimes of the element routine: no reduction below 12800,
+// the short reduction with pi/4 in four parts below 2^23 and in five parts
+// below 2^30, the table-driven one from 2^30; and lanes of several regimes.
+enum Regime : int { kUnreduced = 0, kFourParts = 1, kFiveParts = 2, kTableDriven = 3, kMixed = 4 };
+
+template <int G>
+VYR_INLINE V<G> pick(V<G> m, V<G> a, V<G> b) {
+    V<G> r;
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) r.v[g] = trigsimd::blend(m.v[g], a.v[g], b.v[g]);
+    return r;
+}
+
+// The short reduction of lanes below 2^30 (trigReduceShort_64f lane by
+// lane): D = the rounded sum of the two parts (the low part is +0) and the
+// quadrant.  R says which splits of pi/4 the lanes need: kFourParts,
+// kFiveParts, or kMixed (both where some lane lies from 2^23 on).
+template <int R, int G>
+VYR_INLINE void reduceShortLanes(V<G> a, V<G> sigma, I<G> neg, V<G>& D, I<G>& q, V<G>* lowPart = nullptr) {
+    using namespace trigred;
+    const V<G> y = a * V<G>(kFourOverPi);
+    const I<G> N = truncI(y);  // y >= 1 and below 2^31: truncation is the floor
+    const V<G> n = toV(iadd(N, iand(N, iset<G>(1))));
+    V<G> H, L;
+    if (R != kFiveParts) {
+        const V<G> t1 = a - n * V<G>(kA1);
+        const V<G> t2 = t1 - n * V<G>(kA2);
+        const V<G> e1 = (t1 - t2) - n * V<G>(kA2);
+        const V<G> t3 = t2 - n * V<G>(kA3);
+        const V<G> e2 = (t2 - t3) - n * V<G>(kA3);
+        H = t3;
+        L = (e1 + e2) - n * V<G>(kA4);
+    }
+    const V<G> inB = cmpGe(a, V<G>(0x1p23));  // biased exponent 1046 and up
+    if (R == kFiveParts || (R == kMixed && any(inB))) {
+        const V<G> t1 = a - n * V<G>(kB1);
+        const V<G> t2 = t1 - n * V<G>(kB2);
+        const V<G> e1 = (t1 - t2) - n * V<G>(kB2);
+        const V<G> t3 = t2 - n * V<G>(kB3);
+        const V<G> e2 = (t2 - t3) - n * V<G>(kB3);
+        const V<G> u = (e1 + e2) + t3;
+        const V<G> e3 = (t3 - u) + (e1 + e2);
+        const V<G> t4 = u - n * V<G>(kB4);
+        const V<G> e4 = (u - t4) - n * V<G>(kB4);
+        const V<G> LB = (e3 + e4) - n * V<G>(kB5);
+        if (R == kFiveParts) {
+            H = t4;
+            L = LB;
+        } else {
+            H = pick(inB, t4, H);
+            L = pick(inB, LB, L);
+        }
+    }
+    const V<G> hs = H * sigma, ls = L * sigma;
+    D = ls + hs;
+    if (lowPart) *lowPart = ls + (hs - D);  // the full form's low part
+    q = quadrant(N, neg);
+}
+
+// Chunks j..j+3 from each lane's chunk index on, as four vectors (one
+// chunk each): a row of four consecutive chunks per lane and a transpose.
+VYR_INLINE void chunks4(const int32_t* kk, int j, F64x4* out) {
+    const double* C = fourOverPiChunks;
+    transpose4(_mm256_loadu_pd(C + kk[0] + j), _mm256_loadu_pd(C + kk[1] + j), _mm256_loadu_pd(C + kk[2] + j),
+               _mm256_loadu_pd(C + kk[3] + j), out);
+}
+
+// The table-driven regime (trigReduceShort_64f from 2^30 up to the largest
+// single, so the chunk index k is 0..3): D, L and the quadrant.
+template <int G>
+VYR_INLINE void reduceTableLanes(V<G> a, V<G> sigma, I<G> neg, V<G>& Dout, V<G>& Lout, I<G>& q) {
+    using namespace trigred;
+    const I<G> e = iand(isrli<20>(hiWords(a)), iset<G>(0x7FF));
+    const I<G> e52 = isub(e, iset<G>(1052));
+    const I<G> k = israi<21>(imul(e52, iset<G>(83886)));  // floor((e - 1053)/25)
+    const I<G> rb = isub(e52, imul(k, iset<G>(25)));      // 1..25
+    alignas(16) int32_t kk[4 * G], rr[4 * G];
+    storeI(kk, k);
+    storeI(rr, rb);
+    // Nine chunks from chunk k on.
+    checkIndices<sizeof fourOverPiChunks / sizeof fourOverPiChunks[0] - 8, 4 * G>(kk);
+    const double* C = fourOverPiChunks;
+    V<G> Cj[9];
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+        F64x4 c[8];
+        chunks4(kk + 4 * g, 0, c);
+        chunks4(kk + 4 * g, 4, c + 4);
+        _Pragma("GCC unroll 8") for (int j = 0; j < 8; ++j) Cj[j].v[g] = c[j];
+        Cj[8].v[g] = _mm256_set_pd(C[kk[4 * g + 3] + 8], C[kk[4 * g + 2] + 8], C[kk[4 * g + 1] + 8],
+                                   C[kk[4 * g] + 8]);
+    }
+    // Clears the lowest 38 - rb bits of S.
+    V<G> dropMask;
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g)
+        dropMask.v[g] = _mm256_castsi256_pd(_mm256_set_epi64x(
+            int64_t(~uint64_t(0) << (38 - rr[4 * g + 3])), int64_t(~uint64_t(0) << (38 - rr[4 * g + 2])),
+            int64_t(~uint64_t(0) << (38 - rr[4 * g + 1])), int64_t(~uint64_t(0) << (38 - rr[4 * g]))));
+    // |x|*2^-200 (the exponent lowered by 200: exact), a 26-bit head and the rest.
+    const V<G> xs = a * V<G>(0x1p-200);
+    const V<G> h = xs & V<G>::bitsOf(~((uint64_t(1) << 27) - 1));
+    const V<G> l = xs - h;
+
+    const V<G> a0 = l * Cj[0];
+    const V<G> b1 = h * Cj[1];
+    const V<G> s1 = a0 + b1;
+    const V<G> e1 = b1 + (a0 - s1);
+    const V<G> S = s1 + e1;
+    const V<G> D = S & dropMask;
+    const V<G> t = s1 - D;
+
+    const V<G> c = l * Cj[1];
+    const V<G> u1 = c + t;
+    const V<G> err1 = (t - u1) + c;
+    const V<G> E1 = err1 + e1;
+    const V<G> d = h * Cj[2];
+    const V<G> u2 = d + u1;
+    const V<G> err2 = (u1 - u2) + d;
+    const V<G> E2 = err2 + E1;
+    const V<G> f = h * Cj[3];
+    const V<G> g = l * Cj[2];
+    const V<G> Y = f + (g + (E2 + u2));
+    // The integer part of Y (2 <= Y < 2^53), and its value mod 8, by exact
+    // steps that raise no flag.
+    const V<G> F = roundV<_MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC>(Y);
+    const V<G> F8 = roundV<_MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC>(F * V<G>(0.125));
+    const I<G> N = truncI(F - F8 * V<G>(8.0));
+    const I<G> odd = iand(N, iset<G>(1));
+    const V<G> oddMask = widen(isub(iset<G>(0), odd));
+    q = quadrant(N, neg);  // N mod 8 decides it
+
+    const V<G> u3 = u2 - F;
+    const V<G> w1 = E2 + u3;
+    const V<G> err3 = (u3 - w1) + E2;
+    const V<G> w2 = w1 + pick(oddMask, V<G>(kParityStep[1]), V<G>(kParityStep[0]));
+    const V<G> w3 = w2 + g;
+    const V<G> err4 = (w2 - w3) + g;
+    const V<G> E4 = err4 + err3;
+    const V<G> w4 = w3 + f;
+    const V<G> err5 = (w3 - w4) + f;
+    const V<G> E5 = err5 + E4;
+    const V<G> m3 = l * Cj[3];
+    const V<G> w5 = m3 + w4;
+    const V<G> err6 = (w4 - w5) + m3;
+    const V<G> E6 = err6 + E5;
+    const V<G> m4 = h * Cj[4];
+    const V<G> w6 = m4 + w5;
+    const V<G> err7 = (w5 - w6) + m4;
+    const V<G> E7 = err7 + E6;
+    const V<G> m5 = l * Cj[4];
+    const V<G> w7 = m5 + w6;
+    const V<G> err8 = (w6 - w7) + m5;
+    const V<G> E8 = err8 + E7;
+    const V<G> m6 = h * Cj[5];
+    const V<G> w8 = m6 + w7;
+    const V<G> err9 = (w7 - w8) + m6;
+    const V<G> E9 = err9 + E8;
+    const V<G> m7 = l * Cj[5] + h * Cj[6];
+    const V<G> w9 = m7 + w8;
+    const V<G> err10 = (w8 - w9) + m7;
+    const V<G> E10 = err10 + E9;
+    const V<G> m8 = l * Cj[6] + h * Cj[7];
+    const V<G> w10 = m8 + w9;
+    const V<G> err11 = (w9 - w10) + m8;
+    const V<G> E11 = err11 + E10;
+    const V<G> m9 = l * Cj[7] + h * Cj[8];
+    const V<G> w11 = m9 + w10;
+
+    const V<G> z = w11 * V<G>(kSplit);
+    const V<G> wh = (w11 + z) - z;
+    const V<G> L = ((w10 - wh) + m9) + E11;
+    const V<G> P = wh * V<G>(kPiOver4Hi);  // exact
+    const V<G> Q = L * V<G>(kPiOver4Hi) + (L + wh) * V<G>(kPiOver4Lo);
+    const V<G> Rs = Q + P;
+    const V<G> Rl = (P - Rs) + Q;
+    Dout = sigma * Rs;
+    Lout = sigma * Rl;
+}
+
+// The outer reduction of the lanes from 12800 up.  One regime R: every
+// lane lies in it and takes its steps alone.  kMixed: regime by regime as
+// the lanes need, each regime's steps on every lane, the lanes outside it
+// given an argument inside it (12800 or 2^30), whose values are dropped;
+// lanes below 12800 keep D = x, L = 0 and q = 0.
+template <int R, bool Full = false, int G>
+VYR_INLINE void reduceOuter(V<G> X, V<G> a, V<G> sigma, I<G> neg, V<G>& D, V<G>& L, I<G>& q) {
+    constexpr double kFrom = 12800.0;
+    if constexpr (R == kUnreduced) {
+        D = X;
+        L = V<G>(0.0);
+        q = iset<G>(0);
+    } else if constexpr (R == kFourParts || R == kFiveParts) {
+        if constexpr (Full) {
+            reduceShortLanes<R>(a, sigma, neg, D, q, &L);
+        } else {
+            reduceShortLanes<R>(a, sigma, neg, D, q);
+            L = V<G>(0.0);
+        }
+    } else if constexpr (R == kTableDriven) {
+        reduceTableLanes(a, sigma, neg, D, L, q);
+    } else {
+        D = X;
+        L = V<G>(0.0);
+        q = iset<G>(0);
+        const V<G> reduce = cmpGe(a, V<G>(kFrom));
+        if (!any(reduce)) return;
+        const V<G> big = cmpGe(a, V<G>(0x1p30));
+        const V<G> cw = andNot(big, reduce);
+        if (any(cw)) {
+            V<G> Dc, Lc;
+            I<G> qc;
+            reduceShortLanes<kMixed>(pick(big, V<G>(kFrom), a), sigma, neg, Dc, qc, Full ? &Lc : nullptr);
+            D = pick(cw, Dc, D);
+            if (Full) L = pick(cw, Lc, L);
+            q = ior(q, iand(qc, hiWords(cw)));
+        }
+        if (any(big)) {
+            V<G> Dp, Lp;
+            I<G> qp;
+            reduceTableLanes(pick(big, a, V<G>(0x1p30)), sigma, neg, Dp, Lp, qp);
+            D = pick(big, Dp, D);
+            L = pick(big, Lp, L);
+            q = ior(q, iand(qp, hiWords(big)));
+        }
+    }
+}
 
 // Four consecutive fields at f of the records of four lanes, as four
 // vectors of one field each (a 4x4 transpose).
@@ -288,18 +520,18 @@ VYR_INLINE V<G> nearestPlus16(V<G> m) {
     return r;
 }
 
-template <int G>
+template <int Rg, int G>
 VYR_INLINE void tanElemLanes(const __m128* xv, float* r) {
     V<G> X;
     _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) X.v[g] = _mm256_cvtps_pd(xv[g]);
     const V<G> a = X & V<G>::bitsOf(0x7FFFFFFFFFFFFFFFull);
-    const V<G> sigma = select(cmpLt(X, V<G>(0.0)), V<G>(-1.0), V<G>(1.0));
+    const V<G> sigma = pick(cmpLt(X, V<G>(0.0)), V<G>(-1.0), V<G>(1.0));
     const I<G> neg = israi<31>(hiWords(X));
     // Below 12800 the argument itself (L = 0, q = 0); above, the short
     // reduction, regime by regime.
     V<G> D, L;
     I<G> q;
-    reduceOuterLanes(X, a, sigma, neg, 12800.0, D, L, q);
+    reduceOuter<Rg>(X, a, sigma, neg, D, L, q);
     // Indices and records.
     const V<G> m = D * V<G>(k32OverPi);
     const V<G> t = nearestPlus(m, V<G>(kShifter));
@@ -363,24 +595,168 @@ VYR_INLINE void tanElemLanes(const __m128* xv, float* r) {
     _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) _mm_storeu_ps(r + 4 * g, _mm256_cvtpd_ps(res.v[g]));
 }
 
+// tanCore_64f of the 4*G lanes of X (finite, nonzero, of regime Rg or,
+// with kMixed, of any), each lane through the routine's operations in its
+// order: the full reduction from 12800 up, the polynomial in groups, the
+// pole offset from the two-part split.
+template <int Rg, int G>
+VYR_INLINE V<G> tanCoreLanes(V<G> X) {
+    const V<G> a = X & V<G>::bitsOf(0x7FFFFFFFFFFFFFFFull);
+    const V<G> sigma = pick(cmpLt(X, V<G>(0.0)), V<G>(-1.0), V<G>(1.0));
+    const I<G> neg = israi<31>(hiWords(X));
+    V<G> D, L;
+    I<G> q;
+    reduceOuter<Rg, true>(X, a, sigma, neg, D, L, q);
+    const V<G> m = D * V<G>(k32OverPi);
+    const V<G> t = nearestPlus(m, V<G>(kShifter));
+    const V<G> k = t - V<G>(kShifter);
+    const V<G> K = nearestPlus16(m) - V<G>(kShifter16);
+    alignas(16) int32_t j[4 * G];
+    storeI(j, iand(iadd(loWords(t), islli<4>(q)), iset<G>(31)));
+    checkIndices<32, 4 * G>(j);
+    V<G> f[20];
+    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+        const TanRecord* const R4[4] = {&tanRecordTable_64f[j[4 * g]], &tanRecordTable_64f[j[4 * g + 1]],
+                                        &tanRecordTable_64f[j[4 * g + 2]], &tanRecordTable_64f[j[4 * g + 3]]};
+        _Pragma("GCC unroll 5") for (int c = 0; c < 20; c += 4) {
+            F64x4 col[4];
+            fields4(R4, c, col);
+            _Pragma("GCC unroll 4") for (int i = 0; i < 4; ++i) f[c + i].v[g] = col[i];
+        }
+    }
+    const V<G> c8 = f[0], c9 = f[1], c10 = f[2], c2 = f[3], c11 = f[4], c3 = f[5], c12 = f[6], c4 = f[7],
+               c13 = f[8], c5 = f[9], c14 = f[10], c6 = f[11], c15 = f[12], c7 = f[13], c0Hi = f[14],
+               c0Lo = f[15], c1Hi = f[16], c1Lo = f[17], poleScale = f[18], poleMask = f[19];
+    // Two-part table offset s1; the rest sl enters only the linear term.
+    const V<G> d1 = D - k * V<G>(kP1);
+    const V<G> s1 = d1 - k * V<G>(kP2);
+    const V<G> sl = ((((d1 - s1) - k * V<G>(kP2)) - k * V<G>(kP3)) + L);
+    const V<G> C1 = c1Hi + c1Lo;
+    const V<G> z = s1 * s1;
+    const V<G> z2 = z * z;
+    const V<G> z4 = z2 * z2;
+    const V<G> s5 = z2 * s1;
+    const V<G> lowPart = ((z * (c2 + c3 * s1) + z2 * c4) + s5 * ((c5 + c6 * s1) + c7 * z));
+    const V<G> highPart = (((c8 + c9 * s1) + z * (c10 + c11 * s1)) + z2 * c12) + s5 * ((c13 + c14 * s1) + c15 * z);
+    const V<G> P = lowPart + z4 * highPart;
+    const V<G> B1 = D - K * V<G>(kQ1);
+    const V<G> B2 = B1 - K * V<G>(kQ2);
+    const V<G> th = (B1 + K * V<G>(kQ2b)) & V<G>::bitsOf(kThMask);
+    const V<G> tl = (B2 - th) + ((((B1 - B2) - K * V<G>(kQ2)) - K * V<G>(kQ3)) + L);
+    const V<G> y = V<G>(kOne) / th;
+    const V<G> yh = y & poleMask;
+    const V<G> aa = s1 * c1Hi;
+    const V<G> bb = s1 * c1Lo;
+    const V<G> u = aa + bb;
+    const V<G> ulo = bb + (aa - u);
+    const V<G> acc = P + (((C1 * sl) + c0Lo) + ulo);
+    const V<G> v = u - (yh - c0Hi);
+    const V<G> vlo = u - ((yh - c0Hi) + v);
+    const V<G> g = (y * poleScale) * ((V<G>(kOne) - yh * th) - y * tl);
+    return v + ((vlo + acc) - g);
+}
+
+// A batch of n (1..16) elements of regime R, padded with the first: four,
+// eight or sixteen lanes (one, two or four chains side by side).
+template <int R>
+VYR_INLINE void batchOf(const float* x, float* r, int n) {
+    __m128 xv[4];
+    alignas(16) float out[16];
+    if (n <= 8) {
+        gather8(x, n, xv);
+        if (n <= 4) tanElemLanes<R, 1>(xv, out);
+        else tanElemLanes<R, 2>(xv, out);
+    } else if (n == 16) {
+        _Pragma("GCC unroll 4") for (int g = 0; g < 4; ++g) xv[g] = _mm_loadu_ps(x + 4 * g);
+        tanElemLanes<R, 4>(xv, out);
+    } else {
+        alignas(16) float p[16];
+        for (int k = 0; k < 16; ++k) p[k] = x[k < n ? k : 0];
+        _Pragma("GCC unroll 4") for (int g = 0; g < 4; ++g) xv[g] = _mm_load_ps(p + 4 * g);
+        tanElemLanes<R, 4>(xv, out);
+    }
+    for (int k = 0; k < n; ++k) r[k] = out[k];
+}
+
 }  // namespace
 
 void tanElem4_32f(const float* x, float* r) {
     const __m128 xv[1] = {_mm_loadu_ps(x)};
-    tanElemLanes<1>(xv, r);
+    tanElemLanes<kMixed, 1>(xv, r);
 }
 void tanElem8_32f(const float* x, float* r) {
     const __m128 xv[2] = {_mm_loadu_ps(x), _mm_loadu_ps(x + 4)};
-    tanElemLanes<2>(xv, r);
+    tanElemLanes<kMixed, 2>(xv, r);
 }
 
-void tanElemBatch_32f(const float* x, float* r, int n) {
-    __m128 xv[2];
-    gather8(x, n, xv);
-    alignas(16) float out[8];
-    if (n <= 4) tanElemLanes<1>(xv, out);
-    else tanElemLanes<2>(xv, out);
-    for (int k = 0; k < n; ++k) r[k] = out[k];
+
+void tanCore4_64f(const double* x, double* r) {
+    V<1> X;
+    X.v[0] = _mm256_loadu_pd(x);
+    _mm256_storeu_pd(r, tanCoreLanes<kMixed, 1>(X).v[0]);
+}
+
+void tanCoreRegimeBatch_64f(const double* x, double* r, int n) {
+    const uint64_t b = bitsOf(x[0]) & 0x7FFFFFFFFFFFFFFFull;
+    auto run = [&](auto regime) {
+        constexpr int Rg = decltype(regime)::value;
+        alignas(32) double p[16], out[16];
+        if (n == 16) {
+            V<4> X;
+            _Pragma("GCC unroll 4") for (int g = 0; g < 4; ++g) X.v[g] = _mm256_loadu_pd(x + 4 * g);
+            const V<4> R = tanCoreLanes<Rg, 4>(X);
+            _Pragma("GCC unroll 4") for (int g = 0; g < 4; ++g) _mm256_storeu_pd(r + 4 * g, R.v[g]);
+            return;
+        }
+        for (int k = 0; k < 16; ++k) p[k] = x[k < n ? k : 0];
+        if (n <= 4) {
+            V<1> X;
+            X.v[0] = _mm256_load_pd(p);
+            _mm256_store_pd(out, tanCoreLanes<Rg, 1>(X).v[0]);
+        } else if (n <= 8) {
+            V<2> X;
+            _Pragma("GCC unroll 2") for (int g = 0; g < 2; ++g) X.v[g] = _mm256_load_pd(p + 4 * g);
+            const V<2> R = tanCoreLanes<Rg, 2>(X);
+            _Pragma("GCC unroll 2") for (int g = 0; g < 2; ++g) _mm256_store_pd(out + 4 * g, R.v[g]);
+        } else {
+            V<4> X;
+            _Pragma("GCC unroll 4") for (int g = 0; g < 4; ++g) X.v[g] = _mm256_load_pd(p + 4 * g);
+            const V<4> R = tanCoreLanes<Rg, 4>(X);
+            _Pragma("GCC unroll 4") for (int g = 0; g < 4; ++g) _mm256_store_pd(out + 4 * g, R.v[g]);
+        }
+        for (int k = 0; k < n; ++k) r[k] = out[k];
+    };
+    // The regime of x[0] by its magnitude (12800, 2^23, 2^30).
+    if (b < 0x40C9000000000000ull) run(std::integral_constant<int, kUnreduced>());
+    else if (b < 0x4160000000000000ull) run(std::integral_constant<int, kFourParts>());
+    else if (b < 0x41D0000000000000ull) run(std::integral_constant<int, kFiveParts>());
+    else run(std::integral_constant<int, kTableDriven>());
+}
+
+void tanSpecialRegimeBatch_32f(const float* x, float* r, int n) {
+    alignas(32) double d[16];
+    if (n == 16) {
+        _Pragma("GCC unroll 4") for (int g = 0; g < 4; ++g) _mm256_store_pd(d + 4 * g, _mm256_cvtps_pd(_mm_loadu_ps(x + 4 * g)));
+    } else {
+        for (int k = 0; k < n; ++k) d[k] = double(x[k]);
+    }
+    tanCoreRegimeBatch_64f(d, d, n);
+    VyrFpModeGuard<kNoSse, 0x0200> x87;  // 53-bit precision, to nearest
+    (void)x87;
+    if (n == 16) {
+        _Pragma("GCC unroll 16") for (int k = 0; k < 16; ++k) r[k] = x87ToSingle(d[k]);
+    } else {
+        for (int k = 0; k < n; ++k) r[k] = x87ToSingle(d[k]);
+    }
+}
+
+void tanElemRegimeBatch_32f(const float* x, float* r, int n) {
+    // The regime of x[0] by its magnitude's pattern (12800, 2^23, 2^30).
+    const uint32_t b = bitsOf(x[0]) & 0x7FFFFFFFu;
+    if (b < 0x46480000u) batchOf<kUnreduced>(x, r, n);
+    else if (b < 0x4B000000u) batchOf<kFourParts>(x, r, n);
+    else if (b < 0x4E800000u) batchOf<kFiveParts>(x, r, n);
+    else batchOf<kTableDriven>(x, r, n);
 }
 
 }  // namespace vyr

@@ -31,8 +31,11 @@ VyrStatus tanElem_64f(const double* x, double* r);
 void tanElem4_32f(const float* x, float* r);
 // The same on eight elements (two chains of four side by side).
 void tanElem8_32f(const float* x, float* r);
-// The same on n (1..8) such elements, padded with the first.
-void tanElemBatch_32f(const float* x, float* r, int n);
+// The same on n (1..16) such elements of one reduction regime, the regime
+// of x[0] (below 12800, below 2^23, below 2^30, from 2^30), padded with the
+// first: only that regime's steps run, on up to four chains of four lanes
+// side by side.
+void tanElemRegimeBatch_32f(const float* x, float* r, int n);
 
 // The same method with the full reduction and another association of the
 // terms; no status.
@@ -43,6 +46,19 @@ double tanCore_64f(double x);
 // "sTan_HA"), and 19 is written to *pStatus; any other element is computed
 // by tanCore_64f under 53-bit x87 precision and rounded to single by the x87.
 void tanSpecialElem_32f(int32_t i, const float* pSrc, float* pDst, VyrStatus* pStatus);
+// tanCore_64f on four lanes, each with the routine's operations in its
+// order (the same bits and flags), for x that are normal singles widened.
+void tanCore4_64f(const double* x, double* r);
+// tanCore4_64f on n (1..16) such x of one reduction regime, the regime of
+// x[0] (below 12800, below 2^23, below 2^30, from 2^30), padded with the
+// first: only that regime's steps run, on up to four chains of four lanes.
+// r may be x.
+void tanCoreRegimeBatch_64f(const double* x, double* r, int n);
+// tanSpecialElem_32f on n (1..16) normal (finite, nonzero, not subnormal)
+// singles of one regime, which never report: tanCoreRegimeBatch_64f, then
+// the x87 rounding of each under 53-bit precision; the same bits and flags
+// as the element calls.
+void tanSpecialRegimeBatch_32f(const float* x, float* r, int n);
 
 }  // namespace vyr
 
