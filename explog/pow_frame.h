@@ -1,18 +1,18 @@
-// The scalar-operand frame (kernel/frame_scalar.h) with two blocks computed
-// side by side, for the Powx kernels: the vector paths of two consecutive
-// blocks are independent, and computing them together fills the latency of
-// their long chains.  Observably it is the plain frame: every block is
+// The scalar-operand frame (kernel/frame_scalar.h) with several blocks
+// computed side by side, for the Powx kernels: the vector paths of
+// consecutive blocks are independent, and computing them together fills the
+// latency of their long chains.  Observably it is the plain frame: every block is
 // still a block of its own, stored (or handed to K::onMarked) before the
 // next one is; after a marked block, whose element routine may report, the
-// block after it is loaded and computed again, as the plain frame orders
+// blocks after it are loaded and computed again, as the plain frame orders
 // them.  A destination that overlaps the source without being equal to it
-// takes the blocks one at a time (the second block would be loaded before
-// the first is stored).
+// takes the blocks one at a time (a later block would be loaded before an
+// earlier one is stored).
 //
-// K supplies, besides what runScalarOperand needs,
-//   static void computePair(const VS& x0, const VS& x1, VD (&r)[2], uint32_t (&m)[2], const Param& p);
-// the results and marks of two blocks, each exactly as compute() gives
-// them for its block alone.
+// K supplies, besides what runScalarOperand needs, kGroup and
+//   static void computeGroup(const VS (&x)[kGroup], VD (&r)[kGroup], uint32_t (&m)[kGroup], const Param& p);
+// the results and marks of kGroup consecutive blocks, each exactly as
+// compute() gives them for its block alone.
 #ifndef VYR_EXPLOG_POW_FRAME_H
 #define VYR_EXPLOG_POW_FRAME_H
 
@@ -38,21 +38,26 @@ VYR_INLINE void scalarGeneralPaired(Call<K>& c, int32_t len, typename K::TS val,
     }
     const typename K::Param p = K::prepare(val);
     int32_t b = 0;
-    for (; paired && b + 2 <= nblocks; b += 2) {
-        const int32_t start = b * B;
-        const typename K::VS x0 = K::VS::load(c.src[0] + start);
-        const typename K::VS x1 = K::VS::load(c.src[0] + start + B);
-        typename K::VD r[2];
-        uint32_t m[2];
-        K::computePair(x0, x1, r, m, p);
-        if (__builtin_expect(m[0] != 0, 0)) {
-            K::onMarked(c, m[0], start, r[0], val);
-            --b;  // the second block again, after the first one's reports
-            continue;
+    constexpr int G = K::kGroup;
+    while (paired && b + G <= nblocks) {
+        typename K::VS x[G];
+        typename K::VD r[G];
+        uint32_t m[G];
+        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) x[g] = K::VS::load(c.src[0] + (b + g) * B);
+        K::computeGroup(x, r, m, p);
+        int g = 0;
+        for (; g < G; ++g) {
+            const int32_t start = (b + g) * B;
+            if (__builtin_expect(m[g] == 0, 1)) {
+                r[g].store(c.dst[0] + start);
+                continue;
+            }
+            K::onMarked(c, m[g], start, r[g], val);
+            break;
         }
-        r[0].store(c.dst[0] + start);
-        if (__builtin_expect(m[1] == 0, 1)) r[1].store(c.dst[0] + start + B);
-        else K::onMarked(c, m[1], start + B, r[1], val);
+        // After a marked block the blocks after it are loaded and computed
+        // again, after its reports.
+        b += g < G ? g + 1 : G;
     }
     for (; b < nblocks; ++b) {
         const int32_t start = b * B;

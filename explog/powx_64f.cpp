@@ -333,6 +333,7 @@ VYR_INLINE F64x4 withOne(F64x4 x, I32x4 m) {
     return _mm256_blendv_pd(x, F64x4(1.0), _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(w0), w1, 1)));
 }
 VYR_INLINE F64x4x2 withOne(F64x4x2 x, I32x4x2 m) { return {withOne(x.a, m.a), withOne(x.b, m.b)}; }
+VYR_INLINE F64x4x4 withOne(F64x4x4 x, I32x4x4 m) { return {withOne(x.a, m.a), withOne(x.b, m.b)}; }
 
 struct Param {
     F64x4 val, valHi, valLo;
@@ -424,15 +425,21 @@ struct PowxKernel64 : powc::WholeMarkedBlocks<PowxKernel64<Acc>> {
         if (Acc == 26 && p.specialVal) mask = 0xF;
         return mask;
     }
-    VYR_INLINE static void computePair(const F64x4& x0, const F64x4& x1, F64x4 (&out)[2], uint32_t (&m)[2],
-                                       const Param& p) {
-        I32x4x2 rejected;
-        const F64x4x2 r = lanes(F64x4x2(x0, x1), p, rejected);
-        out[0] = r.a;
-        out[1] = r.b;
-        m[0] = laneBits(rejected.a);
-        m[1] = laneBits(rejected.b);
-        if (Acc == 26 && p.specialVal) m[0] = m[1] = 0xF;
+    // Four blocks side by side (the grouped frame): the four vectors'
+    // chains interleaved, each lane by the operations compute() gives it.
+    static constexpr int kGroup = 4;
+    VYR_INLINE static void computeGroup(const F64x4 (&x)[4], F64x4 (&out)[4], uint32_t (&m)[4], const Param& p) {
+        I32x4x4 rejected;
+        const F64x4x4 r = lanes(F64x4x4(F64x4x2(x[0], x[1]), F64x4x2(x[2], x[3])), p, rejected);
+        out[0] = r.a.a;
+        out[1] = r.a.b;
+        out[2] = r.b.a;
+        out[3] = r.b.b;
+        m[0] = laneBits(rejected.a.a);
+        m[1] = laneBits(rejected.a.b);
+        m[2] = laneBits(rejected.b.a);
+        m[3] = laneBits(rejected.b.b);
+        if (Acc == 26 && p.specialVal) m[0] = m[1] = m[2] = m[3] = 0xF;
     }
 
     static bool scalar(double, double&, const Param&) { return true; }

@@ -353,15 +353,15 @@ TEST(Powx, VectorMatchesElementRoutine64) {
 // destination apart, in place, or one element below or above the source
 // (each block then reads what the one before it stored).  Zero bases with a
 // negative exponent mark their blocks and report; they sit in first and
-// second blocks of a pair, alone and together, and in the tail; the last
-// two blocks are clean.
+// later blocks of a group, alone and together, and in the tail; the last
+// seven blocks are clean.
 template <class T, int B>
 void checkBlockByBlock(const Export<T>& e) {
     SCOPED_TRACE(e.name);
-    constexpr int kLen = 8 * B + 3;
+    constexpr int kLen = 12 * B + 3;
     std::vector<T> base(size_t(kLen) + 1);
     for (int i = 0; i <= kLen; ++i) base[size_t(i)] = T(0.3) + T(0.61) * T(i % 17);
-    for (int z : {1, B + 2, 3 * B + 1, 4 * B, 5 * B - 1, 8 * B + 1}) base[size_t(z)] = T(0);
+    for (int z : {1, B + 2, 3 * B + 1, 4 * B, 5 * B - 1, 12 * B + 1}) base[size_t(z)] = T(0);
     enum Layout { kApart, kInPlace, kBelow, kAbove };
     for (Layout lay : {kApart, kInPlace, kBelow, kAbove}) {
         SCOPED_TRACE(int(lay));
