@@ -47,6 +47,7 @@ template <int N, class T> VYR_INLINE Twin<T> sra(Twin<T> x) { return {sra<N>(x.a
 template <int N, class T> VYR_INLINE Twin<T> srl(Twin<T> x) { return {srl<N>(x.a), srl<N>(x.b)}; }
 template <int N, class T> VYR_INLINE Twin<T> sll(Twin<T> x) { return {sll<N>(x.a), sll<N>(x.b)}; }
 template <int N, class T> VYR_INLINE Twin<T> sll64(Twin<T> x) { return {sll64<N>(x.a), sll64<N>(x.b)}; }
+template <int N, class T> VYR_INLINE Twin<T> srl64(Twin<T> x) { return {srl64<N>(x.a), srl64<N>(x.b)}; }
 template <class T> VYR_INLINE Twin<T> gt(Twin<T> x, Twin<T> y) { return {gt(x.a, y.a), gt(x.b, y.b)}; }
 VYR_INLINE F64x4x2 gtD(F64x4x2 x, F64x4x2 y) { return {gtD(x.a, y.a), gtD(x.b, y.b)}; }
 
