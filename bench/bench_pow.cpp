@@ -36,7 +36,7 @@ const bool kRegistered = [] {
     // x^2.7: Pow on the broadcast exponent beside Powx itself.
     Binary<float> powx32("powx32", kBases, constantValue(kVal));
     powx32.libm<powf>();
-    VYR_MVEC(powx32.vec<_ZGVdN8vv_powf>("mvec_avx2"));
+    VYR_MVEC(powx32.mvec<_ZGVcN8vv_powf, _ZGVdN8vv_powf>());
     VYR_SLEEF(powx32.vec<Sleef_powf8_u10avx>("sleef_u10"));
     powx32.vyr<vyrsPow_32f_A21>("Pow_A21")
         .vyr<vyrsPow_32f_A24>("Pow_A24")
@@ -46,7 +46,7 @@ const bool kRegistered = [] {
 
     Binary<double> powx64("powx64", kBases, constantValue(kVal));
     powx64.libm<pow>();
-    VYR_MVEC(powx64.vec<_ZGVdN4vv_pow>("mvec_avx2"));
+    VYR_MVEC(powx64.mvec<_ZGVcN4vv_pow, _ZGVdN4vv_pow>());
     VYR_SLEEF(powx64.vec<Sleef_powd4_u10avx>("sleef_u10"));
     powx64.vyr<vyrsPow_64f_A50>("Pow_A50")
         .vyr<vyrsPow_64f_A53>("Pow_A53")

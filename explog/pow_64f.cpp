@@ -1,7 +1,7 @@
 // Pow, double precision: pDst[i] = pSrc1[i] ^ pSrc2[i].
 //
 // Blocks of 8 (two vectors of four doubles) with an element-by-element
-// tail, no mode guard.  Three integer tests on high words screen each lane
+// tail, no mode guard; A50 and A53 compute two blocks side by side.  Three integer tests on high words screen each lane
 // (base not a positive normal; |y| >= 2^1017, infinite or NaN; |y ln x| or
 // |y log2 x| beyond the vector method's range) and the flagged lanes go to
 // powSpecialElem_64f.  The vector methods:
@@ -14,6 +14,7 @@
 #include "explog/pow_special.h"
 #include "explog/pow_twin.h"
 #include "kernel/frame.h"
+#include "kernel/frame_paired.h"
 
 namespace vyr {
 namespace pow64 {
@@ -61,16 +62,19 @@ VYR_INLINE F64x4 fromHighWord(I32x4 w) {
 }
 
 VYR_INLINE F64x4x2 fromHighWord(I32x4x2 w) { return {fromHighWord(w.a), fromHighWord(w.b)}; }
+VYR_INLINE F64x4x4 fromHighWord(I32x4x4 w) { return {fromHighWord(w.a), fromHighWord(w.b)}; }
 
 // v where m is clear, else 0.
 VYR_INLINE W32 clearWhere(bool m, W32 v) { return m ? 0 : v.v; }
 VYR_INLINE I32x4 clearWhere(I32x4 m, I32x4 v) { return _mm_andnot_si128(m, v); }
 VYR_INLINE I32x4x2 clearWhere(I32x4x2 m, I32x4x2 v) { return {clearWhere(m.a, v.a), clearWhere(m.b, v.b)}; }
+VYR_INLINE I32x4x4 clearWhere(I32x4x4 m, I32x4x4 v) { return {clearWhere(m.a, v.a), clearWhere(m.b, v.b)}; }
 
 // A four-lane mask of high-word compares widened to the doubles.
 VYR_INLINE F64x4 wide(I32x4 m) { return widenMask(m); }
 VYR_INLINE bool wide(bool m) { return m; }
 VYR_INLINE F64x4x2 wide(I32x4x2 m) { return {wide(m.a), wide(m.b)}; }
+VYR_INLINE F64x4x4 wide(I32x4x4 m) { return {wide(m.a), wide(m.b)}; }
 
 // Result, and P (the head of y log2 x) for the result test.
 template <bool BothParts, class D>
@@ -195,6 +199,23 @@ struct PowKernel64 : FrameDefaults<PowKernel64<Acc>> {
         out[0][1] = lanes<Acc>(in[0][1], in[1][1], f1);
         return (laneBits(f0) | ones(in[0][0], in[1][0])) | (laneBits(f1) | ones(in[0][1], in[1][1])) << 4;
     }
+    // A50 and A53: two blocks side by side (the paired frame), the four
+    // vectors' chains interleaved, each lane by the operations compute()
+    // gives it.
+    static constexpr int kGroup = 2;
+    VYR_INLINE static void computeGroup(const VS (*in)[2], VD* out, uint32_t* m) {
+        static_assert(Acc != 26, "the paired frame serves A50 and A53");
+        I32x4x4 f;
+        const F64x4x4 x(F64x4x2(in[0][0][0], in[0][0][1]), F64x4x2(in[1][0][0], in[1][0][1]));
+        const F64x4x4 y(F64x4x2(in[0][1][0], in[0][1][1]), F64x4x2(in[1][1][0], in[1][1][1]));
+        const F64x4x4 r = lanes<Acc>(x, y, f);
+        out[0][0] = r.a.a;
+        out[0][1] = r.a.b;
+        out[1][0] = r.b.a;
+        out[1][1] = r.b.b;
+        m[0] = laneBits(f.a.a) | laneBits(f.a.b) << 4;
+        m[1] = laneBits(f.b.a) | laneBits(f.b.b) << 4;
+    }
     static bool scalar(const double* in, double* out) {
         W32 flagged;
         out[0] = lanes<Acc>(in[0], in[1], flagged);
@@ -215,8 +236,8 @@ VYR_IMPL(Pow_64f_A26)(const double* pSrc1, const double* pSrc2, double* pDst, in
     return runBinary<pow64::PowKernel64<26>>(pSrc1, pSrc2, pDst, len);
 }
 VYR_IMPL(Pow_64f_A50)(const double* pSrc1, const double* pSrc2, double* pDst, int32_t len) {
-    return runBinary<pow64::PowKernel64<50>>(pSrc1, pSrc2, pDst, len);
+    return runBinaryPaired<pow64::PowKernel64<50>>(pSrc1, pSrc2, pDst, len);
 }
 VYR_IMPL(Pow_64f_A53)(const double* pSrc1, const double* pSrc2, double* pDst, int32_t len) {
-    return runBinary<pow64::PowKernel64<53>>(pSrc1, pSrc2, pDst, len);
+    return runBinaryPaired<pow64::PowKernel64<53>>(pSrc1, pSrc2, pDst, len);
 }

@@ -12,6 +12,8 @@
 // status word and reports.  The tail runs the same steps per element.
 // A11 and A21 are the same computation.
 #include "explog/pow_common.h"
+#include "explog/pow_frame.h"
+#include "explog/pow_twin.h"
 #include "kernel/frame_scalar.h"
 
 namespace vyr {
@@ -79,6 +81,11 @@ VYR_INLINE D expReduce(D y, typename Lane<D>::I& k) {
 VYR_INLINE void expTab(W32 j, float& hi, float& lo) {
     hi = powtab::powxExpTable32[checkedIndex<128>(j.v)].hi;
     lo = powtab::powxExpTable32[j.v].lo;
+}
+VYR_INLINE void expTab(I32x8 j, F32x8& hi, F32x8& lo);
+VYR_INLINE void expTab(I32x8x2 j, F32x8x2& hi, F32x8x2& lo) {
+    expTab(j.a, hi.a, lo.a);
+    expTab(j.b, hi.b, lo.b);
 }
 VYR_INLINE void expTab(I32x8 j, F32x8& hi, F32x8& lo) {
     alignas(32) int32_t k[8];
@@ -261,6 +268,40 @@ struct PowxKernel32 : powc::WholeMarkedBlocks<PowxKernel32<Acc>> {
         return 0;
     }
 
+    // Two blocks side by side (the grouped frame): while neither is
+    // flagged, their four double halves' chains interleave, each lane by
+    // the operations compute() gives it; otherwise each block by compute()
+    // alone.
+    static constexpr int kGroup = 2;
+    VYR_INLINE static void computeGroup(const F32x8 (&x)[2], F32x8 (&out)[2], uint32_t (&m)[2], const Param& p) {
+        const I32x8 b0 = bits(x[0]), b1 = bits(x[1]);
+        const I32x8 baseFlag0 = gt(b0 - I32x8(kBaseOffset), I32x8(kBaseLimit));
+        const I32x8 baseFlag1 = gt(b1 - I32x8(kBaseOffset), I32x8(kBaseLimit));
+        const I32x8 j0 = lnIndex(b0), j1 = lnIndex(b1);
+        const F64x4x4 t(F64x4x2(toF64(_mm256_castps256_ps128(x[0])), toF64(_mm256_extractf128_ps(x[0], 1))),
+                        F64x4x2(toF64(_mm256_castps256_ps128(x[1])), toF64(_mm256_extractf128_ps(x[1], 1))));
+        const I32x4x4 j(I32x4x2(I32x4(j0.lo), I32x4(j0.hi)), I32x4x2(I32x4(j1.lo), I32x4(j1.hi)));
+        const F64x4x4 y = F64x4x4(p.valv) * logOf(t, j);
+        const I32x4 lim(kResultLimit);
+        auto big = [&](F64x4 v) { return laneBits(gt(hiw(andBits(v, kAbsMask)), lim)); };
+        m[0] = laneBits(baseFlag0) | big(y.a.a) | big(y.a.b) << 4;
+        m[1] = laneBits(baseFlag1) | big(y.b.a) | big(y.b.b) << 4;
+        if (__builtin_expect((m[0] | m[1]) != 0, 0)) {
+            m[0] = compute(x[0], out[0], p);
+            m[1] = compute(x[1], out[1], p);
+            return;
+        }
+        I32x4x4 k;
+        const F64x4x4 rd = expReduce(y, k);
+        auto narrow = [](F64x4 lo, F64x4 hi) {
+            return F32x8(_mm256_insertf128_ps(_mm256_castps128_ps256(toF32(lo)), toF32(hi), 1));
+        };
+        const F32x8x2 r(narrow(rd.a.a, rd.a.b), narrow(rd.b.a, rd.b.b));
+        const F32x8x2 res = expFinish(r, I32x8x2(I32x8(k.a.a, k.a.b), I32x8(k.b.a, k.b.b)));
+        out[0] = res.a;
+        out[1] = res.b;
+    }
+
     static bool scalar(float x, float& out, const Param& p) {
         const W32 b = ibits(x);
         if (gt(b - kBaseOffset, kBaseLimit)) return true;
@@ -284,11 +325,11 @@ struct PowxKernel32 : powc::WholeMarkedBlocks<PowxKernel32<Acc>> {
 using namespace vyr;
 
 VYR_IMPL(Powx_32f_A11)(const float* pSrc, float val, float* pDst, int32_t len) {
-    return runScalarOperand<powx32::PowxKernel32<11>>(pSrc, val, pDst, len);
+    return powc::runScalarOperandPaired<powx32::PowxKernel32<11>>(pSrc, val, pDst, len);
 }
 VYR_IMPL(Powx_32f_A21)(const float* pSrc, float val, float* pDst, int32_t len) {
-    return runScalarOperand<powx32::PowxKernel32<21>>(pSrc, val, pDst, len);
+    return powc::runScalarOperandPaired<powx32::PowxKernel32<21>>(pSrc, val, pDst, len);
 }
 VYR_IMPL(Powx_32f_A24)(const float* pSrc, float val, float* pDst, int32_t len) {
-    return runScalarOperand<powx32::PowxKernel32<24>>(pSrc, val, pDst, len);
+    return powc::runScalarOperandPaired<powx32::PowxKernel32<24>>(pSrc, val, pDst, len);
 }

@@ -323,6 +323,67 @@ TEST(Pow, BlockTailAndInPlaceAgree) {
     }
 }
 
+// However many blocks the frame computes at once, a call is its blocks of 8
+// one after the other: the same bits, status and reports, in order, as
+// calling the function on each block and then on each tail element, with
+// the destination apart, in place of either source, or one element below or
+// above either (each block then reads what the one before it stored).
+// Zero bases with negative exponents mark their blocks and report; they sit
+// in the first and the second block of a pair, alone and together, and in
+// the tail, and the last two blocks are clean.
+template <class T>
+void checkBlockByBlock(const BinaryVariant<T>& f) {
+    SCOPED_TRACE(f.name);
+    constexpr int B = 8, kLen = 8 * B + 3, kPad = kLen + 2;
+    std::vector<T> xs(kPad), ys(kPad);
+    for (int i = 0; i < kPad; ++i) xs[size_t(i)] = T(0.3) + T(0.61) * T(i % 17), ys[size_t(i)] = T(-1.5) + T(0.37) * T(i % 11);
+    for (int z : {1, B + 2, 3 * B + 1, 4 * B, 5 * B - 1, 8 * B + 1}) xs[size_t(z) + 1] = T(0), ys[size_t(z) + 1] = T(-2);
+    // Sources at offset 1 of their buffers; the destination apart, or in
+    // one of them at offset 0, 1 or 2.
+    struct Layout { int buf, off; };  // buf: 0 apart, 1 bases, 2 exponents
+    const Layout layouts[] = {{0, 1}, {1, 1}, {2, 1}, {1, 0}, {1, 2}, {2, 0}, {2, 2}};
+    for (const Layout& lay : layouts) {
+        SCOPED_TRACE(std::to_string(lay.buf) + "/" + std::to_string(lay.off));
+        auto run = [&](bool whole, std::vector<T>& bx, std::vector<T>& by, std::vector<T>& bd, std::vector<int>& idx) {
+            bx = xs, by = ys, bd.assign(size_t(kPad), T(-7));
+            const T* x = bx.data() + 1;
+            const T* y = by.data() + 1;
+            T* d = (lay.buf == 0 ? bd.data() : lay.buf == 1 ? bx.data() : by.data()) + lay.off;
+            ReportRecorder rec;
+            VyrStatus st = vyrOk;
+            if (whole) {
+                st = f.fn(x, y, d, kLen);
+                for (const Report& r : rec.reports()) idx.push_back(r.index);
+                return st;
+            }
+            for (int at = 0; at < kLen;) {
+                const int n = at + B <= kLen ? B : 1;
+                const size_t before = rec.reports().size();
+                if (VyrStatus sk = f.fn(x + at, y + at, d + at, n)) st = sk;
+                for (size_t r = before; r < rec.reports().size(); ++r) idx.push_back(at + rec.reports()[r].index);
+                at += n;
+            }
+            return st;
+        };
+        std::vector<T> gx, gy, gd, wx, wy, wd;
+        std::vector<int> gi, wi;
+        const VyrStatus gs = run(true, gx, gy, gd, gi), ws = run(false, wx, wy, wd, wi);
+        EXPECT_EQ(gs, ws);
+        EXPECT_EQ(gi, wi);
+        for (int i = 0; i < kPad; ++i) {
+            EXPECT_TRUE(sameBits(gx[size_t(i)], wx[size_t(i)])) << "bases at " << i;
+            EXPECT_TRUE(sameBits(gy[size_t(i)], wy[size_t(i)])) << "exponents at " << i;
+            EXPECT_TRUE(sameBits(gd[size_t(i)], wd[size_t(i)])) << "results at " << i;
+        }
+        if (lay.buf == 0) EXPECT_EQ(gi.size(), 6u);
+    }
+}
+
+TEST(Pow, BlocksOneAfterTheOther) {
+    for (const auto& f : kAll32) checkBlockByBlock(f);
+    for (const auto& f : kAll64) checkBlockByBlock(f);
+}
+
 // A report is made before anything after its element is read: a hook that
 // rewrites a later base of an in-place call (dst is the base array) finds
 // that element computed from the new value, whether it sits in the next

@@ -347,6 +347,85 @@ TEST(Powx, VectorMatchesElementRoutine64) {
     }
 }
 
+// Whatever the frame does to go faster, a call is its blocks one after the
+// other: the same bits and the same reports, in the same order, as calling
+// the function on each block (then on each tail element) in turn, with the
+// destination apart, in place, or one element below or above the source
+// (each block then reads what the one before it stored).  Zero bases with a
+// negative exponent mark their blocks and report; they sit in first and
+// later blocks of a group, alone and together, and in the tail; the last
+// seven blocks are clean.
+template <class T, int B>
+void checkBlockByBlock(const Export<T>& e) {
+    SCOPED_TRACE(e.name);
+    constexpr int kLen = 12 * B + 3;
+    std::vector<T> base(size_t(kLen) + 1);
+    for (int i = 0; i <= kLen; ++i) base[size_t(i)] = T(0.3) + T(0.61) * T(i % 17);
+    for (int z : {1, B + 2, 3 * B + 1, 4 * B, 5 * B - 1, 12 * B + 1}) base[size_t(z)] = T(0);
+    enum Layout { kApart, kInPlace, kBelow, kAbove };
+    for (Layout lay : {kApart, kInPlace, kBelow, kAbove}) {
+        SCOPED_TRACE(int(lay));
+        // src and dst inside one buffer: [0, kLen] holds the source (and the
+        // destination when they share it), [kLen + 1, ...] a separate one.
+        auto run = [&](bool whole, std::vector<T>& buf, std::vector<int>& idx) {
+            buf.assign(2 * size_t(kLen) + 2, T(-7));
+            std::copy(base.begin(), base.end(), buf.begin());
+            T* s = buf.data() + (lay == kBelow ? 1 : 0);
+            T* d = lay == kApart ? buf.data() + kLen + 1 : lay == kInPlace ? s : lay == kBelow ? s - 1 : s + 1;
+            ReportRecorder rec;
+            VyrStatus st = vyrOk;
+            if (whole) {
+                st = e.fn(s, T(-0.5), d, kLen);
+            } else {
+                std::vector<int> starts;
+                for (int b = 0; b + B <= kLen; b += B) starts.push_back(b);
+                for (int i = kLen / B * B; i < kLen; ++i) starts.push_back(i);
+                for (size_t k = 0; k < starts.size(); ++k) {
+                    const int at = starts[k], n = k + 1 < starts.size() ? starts[k + 1] - at : kLen - at;
+                    const size_t before = rec.reports().size();
+                    if (VyrStatus sk = e.fn(s + at, T(-0.5), d + at, n)) st = sk;
+                    for (size_t r = before; r < rec.reports().size(); ++r) idx.push_back(at + rec.reports()[r].index);
+                }
+            }
+            if (whole)
+                for (const Report& r : rec.reports()) idx.push_back(r.index);
+            return st;
+        };
+        std::vector<T> got, want;
+        std::vector<int> gotIdx, wantIdx;
+        const VyrStatus gs = run(true, got, gotIdx), ws = run(false, want, wantIdx);
+        // Above the source, each result overwrites the next base first.
+        if (lay != kAbove) EXPECT_EQ(gs, vyrWarnDomain);
+        EXPECT_EQ(gs, ws);
+        EXPECT_EQ(gotIdx, wantIdx);
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(sameBits(got[i], want[i])) << "at " << i << ": got " << hex(got[i]) << " want " << hex(want[i]);
+    }
+}
+
+TEST(Powx, BlocksOneAfterTheOther) {
+    for (const auto& e : kAll32) checkBlockByBlock<float, 8>(e);
+    for (const auto& e : kAll64) checkBlockByBlock<double, 4>(e);
+}
+
+// A report hook may write the caller's arrays: in place, the element it
+// writes in the next block is read after the report, as it is when the
+// blocks run one after the other.
+TEST(Powx, NextBlockReadAfterReport64) {
+    for (const auto& e : kAll64) {
+        SCOPED_TRACE(e.name);
+        std::vector<double> x(16, 2.0), want(4);
+        x[1] = 0.0;  // block 0 reports
+        e.fn(std::vector<double>(4, 3.0).data(), -0.5, want.data(), 4);
+        ReportRecorder rec;
+        rec.onReport = [&](const Report&) { x[6] = 3.0; };  // block 1
+        EXPECT_EQ(e.fn(x.data(), -0.5, x.data(), 16), vyrWarnDomain);
+        ASSERT_EQ(rec.reports().size(), 1u);
+        EXPECT_TRUE(sameBits(x[6], want[0])) << hex(x[6]) << " want " << hex(want[0]);
+        EXPECT_TRUE(sameBits(x[5], x[4]));
+    }
+}
+
 // The guard forces nearest without flush and restores the caller's MXCSR
 // (flags included) and x87 control word.
 TEST(Powx, ModeGuard) {
