@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <type_traits>
 
 #include "support/trig_modes.h"
 #include "support/vyrtest.h"
@@ -471,34 +472,26 @@ TEST(SinCosBlocks, MixedHugeLanesMatchTheElementsAlone) {
                           -4.0f, 3.4e38f, -INFINITY, 1e20f, 7e4f, 0.0f, -2e7f, 1e38f};
     const double xs64[] = {1.5, 1.2e7, 3e7, -9e8, INFINITY, 3e12, NAN, -1e300,
                            -4.0, 1.7e308, -INFINITY, 1e20, 7e5, 0.0, -2e9, 1e100};
-    for (const auto& f : {k32[0], k32[1]}) {
-        float s[16], c[16];
+    // Each joint variant on its block: the 16 results against each element
+    // alone, and the two infinities reported in order.
+    auto check = [](const auto& f, const auto* xs) {
+        using T = std::remove_const_t<std::remove_pointer_t<decltype(xs)>>;
+        T s[16], c[16];
         ReportRecorder rec;
-        EXPECT_EQ(f.fn(xs32, s, c, 16), vyrWarnDomain) << f.name;
+        EXPECT_EQ(f.fn(xs, s, c, 16), vyrWarnDomain) << f.name;
         ASSERT_EQ(rec.reports().size(), 2u) << f.name;
         EXPECT_EQ(rec.reports()[0].index, 4);
         EXPECT_EQ(rec.reports()[1].index, 10);
         for (int k = 0; k < 16; ++k) {
-            float s1, c1;
-            f.fn(&xs32[k], &s1, &c1, 1);
+            T s1, c1;
+            f.fn(&xs[k], &s1, &c1, 1);
             EXPECT_EQ(bits(s[k]), bits(s1)) << f.name << " " << k;
             EXPECT_EQ(bits(c[k]), bits(c1)) << f.name << " " << k;
         }
-    }
-    for (const auto& f : {k64[0]}) {
-        double s[16], c[16];
-        ReportRecorder rec;
-        EXPECT_EQ(f.fn(xs64, s, c, 16), vyrWarnDomain) << f.name;
-        ASSERT_EQ(rec.reports().size(), 2u) << f.name;
-        EXPECT_EQ(rec.reports()[0].index, 4);
-        EXPECT_EQ(rec.reports()[1].index, 10);
-        for (int k = 0; k < 16; ++k) {
-            double s1, c1;
-            f.fn(&xs64[k], &s1, &c1, 1);
-            EXPECT_EQ(bits(s[k]), bits(s1)) << f.name << " " << k;
-            EXPECT_EQ(bits(c[k]), bits(c1)) << f.name << " " << k;
-        }
-    }
+    };
+    check(k32[0], xs32);
+    check(k32[1], xs32);
+    check(k64[0], xs64);
     // The sine and the cosine of doubles alone at the same level (the
     // cosine's blocks are of 16).
     for (auto fn : {vyrsSin_64f_A26, vyrsCos_64f_A26}) {

@@ -441,31 +441,28 @@ void sinCosElemLanes_64f(const __m256d* x, __m256d* ps, __m256d* pc) {
     pc[1] = cs.v[1];
 }
 
-void sinElemLanes_64f(const __m256d* x, __m256d* ps) {
+// One sine on eight lanes at the table point `shift` steps of pi/32 past the
+// lane's own (the sine at 0, the cosine at 16: cos x = sin(x + pi/2)).
+VYR_INLINE void singleElemLanes_64f(const __m256d* x, __m256d* pr, const double (*table)[4],
+                                    int32_t shift) {
     V<2> X;
     X.v[0] = x[0];
     X.v[1] = x[1];
     const InnerLanes<2> o = innerLanes(X);
     alignas(16) int32_t j[8];
-    storeI(j, iand(o.base, iset<2>(63)));
+    storeI(j, iand(iadd(o.base, iset<2>(shift)), iset<2>(63)));
     checkIndices<64, 8>(j);
-    const V<2> r = sinAtSingleLanes(sinCosPiOver32Table_64f, j, o);
-    ps[0] = r.v[0];
-    ps[1] = r.v[1];
+    const V<2> r = sinAtSingleLanes(table, j, o);
+    pr[0] = r.v[0];
+    pr[1] = r.v[1];
+}
+
+void sinElemLanes_64f(const __m256d* x, __m256d* ps) {
+    singleElemLanes_64f(x, ps, sinCosPiOver32Table_64f, 0);
 }
 
 void cosElemLanes_64f(const __m256d* x, __m256d* pr) {
-    V<2> X;
-    X.v[0] = x[0];
-    X.v[1] = x[1];
-    // cos x = sin(x + pi/2): the point 16 steps of pi/32 further.
-    const InnerLanes<2> o = innerLanes(X);
-    alignas(16) int32_t j[8];
-    storeI(j, iand(iadd(o.base, iset<2>(16)), iset<2>(63)));
-    checkIndices<64, 8>(j);
-    const V<2> r = sinAtSingleLanes(cosElemTable_64f, j, o);
-    pr[0] = r.v[0];
-    pr[1] = r.v[1];
+    singleElemLanes_64f(x, pr, cosElemTable_64f, 16);
 }
 
 }  // namespace vyr
