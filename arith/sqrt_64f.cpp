@@ -199,31 +199,29 @@ VYR_INLINE void residualsSideBySide(const F64x4* x, F64x4* y, F64x4* t) {
     VYR_EACH(k) t[k] = t[k] * x[k];
     VYR_EACH(k) t[k] = F64x4(seed64::kOne) - t[k];
 }
+// One Horner step over N vectors: p = c + t*p, the product taken first.
 template <int N>
-VYR_INLINE void rootsSideBySide(const F64x4* x, F64x4* r, A26) {
+VYR_INLINE void hornerStep(const F64x4* t, F64x4* p, double c) {
+    VYR_EACH(k) p[k] = t[k] * p[k];
+    VYR_EACH(k) p[k] = F64x4(c) + p[k];
+}
+// r = (x*P(t))*y with P's coefficients given from the highest degree down.
+template <int N, class... C>
+VYR_INLINE void rootsByHorner(const F64x4* x, F64x4* r, double top, C... lower) {
     F64x4 y[N], t[N], p[N];
     residualsSideBySide<N>(x, y, t);
-    VYR_EACH(k) p[k] = t[k] * F64x4(poly26::c2);
-    VYR_EACH(k) p[k] = F64x4(poly26::c1) + p[k];
-    VYR_EACH(k) p[k] = t[k] * p[k];
-    VYR_EACH(k) p[k] = F64x4(poly26::c0) + p[k];
+    VYR_EACH(k) p[k] = F64x4(top);
+    (hornerStep<N>(t, p, lower), ...);
     VYR_EACH(k) p[k] = x[k] * p[k];
     VYR_EACH(k) r[k] = p[k] * y[k];
 }
 template <int N>
+VYR_INLINE void rootsSideBySide(const F64x4* x, F64x4* r, A26) {
+    rootsByHorner<N>(x, r, poly26::c2, poly26::c1, poly26::c0);
+}
+template <int N>
 VYR_INLINE void rootsSideBySide(const F64x4* x, F64x4* r, A50) {
-    F64x4 y[N], t[N], p[N];
-    residualsSideBySide<N>(x, y, t);
-    VYR_EACH(k) p[k] = t[k] * F64x4(poly50::c4);
-    VYR_EACH(k) p[k] = F64x4(poly50::c3) + p[k];
-    VYR_EACH(k) p[k] = t[k] * p[k];
-    VYR_EACH(k) p[k] = F64x4(poly50::c2) + p[k];
-    VYR_EACH(k) p[k] = t[k] * p[k];
-    VYR_EACH(k) p[k] = F64x4(poly50::c1) + p[k];
-    VYR_EACH(k) p[k] = t[k] * p[k];
-    VYR_EACH(k) p[k] = F64x4(seed64::kOne) + p[k];
-    VYR_EACH(k) p[k] = x[k] * p[k];
-    VYR_EACH(k) r[k] = p[k] * y[k];
+    rootsByHorner<N>(x, r, poly50::c4, poly50::c3, poly50::c2, poly50::c1, seed64::kOne);
 }
 #undef VYR_EACH
 
