@@ -169,9 +169,7 @@ struct Kernel : FrameDefaults<Kernel<A, IsAcos>> {
     // step; the formula sees +0 there, so that the root and the polynomial
     // of a w <= 0 raise nothing on them.
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
-        uint32_t m;
-        computeGroupOf<1>(x, r, &m);
-        return m;
+        return computeAlone<Kernel>(x, r);
     }
     // kGroup blocks side by side (frame_paired.h), each as compute() gives it.
     static constexpr int kGroup = 2;

@@ -209,9 +209,7 @@ struct Kernel : FrameDefaults<Kernel<A, IsAcos>> {
     // step; the formula sees +0 there, so that the root of a w <= 0 raises
     // nothing on them.
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
-        uint32_t m;
-        computeGroupOf<1>(x, r, &m);
-        return m;
+        return computeAlone<Kernel>(x, r);
     }
     // kGroup blocks side by side (frame_paired.h), each as compute() gives
     // it: two, except for A50, whose square roots bound it already.

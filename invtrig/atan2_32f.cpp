@@ -17,6 +17,7 @@
 //   kept as tHi + tLo in single; atan(c), the quotient's low part and the
 //   low part of pi are added before the high parts.
 #include "invtrig/atan2_elem.h"
+#include "invtrig/atan_quot_32f.h"
 #include "invtrig/invtrig_common.h"
 #include "invtrig/invtrig_multi.h"
 #include "kernel/frame.h"
@@ -30,20 +31,6 @@ using namespace invtrig;
 constexpr float kPi = f32c(0x40490FDB);         // 3.14159274
 constexpr float kPiOver2 = f32c(0x3FC90FDB);    // 1.57079637
 
-// A11: P = (c3 s^2 + c1) s + (c2 s^2 + c0).
-constexpr float kC0 = f32c(0x3F7FF145);  // 0.999775231
-constexpr float kC1 = f32c(0xBEA6A8A3);  // -0.325505346
-constexpr float kC2 = f32c(0x3E1E481B);  // 0.154571936
-constexpr float kC3 = f32c(0xBD324820);  // -0.043525815
-// A21: P = 1 + d1 s + ... + d8 s^8.
-constexpr float kD1 = f32c(0xBEAAAA49);  // -0.333330423
-constexpr float kD2 = f32c(0x3E4CB79F);  // 0.199919209
-constexpr float kD3 = f32c(0xBE1161F8);  // -0.141975284
-constexpr float kD4 = f32c(0x3DD96474);  // 0.10614863
-constexpr float kD5 = f32c(0xBD987629);  // -0.0744441226
-constexpr float kD6 = f32c(0x3D2BC384);  // 0.0419345051
-constexpr float kD7 = f32c(0xBC7F2631);  // -0.0155730704
-constexpr float kD8 = f32c(0x3B322CC0);  // 0.00271873176
 // A24: atan(t) ~ tHi + tHi P(tHi^2) + tLo.
 constexpr float kW1 = f32c(0xBEAAAA6C);  // -0.333331466
 constexpr float kW2 = f32c(0x3E4CAA3B);  // 0.199868128
@@ -93,20 +80,7 @@ VYR_INLINE V formulaShort(V y, V x) {
     const V num = select(m, ay, ax ^ V::fromBits(kSign32));
     const V den = select(m, ax, ay);
     const V base = andNot(m, V(kPiOver2));
-    const V r0 = rcpOf(den);
-    const V r = (V(2.0f) - den * r0) * r0;
-    const V t = num * r;
-    const V s = t * t;
-    const V s2 = s * s;
-    V P;
-    if constexpr (A == Acc::A11) {
-        P = (V(kC3) * s2 + V(kC1)) * s + (V(kC2) * s2 + V(kC0));
-    } else {
-        const V E = (((V(kD8) * s2 + V(kD6)) * s2 + V(kD4)) * s2 + V(kD2)) * s2 + V(1.0f);
-        const V O = ((V(kD7) * s2 + V(kD5)) * s2 + V(kD3)) * s2 + V(kD1);
-        P = O * s + E;
-    }
-    return signStep(P * t + base, y, x, kPi);
+    return signStep(atanQuotient<A == Acc::A21>(num, den, base), y, x, kPi);
 }
 
 template <Acc A>

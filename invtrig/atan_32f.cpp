@@ -13,6 +13,7 @@
 //   by a true division; infinities, zeros and NaNs come out of the same
 //   arithmetic.
 #include "invtrig/atan_elem.h"
+#include "invtrig/atan_quot_32f.h"
 #include "invtrig/invtrig_common.h"
 #include "invtrig/invtrig_multi.h"
 #include "kernel/frame.h"
@@ -24,26 +25,6 @@ namespace atan32 {
 using namespace invtrig;
 
 constexpr float kPiOver2 = f32c(0x3FC90FDB);  // 1.57079637
-
-// A11: P = (c3 q + c1) s + (c2 q + c0).
-constexpr float kA11[4] = {
-    f32c(0x3F7FF145),  // 0.999775231
-    f32c(0xBEA6A8A3),  // -0.325505346
-    f32c(0x3E1E481B),  // 0.154571936
-    f32c(0xBD324820),  // -0.043525815
-};
-// A21: P = c0 + c1 s + ... + c8 s^8.
-constexpr float kA21[9] = {
-    f32c(0x3F800000),  // 1.0
-    f32c(0xBEAAAA49),  // -0.333330423
-    f32c(0x3E4CB79F),  // 0.199919209
-    f32c(0xBE1161F8),  // -0.141975284
-    f32c(0x3DD96474),  // 0.10614863
-    f32c(0xBD987629),  // -0.0744441226
-    f32c(0x3D2BC384),  // 0.0419345051
-    f32c(0xBC7F2631),  // -0.0155730704
-    f32c(0x3B322CC0),  // 0.00271873176
-};
 
 // |x| outside [2^-125, 2^123), NaNs included, by two quiet compares.  The
 // compares raise what the element step raises on the same lanes anyway
@@ -61,22 +42,8 @@ VYR_INLINE V formula(V x) {
     const V n = select(m, a, V(-1.0f));
     const V d = select(m, V(1.0f), a);
     const V b = andNot(m, V(kPiOver2));
-    const V r0 = rcpOf(d);
-    const V r = (V(2.0f) - d * r0) * r0;
-    const V t = n * r;
-    const V s = t * t;
-    const V q = s * s;
-    V P;
-    if constexpr (!Fine) {
-        auto c = [](int k) { return V(kA11[k]); };
-        P = (c(3) * q + c(1)) * s + (c(2) * q + c(0));
-    } else {
-        auto c = [](int k) { return V(kA21[k]); };
-        const V E = (((c(8) * q + c(6)) * q + c(4)) * q + c(2)) * q + c(0);
-        const V O = ((c(7) * q + c(5)) * q + c(3)) * q + c(1);
-        P = O * s + E;
-    }
-    return (P * t + b) | signOf(x);
+    const V p = atanQuotient<Fine>(n, d, b);
+    return p | signOf(x);
 }
 
 template <bool Fine>
@@ -94,9 +61,7 @@ struct Kernel : FrameDefaults<Kernel<Fine>> {
     // flag, so that the reciprocal of an infinity and the powers of a tiny
     // or huge argument raise nothing on them.
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
-        uint32_t m;
-        computeGroupOf<1>(x, r, &m);
-        return m;
+        return computeAlone<Kernel>(x, r);
     }
     // kGroup blocks side by side (frame_paired.h), each as compute() gives it.
     static constexpr int kGroup = 4;

@@ -15,6 +15,7 @@
 //   by a true division, atan(c) added back in two parts.
 #include "invtrig/atan_elem.h"
 #include "invtrig/invtrig_common.h"
+#include "invtrig/invtrig_multi.h"
 #include "kernel/frame.h"
 #include "kernel/frame_paired.h"
 
@@ -142,9 +143,7 @@ struct Kernel : FrameDefaults<Kernel<Fine>> {
     // flag, so that the seed of a huge or infinite divisor and the powers
     // of a tiny argument raise nothing on them.
     static VYR_INLINE uint32_t compute(const VS* x, VD* r) {
-        uint32_t m;
-        computeGroupOf<1>(x, r, &m);
-        return m;
+        return computeAlone<Kernel>(x, r);
     }
     // kGroup blocks side by side (frame_paired.h), each as compute() gives it.
     static constexpr int kGroup = 4;

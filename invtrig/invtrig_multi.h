@@ -99,6 +99,16 @@ VYR_INLINE Multi<V, N> select(const Multi<V, N>& m, const Multi<V, N>& b, const 
 #undef VYR_MULTI_BINARY
 #undef VYR_MULTI_EACH
 
+// The one-block step of a kernel K whose K::computeGroupOf<G> computes G
+// blocks side by side: the block alone, as a group of one, so that a block
+// gets the same operations whether it is computed alone or in a group.
+template <class K>
+VYR_INLINE uint32_t computeAlone(const typename K::VS* x, typename K::VD* r) {
+    uint32_t m;
+    K::template computeGroupOf<1>(x, r, &m);
+    return m;
+}
+
 }  // namespace invtrig
 }  // namespace vyr
 
