@@ -126,14 +126,22 @@ VYR_INLINE void rowOffsets8(I32x8 v, uint32_t off[8]) {
     for (int i = 0; i < 8; ++i) checkedIndex<Rows>(off[i] >> Shift);
 #endif
 }
-// Eight records of eight singles at base + off[k], transposed.
+// Eight records of eight singles at base + off[k], transposed.  The upper
+// record of each pair comes in through a broadcast load and a blend: both
+// run outside the two shuffle pipes, which the transposition fills.
+VYR_INLINE __m256 rowPair(const float* lo, const float* hi) {
+    __m256 a = _mm256_castps128_ps256(_mm_loadu_ps(lo));
+    __m256 b;
+    __asm__("vbroadcastf128 %1, %0" : "=x"(b) : "m"(*reinterpret_cast<const __m128*>(hi)));
+    return _mm256_blend_ps(a, b, 0xF0);
+}
 VYR_INLINE void gatherRows8x8(const float* base, const uint32_t off[8], F32x8 out[8]) {
     _Pragma("GCC unroll 2") for (int h = 0; h < 8; h += 4) {
-        auto row = [&](int k) { return _mm_loadu_ps(base + off[k] + h); };
-        __m256 r0 = _mm256_insertf128_ps(_mm256_castps128_ps256(row(0)), row(4), 1);
-        __m256 r1 = _mm256_insertf128_ps(_mm256_castps128_ps256(row(1)), row(5), 1);
-        __m256 r2 = _mm256_insertf128_ps(_mm256_castps128_ps256(row(2)), row(6), 1);
-        __m256 r3 = _mm256_insertf128_ps(_mm256_castps128_ps256(row(3)), row(7), 1);
+        auto row = [&](int k) { return base + off[k] + h; };
+        __m256 r0 = rowPair(row(0), row(4));
+        __m256 r1 = rowPair(row(1), row(5));
+        __m256 r2 = rowPair(row(2), row(6));
+        __m256 r3 = rowPair(row(3), row(7));
         __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
         __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
         out[h + 0] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
