@@ -287,9 +287,10 @@ struct KernelA21 : Kernel4<KernelA21> {
         _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
             __m128i d = _mm_sub_epi32(_mm_and_si128(_mm_castps_si128(x[g]), _mm_set1_epi32(0x7FF80000)),
                                       _mm_set1_epi32(0x3C780000));
-            __m128i k = _mm_srai_epi32(_mm_max_epi32(d, _mm_setzero_si128()), 19);
+            // d >= 0 is a multiple of 2^19: d >> 17 is 4 times the record
+            // number, the record's offset in doubles.
             uint32_t off[4];
-            rowOffsets4<150, 2>(_mm_slli_epi32(k, 2), off);
+            rowOffsets4<150, 2>(_mm_srai_epi32(_mm_max_epi32(d, _mm_setzero_si128()), 17), off);
             gatherRows4x4(&tableAccessor()[0][0], off, c[g]);
             a[g] = withBits(X[g], kAbs64);
             R[g] = c[g][3] * a[g] + c[g][2];
