@@ -106,18 +106,12 @@ struct PieceMethod {
         const int32_t bound = int32_t(uint32_t(kHuge) - uint32_t(kTiny) + 0x80000000u);
         return cmpGt(b - I32x8(bias), I32x8(bound));
     }
-    // The same compare as one instruction per half: the compiler would
-    // otherwise form it as a minimum and an equality.
-    VYR_INLINE static __m128i gtHalf(__m128i a, __m128i b) {
-        __m128i r;
-        __asm__("vpcmpgtd %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
-        return r;
-    }
+    // The same compare as one instruction per half.
     VYR_INLINE static I32x8 screenLanesGt(I32x8 b) {
         const int32_t bias = int32_t(uint32_t(kTiny) + 0x80000000u);
         const int32_t bound = int32_t(uint32_t(kHuge) - uint32_t(kTiny) + 0x80000000u);
         const I32x8 d = b - I32x8(bias);
-        return I32x8(gtHalf(d.lo, _mm_set1_epi32(bound)), gtHalf(d.hi, _mm_set1_epi32(bound)));
+        return I32x8(cmpGtWords(d.lo, _mm_set1_epi32(bound)), cmpGtWords(d.hi, _mm_set1_epi32(bound)));
     }
     // G blocks side by side, each step over all of them before the next:
     // the chains of the blocks are independent, and interleaving them fills

@@ -107,8 +107,8 @@ VYR_INLINE F64x4 flaggedToZero(F64x4 a, uint32_t mask) {
 // clamped d is a multiple of 2^17, so d >> 13 is 16 times its record number.
 VYR_INLINE __m128i offsetsAndScreen(F64x4 x, uint32_t off[4]) {
     const __m128i h = _mm_and_si128(highWords(x), _mm_set1_epi32(kIndexMask));
-    const __m128i m = _mm_cmpgt_epi32(_mm_sub_epi32(h, _mm_set1_epi32(int32_t(uint32_t(kTiny) + 0x80000000u))),
-                                      _mm_set1_epi32(int32_t(uint32_t(kHuge) - uint32_t(kTiny) + 0x80000000u)));
+    const __m128i m = cmpGtWords(_mm_sub_epi32(h, _mm_set1_epi32(int32_t(uint32_t(kTiny) + 0x80000000u))),
+                                 _mm_set1_epi32(int32_t(uint32_t(kHuge) - uint32_t(kTiny) + 0x80000000u)));
     __m128i d = _mm_sub_epi32(h, _mm_set1_epi32(kIndexBase));
     d = _mm_min_epi32(_mm_max_epi32(d, _mm_setzero_si128()), _mm_set1_epi32(kIndexClamp));
     rowOffsets4<46, 4>(_mm_srli_epi32(d, 13), off);

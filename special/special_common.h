@@ -33,6 +33,14 @@ VYR_INLINE I64x4 widen64(__m128i v) {
 // The 64-bit lanes of a mask of four 32-bit lanes.
 VYR_INLINE F64x4 maskToF64(__m128i m) { return fromBits(widen64(m)); }
 
+// a > b on signed 32-bit lanes as the one instruction: the compiler forms a
+// compare against a constant as a minimum and an equality otherwise.
+VYR_INLINE __m128i cmpGtWords(__m128i a, __m128i b) {
+    __m128i r;
+    __asm__("vpcmpgtd %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+    return r;
+}
+
 // ------------------------------------------------------------ constants
 // Four equal 32-bit words, read from memory by a load the compiler cannot
 // see through: a known constant would otherwise be built again from
