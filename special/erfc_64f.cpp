@@ -137,7 +137,7 @@ struct Plain : ErfcFrame<Self> {
         F64x4 R = _mm256_setr_pd(C[off[0] + 12], C[off[1] + 12], C[off[2] + 12], C[off[3] + 12]);
         F64x4 c[4];
         _Pragma("GCC unroll 3") for (int g = 8; g >= 0; g -= 4) {
-            gatherRows4x4(C + g, off, c);
+            gatherRows4x4Halves(C + g, off, c);
             _Pragma("GCC unroll 4") for (int q = 3; q >= 0; --q) R = R * t + c[q];
         }
         F64x4 v = (R * F) * e.g;
@@ -167,7 +167,7 @@ struct Plain : ErfcFrame<Self> {
         }
         _Pragma("GCC unroll 3") for (int g = 8; g >= 0; g -= 4) {
             F64x4 c[G][4];
-            _Pragma("GCC unroll 4") for (int k = 0; k < G; ++k) gatherRows4x4(C + g, off[k], c[k]);
+            _Pragma("GCC unroll 4") for (int k = 0; k < G; ++k) gatherRows4x4Halves(C + g, off[k], c[k]);
             _Pragma("GCC unroll 4") for (int q = 3; q >= 0; --q)
                 _Pragma("GCC unroll 4") for (int k = 0; k < G; ++k) R[k] = R[k] * t[k] + c[k][q];
         }
