@@ -202,7 +202,7 @@ VYR_INLINE void expPartG(const F64x4* X, F64x4* out) {
     _Pragma("GCC unroll 4") for (int k = 0; k < G; ++k) e[k] = e[k] * r[k] + F64x4(1.0);
     _Pragma("GCC unroll 4") for (int k = 0; k < G; ++k) e[k] = e[k] * r[k] + F64x4(1.0);
     _Pragma("GCC unroll 4") for (int k = 0; k < G; ++k)
-        out[k] = (e[k] * g[k]) * F64x4(_mm256_setr_pd(T[j[k][0]], T[j[k][1]], T[j[k][2]], T[j[k][3]]));
+        out[k] = (e[k] * g[k]) * gather1Blend(T, j[k]);
 }
 VYR_INLINE F64x4 base64(__m128 x) {
     return maskToF64(_mm_srai_epi32(_mm_castps_si128(x), 31)) & F64x4(2.0);

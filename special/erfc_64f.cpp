@@ -157,13 +157,13 @@ struct Plain : ErfcFrame<Self> {
             e[k] = expPart(x[k]);
             uint32_t j[4];
             rowOffsets4<128, 0>(e[k].jv, j);
-            const F64x4 Tj = _mm256_setr_pd(T[j[0]], T[j[1]], T[j[2]], T[j[3]]);
+            const F64x4 Tj = gather1Blend(T, j);
             F[k] = e[k].p * Tj + Tj;
             rowOffsets4<28, 4>(_mm_slli_epi32(recordIndex(x[k], true), 4), off[k]);
             const uint32_t* o = off[k];
             const F64x4 ends = _mm256_setr_pd(Ends[o[0] >> 4], Ends[o[1] >> 4], Ends[o[2] >> 4], Ends[o[3] >> 4]);
             t[k] = withBits(x[k], kAbs) - ends;
-            R[k] = _mm256_setr_pd(C[o[0] + 12], C[o[1] + 12], C[o[2] + 12], C[o[3] + 12]);
+            R[k] = gather1Blend(C + 12, o);
         }
         _Pragma("GCC unroll 3") for (int g = 8; g >= 0; g -= 4) {
             F64x4 c[G][4];

@@ -114,6 +114,18 @@ VYR_INLINE void gatherRows4x4Halves(const double* base, const uint32_t off[4], F
         out[h + 1] = _mm256_unpackhi_pd(a, b);
     }
 }
+// base[i[k]] in lane k through four broadcast loads and three blends: the
+// loads need no shuffle pipe, and the blends run on any of the four.
+VYR_INLINE F64x4 gather1Blend(const double* base, const uint32_t i[4]) {
+    auto b = [&](int k) {
+        __m256d r;
+        __asm__("vbroadcastsd %1, %0" : "=x"(r) : "m"(base[i[k]]));
+        return r;
+    };
+    __m256d lo = _mm256_blend_pd(b(0), b(1), 0x2);
+    __m256d hi = _mm256_blend_pd(b(2), b(3), 0x8);
+    return _mm256_blend_pd(lo, hi, 0xC);
+}
 // One double per lane.
 VYR_INLINE F64x4 gather1(const double* base, const int32_t idx[4]) {
     return _mm256_setr_pd(base[idx[0]], base[idx[1]], base[idx[2]], base[idx[3]]);
