@@ -11,6 +11,9 @@
 //
 // Blocks of 8 with the leftovers one by one through the scalar form of the
 // same operations, so a result does not depend on the element's position.
+// A21 and A24 compute four blocks side by side (the paired frame): each
+// block keeps its own screen, special steps and stores.
+#include "kernel/frame_paired.h"
 #include "special/special_common.h"
 
 namespace vyr {
@@ -103,32 +106,55 @@ struct PieceMethod {
         const int32_t bound = int32_t(uint32_t(kHuge) - uint32_t(kTiny) + 0x80000000u);
         return cmpGt(b - I32x8(bias), I32x8(bound));
     }
-    VYR_INLINE static F32x8 method(F32x8 x, uint32_t& mask) {
-        I32x8 b = bits(x) & I32x8(kIndexMask);
-        const I32x8 flagged = screenLanes(b);
-        mask = moveMask(flagged);
-        I32x8 d = b - I32x8(kIndexBase);
-        d = I32x8(_mm_max_epi32(d.lo, _mm_setzero_si128()), _mm_max_epi32(d.hi, _mm_setzero_si128()));
-        d = I32x8(_mm_min_epi32(d.lo, _mm_set1_epi32(kIndexClamp)), _mm_min_epi32(d.hi, _mm_set1_epi32(kIndexClamp)));
-        // d is a multiple of 2^19: d >> 16 is 8 times the record number,
-        // the record's offset in singles.
-        uint32_t off[8];
-        rowOffsets8<114, 3>(shiftRightLogical<16>(d), off);
-        F32x8 c[8];  // m, c0, c0lo, c1hi, c1lo, c2, c3, c4
-        gatherRows8x8(&Table[0][0], off, c);
+    // The same compare as one instruction per half.
+    VYR_INLINE static I32x8 screenLanesGt(I32x8 b) {
+        const int32_t bias = int32_t(uint32_t(kTiny) + 0x80000000u);
+        const int32_t bound = int32_t(uint32_t(kHuge) - uint32_t(kTiny) + 0x80000000u);
+        const I32x8 d = b - I32x8(bias);
+        return I32x8(cmpGtWords(d.lo, _mm_set1_epi32(bound)), cmpGtWords(d.hi, _mm_set1_epi32(bound)));
+    }
+    // G blocks side by side, each step over all of them before the next:
+    // the chains of the blocks are independent, and interleaving them fills
+    // the latency of each step.  Every block gets the operations of a block
+    // computed alone.
+    template <int G>
+    VYR_INLINE static void method(const F32x8* x, F32x8* r, uint32_t* mask) {
+        I32x8 flagged[G];
+        uint32_t off[G][8];
+        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+            I32x8 b = bits(x[g]) & I32x8(kIndexMask);
+            flagged[g] = screenLanesGt(b);
+            mask[g] = moveMask(flagged[g]);
+            I32x8 d = b - I32x8(kIndexBase);
+            d = I32x8(_mm_max_epi32(d.lo, _mm_setzero_si128()), _mm_max_epi32(d.hi, _mm_setzero_si128()));
+            d = I32x8(_mm_min_epi32(d.lo, _mm_set1_epi32(kIndexClamp)),
+                      _mm_min_epi32(d.hi, _mm_set1_epi32(kIndexClamp)));
+            // d is a multiple of 2^19: d >> 16 is 8 times the record number,
+            // the record's offset in singles.
+            rowOffsets8<114, 3>(shiftRightLogical<16>(d), off[g]);
+        }
+        F32x8 c[G][8];  // m, c0, c0lo, c1hi, c1lo, c2, c3, c4
+        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) gatherRows8x8(&Table[0][0], off[g], c[g]);
         // The flagged lanes take their results from the per-element step:
         // the quartic runs on +0 there, not on an infinity (Inf - Inf) or a
         // tiny magnitude (whose powers underflow).
-        F32x8 ax = andNot(fromBits(flagged), withBits(x, kAbs));
-        F32x8 t = ax - c[0];
-        F32x8 P = ((c[7] * t + c[6]) * t + c[5]) * t + c[4];
-        F32x8 thi = withBits(t, kSplit);
-        F32x8 tlo = t - thi;
-        F32x8 u = tlo * c[3] + P * t;
-        u = u + c[2];
-        u = thi * c[3] + u;
-        F32x8 r = u + c[1];
-        return r | withBits(x, kSign);
+        F32x8 t[G], P[G];
+        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+            F32x8 ax = andNot(fromBits(flagged[g]), withBits(x[g], kAbs));
+            t[g] = ax - c[g][0];
+            P[g] = c[g][7] * t[g] + c[g][6];
+        }
+        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) P[g] = P[g] * t[g] + c[g][5];
+        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) P[g] = P[g] * t[g] + c[g][4];
+        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
+            F32x8 thi = withBits(t[g], kSplit);
+            F32x8 tlo = t[g] - thi;
+            F32x8 u = tlo * c[g][3] + P[g] * t[g];
+            u = u + c[g][2];
+            u = thi * c[g][3] + u;
+            F32x8 v = u + c[g][1];
+            r[g] = v | withBits(x[g], kSign);
+        }
     }
     VYR_INLINE static float method(float x, bool& flagged) {
         int32_t b = int32_t(bitsOf(x) & uint32_t(kIndexMask));
@@ -176,10 +202,17 @@ struct ErfPiece : FrameDefaults<Self> {
     static constexpr Tail tail = Tail::ElementLoop;
     using M = PieceMethod<Table>;
 
+    static constexpr int kGroup = 4;
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
         uint32_t mask;
-        r[0][0] = M::method(x[0][0], mask);
+        M::template method<1>(&x[0][0], &r[0][0], &mask);
         return mask;
+    }
+    VYR_INLINE static void computeGroup(const VS* x, VD* r, uint32_t* m) {
+        F32x8 xv[kGroup], y[kGroup];
+        _Pragma("GCC unroll 4") for (int g = 0; g < kGroup; ++g) xv[g] = x[g][0];
+        M::template method<kGroup>(xv, y, m);
+        _Pragma("GCC unroll 4") for (int g = 0; g < kGroup; ++g) r[g][0] = y[g];
     }
     VYR_INLINE static bool scalar(const float* x, float* r) {
         bool flagged;
@@ -200,8 +233,8 @@ VYR_IMPL(Erf_32f_A11)(const float* pSrc, float* pDst, int32_t len) {
     return vyr::runUnary<vyr::special::erf32::ErfA11>(pSrc, pDst, len);
 }
 VYR_IMPL(Erf_32f_A21)(const float* pSrc, float* pDst, int32_t len) {
-    return vyr::runUnary<vyr::special::erf32::ErfA21>(pSrc, pDst, len);
+    return vyr::runUnaryPaired<vyr::special::erf32::ErfA21>(pSrc, pDst, len);
 }
 VYR_IMPL(Erf_32f_A24)(const float* pSrc, float* pDst, int32_t len) {
-    return vyr::runUnary<vyr::special::erf32::ErfA24>(pSrc, pDst, len);
+    return vyr::runUnaryPaired<vyr::special::erf32::ErfA24>(pSrc, pDst, len);
 }

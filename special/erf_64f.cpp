@@ -9,7 +9,9 @@
 //
 // Infinities, NaN, zeros, subnormals and |x| < 2^-512 go to
 // erfSpecialElem_64f.  No mode guard; nothing is reported.  Blocks of 8
-// (two vectors of four), the leftovers one by one by the same operations.
+// (two vectors of four), the leftovers one by one by the same operations;
+// A26 and A50 compute two blocks side by side (the paired frame).
+#include "kernel/frame_paired.h"
 #include "special/special_common.h"
 
 namespace vyr {
@@ -105,8 +107,8 @@ VYR_INLINE F64x4 flaggedToZero(F64x4 a, uint32_t mask) {
 // clamped d is a multiple of 2^17, so d >> 13 is 16 times its record number.
 VYR_INLINE __m128i offsetsAndScreen(F64x4 x, uint32_t off[4]) {
     const __m128i h = _mm_and_si128(highWords(x), _mm_set1_epi32(kIndexMask));
-    const __m128i m = _mm_cmpgt_epi32(_mm_sub_epi32(h, _mm_set1_epi32(int32_t(uint32_t(kTiny) + 0x80000000u))),
-                                      _mm_set1_epi32(int32_t(uint32_t(kHuge) - uint32_t(kTiny) + 0x80000000u)));
+    const __m128i m = cmpGtWords(_mm_sub_epi32(h, _mm_set1_epi32(int32_t(uint32_t(kTiny) + 0x80000000u))),
+                                 _mm_set1_epi32(int32_t(uint32_t(kHuge) - uint32_t(kTiny) + 0x80000000u)));
     __m128i d = _mm_sub_epi32(h, _mm_set1_epi32(kIndexBase));
     d = _mm_min_epi32(_mm_max_epi32(d, _mm_setzero_si128()), _mm_set1_epi32(kIndexClamp));
     rowOffsets4<46, 4>(_mm_srli_epi32(d, 13), off);
@@ -115,6 +117,7 @@ VYR_INLINE __m128i offsetsAndScreen(F64x4 x, uint32_t off[4]) {
 
 template <const double (*Table)[16]>
 struct Plain {
+    static constexpr bool kGrouped = true;
     // The fields are read four at a time as the Horner steps need them,
     // 9..12 (the last is -m) first, then 5..8 and 1..4.
     VYR_INLINE static F64x4 method(F64x4 x, uint32_t& mask) {
@@ -137,6 +140,32 @@ struct Plain {
         _Pragma("GCC unroll 4") for (int j = 3; j >= 0; --j) p = p * t + c[j];
         return p | withBits(x, kSign);
     }
+    // N vectors side by side, each step over all of them before the next:
+    // the Horner chains are independent, and interleaving them fills the
+    // latency of each step.  Every vector gets the operations of method();
+    // a vector without flagged lanes keeps |x| through the AND-NOT.
+    template <int N>
+    VYR_INLINE static void methodG(const F64x4* x, F64x4* r, uint32_t* mask) {
+        uint32_t off[N][4];
+        __m128i m[N];
+        F64x4 c[N][4], t[N], p[N];
+        const double* T = &Table[0][0];
+        _Pragma("GCC unroll 4") for (int n = 0; n < N; ++n) {
+            m[n] = offsetsAndScreen(x[n], off[n]);
+            mask[n] = maskOf(m[n]);
+            gatherRows4x4(T + 9, off[n], c[n]);
+            F64x4 a = andNot(maskToF64(m[n]), withBits(x[n], kAbs));
+            t[n] = a + c[n][3];
+            p[n] = c[n][2] * t[n] + c[n][1];
+        }
+        _Pragma("GCC unroll 4") for (int n = 0; n < N; ++n) p[n] = p[n] * t[n] + c[n][0];
+        _Pragma("GCC unroll 2") for (int g = 5; g >= 1; g -= 4) {
+            _Pragma("GCC unroll 4") for (int n = 0; n < N; ++n) gatherRows4x4(T + g, off[n], c[n]);
+            _Pragma("GCC unroll 4") for (int j = 3; j >= 0; --j)
+                _Pragma("GCC unroll 4") for (int n = 0; n < N; ++n) p[n] = p[n] * t[n] + c[n][j];
+        }
+        _Pragma("GCC unroll 4") for (int n = 0; n < N; ++n) r[n] = p[n] | withBits(x[n], kSign);
+    }
     VYR_INLINE static double method(double x, bool& flagged) {
         int32_t k;
         flagged = indexAndScreen(x, k);
@@ -150,6 +179,7 @@ struct Plain {
 
 template <const double (*Table)[16]>
 struct Compensated {
+    static constexpr bool kGrouped = false;
     // Fields: 0 c0lo, 1 c0, 2 c1, ..., 11 c10, 12 -m.
     template <class V>
     VYR_INLINE static V sum(V t, const V* c) {
@@ -199,10 +229,29 @@ struct ErfKernel : FrameDefaults<Self> {
     static constexpr Tail tail = Tail::ElementLoop;
 
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) {
-        uint32_t m0, m1;
-        r[0][0] = M::method(x[0][0], m0);
-        r[0][1] = M::method(x[0][1], m1);
-        return m0 | m1 << 4;
+        if constexpr (M::kGrouped) {
+            uint32_t m[2];
+            M::template methodG<2>(&x[0][0], &r[0][0], m);
+            return m[0] | m[1] << 4;
+        } else {
+            uint32_t m0, m1;
+            r[0][0] = M::method(x[0][0], m0);
+            r[0][1] = M::method(x[0][1], m1);
+            return m0 | m1 << 4;
+        }
+    }
+    // Two blocks side by side (A26, A50: four vectors at once).
+    static constexpr int kGroup = 2;
+    VYR_INLINE static void computeGroup(const VS* x, VD* r, uint32_t* m) {
+        F64x4 xv[2 * kGroup], y[2 * kGroup];
+        uint32_t mv[2 * kGroup];
+        _Pragma("GCC unroll 4") for (int g = 0; g < kGroup; ++g) xv[2 * g] = x[g][0], xv[2 * g + 1] = x[g][1];
+        M::template methodG<2 * kGroup>(xv, y, mv);
+        _Pragma("GCC unroll 4") for (int g = 0; g < kGroup; ++g) {
+            r[g][0] = y[2 * g];
+            r[g][1] = y[2 * g + 1];
+            m[g] = mv[2 * g] | mv[2 * g + 1] << 4;
+        }
     }
     VYR_INLINE static bool scalar(const double* x, double* r) {
         bool flagged;
@@ -221,10 +270,10 @@ struct ErfA53 : ErfKernel<ErfA53, Compensated<erfPieceTable_64f_A53>, 2> {};
 }  // namespace vyr
 
 VYR_IMPL(Erf_64f_A26)(const double* pSrc, double* pDst, int32_t len) {
-    return vyr::runUnary<vyr::special::erf64::ErfA26>(pSrc, pDst, len);
+    return vyr::runUnaryPaired<vyr::special::erf64::ErfA26>(pSrc, pDst, len);
 }
 VYR_IMPL(Erf_64f_A50)(const double* pSrc, double* pDst, int32_t len) {
-    return vyr::runUnary<vyr::special::erf64::ErfA50>(pSrc, pDst, len);
+    return vyr::runUnaryPaired<vyr::special::erf64::ErfA50>(pSrc, pDst, len);
 }
 VYR_IMPL(Erf_64f_A53)(const double* pSrc, double* pDst, int32_t len) {
     return vyr::runUnary<vyr::special::erf64::ErfA53>(pSrc, pDst, len);

@@ -33,6 +33,14 @@ VYR_INLINE I64x4 widen64(__m128i v) {
 // The 64-bit lanes of a mask of four 32-bit lanes.
 VYR_INLINE F64x4 maskToF64(__m128i m) { return fromBits(widen64(m)); }
 
+// a > b on signed 32-bit lanes as the one instruction: the compiler forms a
+// compare against a constant as a minimum and an equality otherwise.
+VYR_INLINE __m128i cmpGtWords(__m128i a, __m128i b) {
+    __m128i r;
+    __asm__("vpcmpgtd %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+    return r;
+}
+
 // ------------------------------------------------------------ constants
 // Four equal 32-bit words, read from memory by a load the compiler cannot
 // see through: a known constant would otherwise be built again from
@@ -88,6 +96,36 @@ VYR_INLINE void gatherRows4x4(const double* base, const uint32_t off[4], F64x4 o
     __m256d r3 = _mm256_loadu_pd(base + off[3]);
     transpose4(r0, r1, r2, r3, out);
 }
+// The same read with each pair of fields in as two 16-byte halves,
+// records 0 and 1 low, 2 and 3 high (a load and a broadcast load, blended),
+// so that one unpack per field finishes it: no lane-crossing shuffle, at
+// the price of twice the loads.
+VYR_INLINE __m256d fieldPair(const double* lo, const double* hi) {
+    __m256d a = _mm256_castpd128_pd256(_mm_loadu_pd(lo));
+    __m256d b;
+    __asm__("vbroadcastf128 %1, %0" : "=x"(b) : "m"(*reinterpret_cast<const __m128d*>(hi)));
+    return _mm256_blend_pd(a, b, 0xC);
+}
+VYR_INLINE void gatherRows4x4Halves(const double* base, const uint32_t off[4], F64x4 out[4]) {
+    _Pragma("GCC unroll 2") for (int h = 0; h < 4; h += 2) {
+        __m256d a = fieldPair(base + off[0] + h, base + off[2] + h);  // f, f+1 of records 0 | 2
+        __m256d b = fieldPair(base + off[1] + h, base + off[3] + h);  // f, f+1 of records 1 | 3
+        out[h] = _mm256_unpacklo_pd(a, b);
+        out[h + 1] = _mm256_unpackhi_pd(a, b);
+    }
+}
+// base[i[k]] in lane k through four broadcast loads and three blends: the
+// loads need no shuffle pipe, and the blends run on any of the four.
+VYR_INLINE F64x4 gather1Blend(const double* base, const uint32_t i[4]) {
+    auto b = [&](int k) {
+        __m256d r;
+        __asm__("vbroadcastsd %1, %0" : "=x"(r) : "m"(base[i[k]]));
+        return r;
+    };
+    __m256d lo = _mm256_blend_pd(b(0), b(1), 0x2);
+    __m256d hi = _mm256_blend_pd(b(2), b(3), 0x8);
+    return _mm256_blend_pd(lo, hi, 0xC);
+}
 // One double per lane.
 VYR_INLINE F64x4 gather1(const double* base, const int32_t idx[4]) {
     return _mm256_setr_pd(base[idx[0]], base[idx[1]], base[idx[2]], base[idx[3]]);
@@ -126,14 +164,22 @@ VYR_INLINE void rowOffsets8(I32x8 v, uint32_t off[8]) {
     for (int i = 0; i < 8; ++i) checkedIndex<Rows>(off[i] >> Shift);
 #endif
 }
-// Eight records of eight singles at base + off[k], transposed.
+// Eight records of eight singles at base + off[k], transposed.  The upper
+// record of each pair comes in through a broadcast load and a blend: both
+// run outside the two shuffle pipes, which the transposition fills.
+VYR_INLINE __m256 rowPair(const float* lo, const float* hi) {
+    __m256 a = _mm256_castps128_ps256(_mm_loadu_ps(lo));
+    __m256 b;
+    __asm__("vbroadcastf128 %1, %0" : "=x"(b) : "m"(*reinterpret_cast<const __m128*>(hi)));
+    return _mm256_blend_ps(a, b, 0xF0);
+}
 VYR_INLINE void gatherRows8x8(const float* base, const uint32_t off[8], F32x8 out[8]) {
     _Pragma("GCC unroll 2") for (int h = 0; h < 8; h += 4) {
-        auto row = [&](int k) { return _mm_loadu_ps(base + off[k] + h); };
-        __m256 r0 = _mm256_insertf128_ps(_mm256_castps128_ps256(row(0)), row(4), 1);
-        __m256 r1 = _mm256_insertf128_ps(_mm256_castps128_ps256(row(1)), row(5), 1);
-        __m256 r2 = _mm256_insertf128_ps(_mm256_castps128_ps256(row(2)), row(6), 1);
-        __m256 r3 = _mm256_insertf128_ps(_mm256_castps128_ps256(row(3)), row(7), 1);
+        auto row = [&](int k) { return base + off[k] + h; };
+        __m256 r0 = rowPair(row(0), row(4));
+        __m256 r1 = rowPair(row(1), row(5));
+        __m256 r2 = rowPair(row(2), row(6));
+        __m256 r3 = rowPair(row(3), row(7));
         __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
         __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
         out[h + 0] = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
