@@ -39,15 +39,19 @@ VYR_INLINE F64x4 gather4(const double (&table)[Rows], __m128i idx) {
     return _mm256_setr_pd(table[i[0]], table[i[1]], table[i[2]], table[i[3]]);
 }
 
-// Eight 8-byte entries of two singles: `first` and `second` by lane.
-template <class Entry, int Rows>
-VYR_INLINE void gatherPairs8(const Entry (&table)[Rows], I32x8 idx, F32x8& first, F32x8& second) {
-    static_assert(sizeof(Entry) == 8, "two singles per entry");
-    alignas(16) int32_t i[8];
-    storeIdx<Rows>(idx, i);
-    const char* t = reinterpret_cast<const char*>(table);
+// The offset of row k of a table whose rows are Scale units long: a signed
+// index is scaled in 32 bits, an unsigned one after widening.
+template <int Scale>
+VYR_INLINE int32_t rowOffset(int32_t k) { return Scale * k; }
+template <int Scale>
+VYR_INLINE size_t rowOffset(uint32_t k) { return Scale * size_t(k); }
+
+// Eight 8-byte entries of two singles at the rows i[0..7] of `t`: `first`
+// and `second` by lane.
+template <class Index>
+VYR_INLINE void pairs8At(const char* t, const Index (&i)[8], F32x8& first, F32x8& second) {
     // Each entry is moved as one 64-bit unit: e01 = (e0, e1), ...
-    auto entry = [t](int32_t k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + 8 * k)); };
+    auto entry = [t](Index k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + rowOffset<8>(k))); };
     __m128d e01 = _mm_castsi128_pd(_mm_unpacklo_epi64(entry(i[0]), entry(i[1])));
     __m128d e23 = _mm_castsi128_pd(_mm_unpacklo_epi64(entry(i[2]), entry(i[3])));
     __m128d e45 = _mm_castsi128_pd(_mm_unpacklo_epi64(entry(i[4]), entry(i[5])));
@@ -58,19 +62,34 @@ VYR_INLINE void gatherPairs8(const Entry (&table)[Rows], I32x8 idx, F32x8& first
     second = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
 }
 
+// Four 16-byte entries of two doubles at the rows i[0..3] of `t`: `first`
+// and `second` by lane.
+template <class Index>
+VYR_INLINE void pairs4At(const double* t, const Index (&i)[4], F64x4& first, F64x4& second) {
+    __m128d e0 = _mm_loadu_pd(t + rowOffset<2>(i[0])), e1 = _mm_loadu_pd(t + rowOffset<2>(i[1]));
+    __m128d e2 = _mm_loadu_pd(t + rowOffset<2>(i[2])), e3 = _mm_loadu_pd(t + rowOffset<2>(i[3]));
+    __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(e0), e2, 1);
+    __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(e1), e3, 1);
+    first = _mm256_unpacklo_pd(a, b);
+    second = _mm256_unpackhi_pd(a, b);
+}
+
+// Eight 8-byte entries of two singles: `first` and `second` by lane.
+template <class Entry, int Rows>
+VYR_INLINE void gatherPairs8(const Entry (&table)[Rows], I32x8 idx, F32x8& first, F32x8& second) {
+    static_assert(sizeof(Entry) == 8, "two singles per entry");
+    alignas(16) int32_t i[8];
+    storeIdx<Rows>(idx, i);
+    pairs8At(reinterpret_cast<const char*>(table), i, first, second);
+}
+
 // Four 16-byte entries of two doubles: `first` and `second` by lane.
 template <class Entry, int Rows>
 VYR_INLINE void gatherPairs4(const Entry (&table)[Rows], __m128i idx, F64x4& first, F64x4& second) {
     static_assert(sizeof(Entry) == 16, "two doubles per entry");
     alignas(16) int32_t i[4];
     storeIdx<Rows>(idx, i);
-    const double* t = reinterpret_cast<const double*>(table);
-    __m128d e0 = _mm_loadu_pd(t + 2 * i[0]), e1 = _mm_loadu_pd(t + 2 * i[1]);
-    __m128d e2 = _mm_loadu_pd(t + 2 * i[2]), e3 = _mm_loadu_pd(t + 2 * i[3]);
-    __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(e0), e2, 1);
-    __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(e1), e3, 1);
-    first = _mm256_unpacklo_pd(a, b);
-    second = _mm256_unpackhi_pd(a, b);
+    pairs4At(reinterpret_cast<const double*>(table), i, first, second);
 }
 
 // The same reads with the indices taken from the low bits of the 32-bit
@@ -118,16 +137,7 @@ VYR_INLINE void gatherPairs8Low(const Entry (&table)[Rows], I32x8 bits, uint32_t
     static_assert(sizeof(Entry) == 8, "two singles per entry");
     uint32_t i[8];
     lowIndices8<Rows>(bits, mask, i);
-    const char* t = reinterpret_cast<const char*>(table);
-    auto entry = [t](uint32_t k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t + 8 * size_t(k))); };
-    __m128d e01 = _mm_castsi128_pd(_mm_unpacklo_epi64(entry(i[0]), entry(i[1])));
-    __m128d e23 = _mm_castsi128_pd(_mm_unpacklo_epi64(entry(i[2]), entry(i[3])));
-    __m128d e45 = _mm_castsi128_pd(_mm_unpacklo_epi64(entry(i[4]), entry(i[5])));
-    __m128d e67 = _mm_castsi128_pd(_mm_unpacklo_epi64(entry(i[6]), entry(i[7])));
-    __m256 a = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(e01), e45, 1));
-    __m256 b = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(e23), e67, 1));
-    first = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-    second = _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+    pairs8At(reinterpret_cast<const char*>(table), i, first, second);
 }
 
 template <class Entry, int Rows>
@@ -136,13 +146,7 @@ VYR_INLINE void gatherPairs4Low(const Entry (&table)[Rows], __m128i bits, uint32
     static_assert(sizeof(Entry) == 16, "two doubles per entry");
     uint32_t i[4];
     lowIndices4<Rows>(bits, mask, i);
-    const double* t = reinterpret_cast<const double*>(table);
-    __m128d e0 = _mm_loadu_pd(t + 2 * size_t(i[0])), e1 = _mm_loadu_pd(t + 2 * size_t(i[1]));
-    __m128d e2 = _mm_loadu_pd(t + 2 * size_t(i[2])), e3 = _mm_loadu_pd(t + 2 * size_t(i[3]));
-    __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(e0), e2, 1);
-    __m256d b = _mm256_insertf128_pd(_mm256_castpd128_pd256(e1), e3, 1);
-    first = _mm256_unpacklo_pd(a, b);
-    second = _mm256_unpackhi_pd(a, b);
+    pairs4At(reinterpret_cast<const double*>(table), i, first, second);
 }
 
 // ------------------------------------------------------------ 64-bit lanes

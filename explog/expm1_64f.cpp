@@ -52,15 +52,32 @@ VYR_INLINE F64x4 vectorPath(F64x4 x) {
     return (L - F64x4(One)) + H;
 }
 
-template <int Bits>
-struct Expm1Kernel64 : FrameDefaults<Expm1Kernel64<Bits>> {
-    using Self = Expm1Kernel64<Bits>;
+// The frame traits the kernels share: one array in, one out, blocks of 4,
+// under the x87 part of the mode guard.
+template <class K>
+struct Expm1Frame64 : FrameDefaults<K> {
     using TS = double;
     using TD = double;
     static constexpr int NS = 1, ND = 1, B = 4;
     using VS = Lanes<F64x4, 1>;
     using VD = Lanes<F64x4, 1>;
     using Guard = VyrFpModeGuard<kNoSse, 0x0200>;
+};
+
+// One element through the element routine.
+VYR_INLINE VyrStatus routineStep(const double* x, double* r) {
+    int32_t s;
+    *r = expm1Elem_64f(*x, &s);
+    return s;
+}
+
+template <int Bits>
+struct Expm1Kernel64 : Expm1Frame64<Expm1Kernel64<Bits>> {
+    using Self = Expm1Kernel64<Bits>;
+    using Base = Expm1Frame64<Self>;
+    using Base::B;
+    using typename Base::VS;
+    using typename Base::VD;
     static constexpr Tail tail = Tail::PaddedBlock;
 
     // The screen comes first: the vector path runs only on a block without
@@ -114,23 +131,13 @@ struct Expm1Kernel64 : FrameDefaults<Expm1Kernel64<Bits>> {
 // whole call.  The frame stores each result after its report; reading back
 // first makes that store write what the destination already holds, so the
 // element is in effect stored once, before the report, and never read back.
-struct Expm1A53 : FrameDefaults<Expm1A53> {
-    using TS = double;
-    using TD = double;
-    static constexpr int NS = 1, ND = 1, B = 4;
-    using VS = Lanes<F64x4, 1>;
-    using VD = Lanes<F64x4, 1>;
-    using Guard = VyrFpModeGuard<kNoSse, 0x0200>;
+struct Expm1A53 : Expm1Frame64<Expm1A53> {
     static constexpr Tail tail = Tail::ElementOnly;
     static constexpr bool readBack = true;
 
     VYR_INLINE static uint32_t compute(const VS*, VD*) { return 0; }  // no blocks
     static bool scalar(const double*, double*) { return true; }  // every element by the routine
-    static VyrStatus special(const double* x, double* r) {
-        int32_t s;
-        *r = expm1Elem_64f(*x, &s);
-        return s;
-    }
+    static VyrStatus special(const double* x, double* r) { return routineStep(x, r); }
 };
 
 
@@ -172,13 +179,7 @@ VYR_INLINE F64x4 elemLanes(F64x4 x) {
     return select(small, series(x), select(lowOne, plain, carried));
 }
 
-struct Expm1A53Blocks : FrameDefaults<Expm1A53Blocks> {
-    using TS = double;
-    using TD = double;
-    static constexpr int NS = 1, ND = 1, B = 4;
-    using VS = Lanes<F64x4, 1>;
-    using VD = Lanes<F64x4, 1>;
-    using Guard = VyrFpModeGuard<kNoSse, 0x0200>;
+struct Expm1A53Blocks : Expm1Frame64<Expm1A53Blocks> {
     static constexpr Tail tail = Tail::ElementLoop;
 
     // The lanes outside the range are marked and computed by onMarked; the
@@ -205,11 +206,7 @@ struct Expm1A53Blocks : FrameDefaults<Expm1A53Blocks> {
         _Pragma("GCC unroll 4") for (int g = 0; g < kGroup; ++g) m[g] = compute(&x[g], &r[g]);
     }
     static bool scalar(const double*, double*) { return true; }  // the leftovers by the routine
-    static VyrStatus special(const double* x, double* r) {
-        int32_t s;
-        *r = expm1Elem_64f(*x, &s);
-        return s;
-    }
+    static VyrStatus special(const double* x, double* r) { return routineStep(x, r); }
 
     // A block with marked lanes, in order as the element loop takes it: an
     // unmarked lane's vector result is stored; a marked lane is read from
