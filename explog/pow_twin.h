@@ -51,43 +51,59 @@ template <int N, class T> VYR_INLINE Twin<T> srl64(Twin<T> x) { return {srl64<N>
 template <class T> VYR_INLINE Twin<T> gt(Twin<T> x, Twin<T> y) { return {gt(x.a, y.a), gt(x.b, y.b)}; }
 VYR_INLINE F64x4x2 gtD(F64x4x2 x, F64x4x2 y) { return {gtD(x.a, y.a), gtD(x.b, y.b)}; }
 
-VYR_INLINE I32x8x2 ibits(F32x8x2 f) { return {ibits(f.a), ibits(f.b)}; }
-VYR_INLINE F32x8x2 asF(I32x8x2 i) { return {asF(i.a), asF(i.b)}; }
-VYR_INLINE F32x8x2 toF(I32x8x2 i) { return {toF(i.a), toF(i.b)}; }
-VYR_INLINE F32x8x2 andBits(F32x8x2 f, uint32_t m) { return {andBits(f.a, m), andBits(f.b, m)}; }
-VYR_INLINE F32x8x2 orBits(F32x8x2 f, uint32_t m) { return {orBits(f.a, m), orBits(f.b, m)}; }
-VYR_INLINE F32x8x2 sel(I32x8x2 m, F32x8x2 x, F32x8x2 y) { return {sel(m.a, x.a, y.a), sel(m.b, x.b, y.b)}; }
-
-VYR_INLINE I64x4x2 u64(F64x4x2 d) { return {u64(d.a), u64(d.b)}; }
-VYR_INLINE F64x4x2 asD(I64x4x2 i) { return {asD(i.a), asD(i.b)}; }
-VYR_INLINE I32x4x2 hiw(F64x4x2 d) { return {hiw(d.a), hiw(d.b)}; }
-VYR_INLINE I32x4x2 low(F64x4x2 d) { return {low(d.a), low(d.b)}; }
-VYR_INLINE F64x4x2 toD(I32x4x2 i) { return {toD(i.a), toD(i.b)}; }
-VYR_INLINE F64x4x2 andBits(F64x4x2 f, uint64_t m) { return {andBits(f.a, m), andBits(f.b, m)}; }
-VYR_INLINE F64x4x2 orBits(F64x4x2 f, uint64_t m) { return {orBits(f.a, m), orBits(f.b, m)}; }
-VYR_INLINE F64x4x2 sel(F64x4x2 m, F64x4x2 x, F64x4x2 y) { return {sel(m.a, x.a, y.a), sel(m.b, x.b, y.b)}; }
+// Bit views, conversions and blends, vector by vector (at any depth of
+// nesting: a twin of twins goes down to its four vectors).
+#define VYR_POW_TWIN_UNARY(name)                                               \
+    template <class T>                                                         \
+    VYR_INLINE auto name(Twin<T> x) {                                          \
+        return Twin<decltype(name(x.a))>{name(x.a), name(x.b)};                \
+    }
+VYR_POW_TWIN_UNARY(ibits)
+VYR_POW_TWIN_UNARY(asF)
+VYR_POW_TWIN_UNARY(toF)
+VYR_POW_TWIN_UNARY(u64)
+VYR_POW_TWIN_UNARY(asD)
+VYR_POW_TWIN_UNARY(hiw)
+VYR_POW_TWIN_UNARY(low)
+VYR_POW_TWIN_UNARY(toD)
+#undef VYR_POW_TWIN_UNARY
+template <class T> VYR_INLINE Twin<T> andBits(Twin<T> f, uint32_t m) { return {andBits(f.a, m), andBits(f.b, m)}; }
+template <class T> VYR_INLINE Twin<T> orBits(Twin<T> f, uint32_t m) { return {orBits(f.a, m), orBits(f.b, m)}; }
+template <class T> VYR_INLINE Twin<T> andBits(Twin<T> f, uint64_t m) { return {andBits(f.a, m), andBits(f.b, m)}; }
+template <class T> VYR_INLINE Twin<T> orBits(Twin<T> f, uint64_t m) { return {orBits(f.a, m), orBits(f.b, m)}; }
+template <class M, class T>
+VYR_INLINE Twin<T> sel(Twin<M> m, Twin<T> x, Twin<T> y) { return {sel(m.a, x.a, y.a), sel(m.b, x.b, y.b)}; }
 
 // Table reads: the indices of each vector taken out once, as for one.
-struct Idx4x2 {
-    Idx4 a, b;
+template <class K>
+struct IdxTwin {
+    K a, b;
 };
-VYR_INLINE Idx4x2 idx(I32x4x2 i) { return {idx(i.a), idx(i.b)}; }
-template <int Rows>
-VYR_INLINE F64x4x2 tab(const double (&t)[Rows], const Idx4x2& k) { return {tab(t, k.a), tab(t, k.b)}; }
-template <int Rows>
-VYR_INLINE F64x4x2 tab(const double (&t)[Rows], I32x4x2 i) { return {tab(t, i.a), tab(t, i.b)}; }
-template <int Rows>
-VYR_INLINE void tab2(const powtab::PairD (&t)[Rows], const Idx4x2& k, F64x4x2& hi, F64x4x2& lo) {
+template <class T>
+VYR_INLINE auto idx(Twin<T> i) { return IdxTwin<decltype(idx(i.a))>{idx(i.a), idx(i.b)}; }
+template <int Rows, class K>
+VYR_INLINE auto tab(const double (&t)[Rows], const IdxTwin<K>& k) {
+    return Twin<decltype(tab(t, k.a))>{tab(t, k.a), tab(t, k.b)};
+}
+template <int Rows, class T>
+VYR_INLINE auto tab(const double (&t)[Rows], Twin<T> i) {
+    return Twin<decltype(tab(t, i.a))>{tab(t, i.a), tab(t, i.b)};
+}
+template <int Rows, class K, class F>
+VYR_INLINE void tab2(const powtab::PairD (&t)[Rows], const IdxTwin<K>& k, Twin<F>& hi, Twin<F>& lo) {
     tab2(t, k.a, hi.a, lo.a);
     tab2(t, k.b, hi.b, lo.b);
 }
-template <int Rows>
-VYR_INLINE void tab2(const powtab::PairD (&t)[Rows], I32x4x2 i, F64x4x2& hi, F64x4x2& lo) {
+template <int Rows, class T, class F>
+VYR_INLINE void tab2(const powtab::PairD (&t)[Rows], Twin<T> i, Twin<F>& hi, Twin<F>& lo) {
     tab2(t, i.a, hi.a, lo.a);
     tab2(t, i.b, hi.b, lo.b);
 }
-template <int Rows>
-VYR_INLINE F64x4x2 tabHi(const powtab::PairD (&t)[Rows], I32x4x2 i) { return {tabHi(t, i.a), tabHi(t, i.b)}; }
+template <int Rows, class T>
+VYR_INLINE auto tabHi(const powtab::PairD (&t)[Rows], Twin<T> i) {
+    return Twin<decltype(tabHi(t, i.a))>{tabHi(t, i.a), tabHi(t, i.b)};
+}
+using Idx4x2 = IdxTwin<Idx4>;
 
 // Two twins of double vectors side by side (two blocks of eight doubles):
 // each step on the four vectors in turn.
@@ -100,32 +116,7 @@ template <> struct Lane<F64x4x4> {
     using I = I32x4x4;
     using U = I64x4x4;
 };
-VYR_INLINE I64x4x4 u64(F64x4x4 d) { return {u64(d.a), u64(d.b)}; }
-VYR_INLINE F64x4x4 asD(I64x4x4 i) { return {asD(i.a), asD(i.b)}; }
-VYR_INLINE I32x4x4 hiw(F64x4x4 d) { return {hiw(d.a), hiw(d.b)}; }
-VYR_INLINE I32x4x4 low(F64x4x4 d) { return {low(d.a), low(d.b)}; }
-VYR_INLINE F64x4x4 toD(I32x4x4 i) { return {toD(i.a), toD(i.b)}; }
-VYR_INLINE F64x4x4 andBits(F64x4x4 f, uint64_t m) { return {andBits(f.a, m), andBits(f.b, m)}; }
-VYR_INLINE F64x4x4 orBits(F64x4x4 f, uint64_t m) { return {orBits(f.a, m), orBits(f.b, m)}; }
-struct Idx4x4 {
-    Idx4x2 a, b;
-};
-VYR_INLINE F64x4x4 sel(F64x4x4 m, F64x4x4 x, F64x4x4 y) { return {sel(m.a, x.a, y.a), sel(m.b, x.b, y.b)}; }
-VYR_INLINE Idx4x4 idx(I32x4x4 i) { return {idx(i.a), idx(i.b)}; }
-template <int Rows>
-VYR_INLINE F64x4x4 tab(const double (&t)[Rows], const Idx4x4& k) { return {tab(t, k.a), tab(t, k.b)}; }
-template <int Rows>
-VYR_INLINE void tab2(const powtab::PairD (&t)[Rows], const Idx4x4& k, F64x4x4& hi, F64x4x4& lo) {
-    tab2(t, k.a, hi.a, lo.a);
-    tab2(t, k.b, hi.b, lo.b);
-}
-template <int Rows>
-VYR_INLINE void tab2(const powtab::PairD (&t)[Rows], I32x4x4 i, F64x4x4& hi, F64x4x4& lo) {
-    tab2(t, i.a, hi.a, lo.a);
-    tab2(t, i.b, hi.b, lo.b);
-}
-template <int Rows>
-VYR_INLINE F64x4x4 tabHi(const powtab::PairD (&t)[Rows], I32x4x4 i) { return {tabHi(t, i.a), tabHi(t, i.b)}; }
+using Idx4x4 = IdxTwin<Idx4x2>;
 
 }  // namespace powc
 }  // namespace vyr
