@@ -154,6 +154,44 @@ VYR_INLINE int packInto(float* xs, int32_t* index, int n, __m128i x, __m128i idx
     return n + kPack.count[lanes];
 }
 
+// Four queues of held-back lanes, one per reduction regime, each run
+// through Batch sixteen at a time (the element steps are long chains of
+// dependent operations, and four chains side by side keep the units
+// busy).  Slack is the most lanes one append adds: the room beyond a full
+// batch, and the fixed count of slots moved down after a run.
+template <int Slack, void (*Batch)(const float*, float*, int)>
+struct RegimeQueues {
+    static constexpr int kBatch = 16;
+    struct Queue {
+        float x[kBatch + Slack];
+        int32_t index[kBatch + Slack];
+        int n;
+    };
+    Queue q[4];  // by regime
+    float* dst;
+
+    explicit RegimeQueues(float* d) : dst(d) { memset(q, 0, sizeof q); }
+
+    // The first m elements of Q into their places (m == kBatch when Whole);
+    // at most Slack - 1 are left, moved down.
+    template <bool Whole>
+    VYR_INLINE void run(Queue& Q, int m) {
+        alignas(32) float r[kBatch];
+        Batch(Q.x, r, Whole ? kBatch : m);
+        if (Whole) {
+            _Pragma("GCC unroll 16") for (int k = 0; k < kBatch; ++k) dst[Q.index[k]] = r[k];
+        } else {
+            for (int k = 0; k < m; ++k) dst[Q.index[k]] = r[k];
+        }
+        Q.n -= m;
+        _Pragma("GCC unroll 8") for (int k = 0; k < Slack; ++k) Q.x[k] = Q.x[m + k], Q.index[k] = Q.index[m + k];
+    }
+    VYR_INLINE void flushQueues() {
+        for (Queue& Q : q)
+            if (Q.n > 0) run<false>(Q, Q.n);  // fewer than kBatch wait
+    }
+};
+
 // The frame of A11 and A21 (frame_batched.h's order of steps, its queues
 // kept here): which lanes are held back is found on the whole vector, they
 // join their queues by left-packing, the queues move their leftovers by a
@@ -161,39 +199,9 @@ VYR_INLINE int packInto(float* xs, int32_t* index, int n, __m128i x, __m128i idx
 // lanes are all held back skips the block formula (the batches write every
 // one of its lanes before the call returns or reports).  No step depends on
 // the data by a branch per lane.
-struct Held {
-    // Batches of sixteen: the element steps are long chains of dependent
-    // operations, and four chains side by side keep the units busy.  Room
-    // for a whole block beyond a full batch.
-    static constexpr int kBatch = 16;
-    struct Queue {
-        float x[kBatch + 8];
-        int32_t index[kBatch + 8];
-        int n;
-    };
-    Queue q[4];  // by regime
-    float* dst;
-
-    explicit Held(float* d) : dst(d) { memset(q, 0, sizeof q); }
-
-    // The first m elements of Q into their places (m == kBatch when Whole);
-    // at most seven are left, moved down.
-    template <bool Whole>
-    VYR_INLINE void run(Queue& Q, int m) {
-        alignas(32) float r[kBatch];
-        tanElemRegimeBatch_32f(Q.x, r, Whole ? kBatch : m);
-        if (Whole) {
-            _Pragma("GCC unroll 16") for (int k = 0; k < kBatch; ++k) dst[Q.index[k]] = r[k];
-        } else {
-            for (int k = 0; k < m; ++k) dst[Q.index[k]] = r[k];
-        }
-        Q.n -= m;
-        _Pragma("GCC unroll 8") for (int k = 0; k < 8; ++k) Q.x[k] = Q.x[m + k], Q.index[k] = Q.index[m + k];
-    }
-    VYR_INLINE void flush() {
-        for (Queue& Q : q)
-            if (Q.n > 0) run<false>(Q, Q.n);  // fewer than kBatch wait
-    }
+struct Held : RegimeQueues<8, tanElemRegimeBatch_32f> {
+    using RegimeQueues::RegimeQueues;
+    VYR_INLINE void flush() { flushQueues(); }
     // The lanes of `lanes` of block x at `start` by regime, into the queues
     // by left-packing; no branch on which regimes a block holds.
     VYR_INLINE void append(F32x8 x, int32_t start, uint32_t lanes) {
@@ -325,35 +333,13 @@ VYR_INLINE bool laneable(__m128i m) {
     return _mm_movemask_epi8(bad) == 0;
 }
 
-struct Held24 {
-    static constexpr int kBatch = 16;
-    struct Queue {
-        float x[kBatch + 4];
-        int32_t index[kBatch + 4];
-        int n;
-    };
-    Queue q[4];
-    float* dst;
+struct Held24 : RegimeQueues<4, tanSpecialRegimeBatch_32f> {
     bool any = false;
 
-    explicit Held24(float* d) : dst(d) { memset(q, 0, sizeof q); }
-
-    template <bool Whole>
-    VYR_INLINE void run(Queue& Q, int m) {
-        alignas(32) float r[kBatch];
-        tanSpecialRegimeBatch_32f(Q.x, r, Whole ? kBatch : m);
-        if (Whole) {
-            _Pragma("GCC unroll 16") for (int k = 0; k < kBatch; ++k) dst[Q.index[k]] = r[k];
-        } else {
-            for (int k = 0; k < m; ++k) dst[Q.index[k]] = r[k];
-        }
-        Q.n -= m;
-        _Pragma("GCC unroll 4") for (int k = 0; k < 4; ++k) Q.x[k] = Q.x[m + k], Q.index[k] = Q.index[m + k];
-    }
+    using RegimeQueues::RegimeQueues;
     VYR_INLINE void flush() {
         if (!any) return;
-        for (Queue& Q : q)
-            if (Q.n > 0) run<false>(Q, Q.n);
+        flushQueues();
         any = false;
     }
     // The four lanes x of a block (magnitudes' patterns m) by regime, into

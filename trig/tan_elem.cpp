@@ -261,10 +261,9 @@ void tanSpecialElem_32f(int32_t i, const float* pSrc, float* pDst, VyrStatus* pS
 // side by side, each step applied to every vector before the next step, so
 // that the G independent chains of the method overlap.
 //
-// Every lane selection below is one blend instruction (trigsimd::blend):
-// written as the blend intrinsic, g++ without AVX2 turns the blend of a
-// compare result into a test and a branch per lane, and those branches
-// follow the data.
+// Every lane selection below is one blend instruction (triglanes::select):
+// written as the blend intrinsic, g++ turns the blend of a compare result
+// into a test and a branch per lane, and those branches follow the data.
 namespace vyr {
 namespace {
 
@@ -275,13 +274,6 @@ using namespace triglanes;
 // the short reduction with pi/4 in four parts below 2^23 and in five parts
 // below 2^30, the table-driven one from 2^30; and lanes of several regimes.
 enum Regime : int { kUnreduced = 0, kFourParts = 1, kFiveParts = 2, kTableDriven = 3, kMixed = 4 };
-
-template <int G>
-VYR_INLINE V<G> pick(V<G> m, V<G> a, V<G> b) {
-    V<G> r;
-    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) r.v[g] = trigsimd::blend(m.v[g], a.v[g], b.v[g]);
-    return r;
-}
 
 // The short reduction of lanes below 2^30 (trigReduceShort_64f lane by
 // lane): D = the rounded sum of the two parts (the low part is +0) and the
@@ -319,133 +311,14 @@ VYR_INLINE void reduceShortLanes(V<G> a, V<G> sigma, I<G> neg, V<G>& D, I<G>& q,
             H = t4;
             L = LB;
         } else {
-            H = pick(inB, t4, H);
-            L = pick(inB, LB, L);
+            H = select(inB, t4, H);
+            L = select(inB, LB, L);
         }
     }
     const V<G> hs = H * sigma, ls = L * sigma;
     D = ls + hs;
     if (lowPart) *lowPart = ls + (hs - D);  // the full form's low part
     q = quadrant(N, neg);
-}
-
-// Chunks j..j+3 from each lane's chunk index on, as four vectors (one
-// chunk each): a row of four consecutive chunks per lane and a transpose.
-VYR_INLINE void chunks4(const int32_t* kk, int j, F64x4* out) {
-    const double* C = fourOverPiChunks;
-    transpose4(_mm256_loadu_pd(C + kk[0] + j), _mm256_loadu_pd(C + kk[1] + j), _mm256_loadu_pd(C + kk[2] + j),
-               _mm256_loadu_pd(C + kk[3] + j), out);
-}
-
-// The table-driven regime (trigReduceShort_64f from 2^30 up to the largest
-// single, so the chunk index k is 0..3): D, L and the quadrant.
-template <int G>
-VYR_INLINE void reduceTableLanes(V<G> a, V<G> sigma, I<G> neg, V<G>& Dout, V<G>& Lout, I<G>& q) {
-    using namespace trigred;
-    const I<G> e = iand(isrli<20>(hiWords(a)), iset<G>(0x7FF));
-    const I<G> e52 = isub(e, iset<G>(1052));
-    const I<G> k = israi<21>(imul(e52, iset<G>(83886)));  // floor((e - 1053)/25)
-    const I<G> rb = isub(e52, imul(k, iset<G>(25)));      // 1..25
-    alignas(16) int32_t kk[4 * G], rr[4 * G];
-    storeI(kk, k);
-    storeI(rr, rb);
-    // Nine chunks from chunk k on.
-    checkIndices<sizeof fourOverPiChunks / sizeof fourOverPiChunks[0] - 8, 4 * G>(kk);
-    const double* C = fourOverPiChunks;
-    V<G> Cj[9];
-    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
-        F64x4 c[8];
-        chunks4(kk + 4 * g, 0, c);
-        chunks4(kk + 4 * g, 4, c + 4);
-        _Pragma("GCC unroll 8") for (int j = 0; j < 8; ++j) Cj[j].v[g] = c[j];
-        Cj[8].v[g] = _mm256_set_pd(C[kk[4 * g + 3] + 8], C[kk[4 * g + 2] + 8], C[kk[4 * g + 1] + 8],
-                                   C[kk[4 * g] + 8]);
-    }
-    // Clears the lowest 38 - rb bits of S.
-    V<G> dropMask;
-    _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g)
-        dropMask.v[g] = _mm256_castsi256_pd(_mm256_set_epi64x(
-            int64_t(~uint64_t(0) << (38 - rr[4 * g + 3])), int64_t(~uint64_t(0) << (38 - rr[4 * g + 2])),
-            int64_t(~uint64_t(0) << (38 - rr[4 * g + 1])), int64_t(~uint64_t(0) << (38 - rr[4 * g]))));
-    // |x|*2^-200 (the exponent lowered by 200: exact), a 26-bit head and the rest.
-    const V<G> xs = a * V<G>(0x1p-200);
-    const V<G> h = xs & V<G>::bitsOf(~((uint64_t(1) << 27) - 1));
-    const V<G> l = xs - h;
-
-    const V<G> a0 = l * Cj[0];
-    const V<G> b1 = h * Cj[1];
-    const V<G> s1 = a0 + b1;
-    const V<G> e1 = b1 + (a0 - s1);
-    const V<G> S = s1 + e1;
-    const V<G> D = S & dropMask;
-    const V<G> t = s1 - D;
-
-    const V<G> c = l * Cj[1];
-    const V<G> u1 = c + t;
-    const V<G> err1 = (t - u1) + c;
-    const V<G> E1 = err1 + e1;
-    const V<G> d = h * Cj[2];
-    const V<G> u2 = d + u1;
-    const V<G> err2 = (u1 - u2) + d;
-    const V<G> E2 = err2 + E1;
-    const V<G> f = h * Cj[3];
-    const V<G> g = l * Cj[2];
-    const V<G> Y = f + (g + (E2 + u2));
-    // The integer part of Y (2 <= Y < 2^53), and its value mod 8, by exact
-    // steps that raise no flag.
-    const V<G> F = roundV<_MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC>(Y);
-    const V<G> F8 = roundV<_MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC>(F * V<G>(0.125));
-    const I<G> N = truncI(F - F8 * V<G>(8.0));
-    const I<G> odd = iand(N, iset<G>(1));
-    const V<G> oddMask = widen(isub(iset<G>(0), odd));
-    q = quadrant(N, neg);  // N mod 8 decides it
-
-    const V<G> u3 = u2 - F;
-    const V<G> w1 = E2 + u3;
-    const V<G> err3 = (u3 - w1) + E2;
-    const V<G> w2 = w1 + pick(oddMask, V<G>(kParityStep[1]), V<G>(kParityStep[0]));
-    const V<G> w3 = w2 + g;
-    const V<G> err4 = (w2 - w3) + g;
-    const V<G> E4 = err4 + err3;
-    const V<G> w4 = w3 + f;
-    const V<G> err5 = (w3 - w4) + f;
-    const V<G> E5 = err5 + E4;
-    const V<G> m3 = l * Cj[3];
-    const V<G> w5 = m3 + w4;
-    const V<G> err6 = (w4 - w5) + m3;
-    const V<G> E6 = err6 + E5;
-    const V<G> m4 = h * Cj[4];
-    const V<G> w6 = m4 + w5;
-    const V<G> err7 = (w5 - w6) + m4;
-    const V<G> E7 = err7 + E6;
-    const V<G> m5 = l * Cj[4];
-    const V<G> w7 = m5 + w6;
-    const V<G> err8 = (w6 - w7) + m5;
-    const V<G> E8 = err8 + E7;
-    const V<G> m6 = h * Cj[5];
-    const V<G> w8 = m6 + w7;
-    const V<G> err9 = (w7 - w8) + m6;
-    const V<G> E9 = err9 + E8;
-    const V<G> m7 = l * Cj[5] + h * Cj[6];
-    const V<G> w9 = m7 + w8;
-    const V<G> err10 = (w8 - w9) + m7;
-    const V<G> E10 = err10 + E9;
-    const V<G> m8 = l * Cj[6] + h * Cj[7];
-    const V<G> w10 = m8 + w9;
-    const V<G> err11 = (w9 - w10) + m8;
-    const V<G> E11 = err11 + E10;
-    const V<G> m9 = l * Cj[7] + h * Cj[8];
-    const V<G> w11 = m9 + w10;
-
-    const V<G> z = w11 * V<G>(kSplit);
-    const V<G> wh = (w11 + z) - z;
-    const V<G> L = ((w10 - wh) + m9) + E11;
-    const V<G> P = wh * V<G>(kPiOver4Hi);  // exact
-    const V<G> Q = L * V<G>(kPiOver4Hi) + (L + wh) * V<G>(kPiOver4Lo);
-    const V<G> Rs = Q + P;
-    const V<G> Rl = (P - Rs) + Q;
-    Dout = sigma * Rs;
-    Lout = sigma * Rl;
 }
 
 // The outer reduction of the lanes from 12800 up.  One regime R: every
@@ -468,7 +341,7 @@ VYR_INLINE void reduceOuter(V<G> X, V<G> a, V<G> sigma, I<G> neg, V<G>& D, V<G>&
             L = V<G>(0.0);
         }
     } else if constexpr (R == kTableDriven) {
-        reduceTableLanes(a, sigma, neg, D, L, q);
+        reducePayneHanekLanes(a, sigma, neg, D, L, q);
     } else {
         D = X;
         L = V<G>(0.0);
@@ -480,17 +353,17 @@ VYR_INLINE void reduceOuter(V<G> X, V<G> a, V<G> sigma, I<G> neg, V<G>& D, V<G>&
         if (any(cw)) {
             V<G> Dc, Lc;
             I<G> qc;
-            reduceShortLanes<kMixed>(pick(big, V<G>(kFrom), a), sigma, neg, Dc, qc, Full ? &Lc : nullptr);
-            D = pick(cw, Dc, D);
-            if (Full) L = pick(cw, Lc, L);
+            reduceShortLanes<kMixed>(select(big, V<G>(kFrom), a), sigma, neg, Dc, qc, Full ? &Lc : nullptr);
+            D = select(cw, Dc, D);
+            if (Full) L = select(cw, Lc, L);
             q = ior(q, iand(qc, hiWords(cw)));
         }
         if (any(big)) {
             V<G> Dp, Lp;
             I<G> qp;
-            reduceTableLanes(pick(big, a, V<G>(0x1p30)), sigma, neg, Dp, Lp, qp);
-            D = pick(big, Dp, D);
-            L = pick(big, Lp, L);
+            reducePayneHanekLanes(select(big, a, V<G>(0x1p30)), sigma, neg, Dp, Lp, qp);
+            D = select(big, Dp, D);
+            L = select(big, Lp, L);
             q = ior(q, iand(qp, hiWords(big)));
         }
     }
@@ -525,7 +398,7 @@ VYR_INLINE void tanElemLanes(const __m128* xv, float* r) {
     V<G> X;
     _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) X.v[g] = _mm256_cvtps_pd(xv[g]);
     const V<G> a = X & V<G>::bitsOf(0x7FFFFFFFFFFFFFFFull);
-    const V<G> sigma = pick(cmpLt(X, V<G>(0.0)), V<G>(-1.0), V<G>(1.0));
+    const V<G> sigma = select(cmpLt(X, V<G>(0.0)), V<G>(-1.0), V<G>(1.0));
     const I<G> neg = israi<31>(hiWords(X));
     // Below 12800 the argument itself (L = 0, q = 0); above, the short
     // reduction, regime by regime.
@@ -602,7 +475,7 @@ VYR_INLINE void tanElemLanes(const __m128* xv, float* r) {
 template <int Rg, int G>
 VYR_INLINE V<G> tanCoreLanes(V<G> X) {
     const V<G> a = X & V<G>::bitsOf(0x7FFFFFFFFFFFFFFFull);
-    const V<G> sigma = pick(cmpLt(X, V<G>(0.0)), V<G>(-1.0), V<G>(1.0));
+    const V<G> sigma = select(cmpLt(X, V<G>(0.0)), V<G>(-1.0), V<G>(1.0));
     const I<G> neg = israi<31>(hiWords(X));
     V<G> D, L;
     I<G> q;
