@@ -11,9 +11,7 @@
 //
 // Only underflow (17) is reported, for 9.19454956 <= x <= 3.40282347e+38,
 // read from the input; a block with |x| > 10.0541954 (or Inf, NaN) is
-// recomputed with the fixes.  See erfc_frame.h for the frame; A21 runs
-// four blocks side by side in the paired frame.
-#include "kernel/frame_paired.h"
+// recomputed with the fixes.  See erfc_frame.h for the frame.
 #include "special/erfc_frame.h"
 
 namespace vyr {
@@ -177,33 +175,6 @@ VYR_INLINE F64x4 expPart(F64x4 X) {
     F64x4 e = (((F64x4(kE4) * r + F64x4(kE3)) * r + F64x4(0.5)) * r + F64x4(1.0)) * r + F64x4(1.0);
     return (e * g) * F64x4(_mm256_setr_pd(T[j[0]], T[j[1]], T[j[2]], T[j[3]]));
 }
-// G of them side by side, each step over all before the next (the same
-// operations per block as expPart).
-template <const double* T, int G>
-VYR_INLINE void expPartG(const F64x4* X, F64x4* out) {
-    F64x4 q[G], y[G], r[G], e[G], g[G];
-    uint32_t j[G][4];
-    _Pragma("GCC unroll 4") for (int k = 0; k < G; ++k) {
-        F64x4 a = withBits(X[k], kAbs64);
-        q[k] = (a * a) ^ F64x4::fromBits(kSign64);
-        y[k] = q[k] * F64x4(kK) - F64x4(kShift);
-    }
-    _Pragma("GCC unroll 4") for (int k = 0; k < G; ++k) {
-        F64x4 m = y[k] + F64x4(kShift);  // exact
-        const __m128i lw = lowWords(y[k]);
-        rowOffsets4<128, 0>(_mm_and_si128(lw, words4<0x7F>()), j[k]);
-        const __m128i gh = _mm_add_epi32(_mm_and_si128(_mm_slli_epi32(lw, 13), words4<int32_t(kExpField >> 32)>()),
-                                         words4<int32_t(kExpOne >> 32)>());
-        g[k] = doublesFromHigh(gh) | withBits(X[k], kSign64);
-        r[k] = q[k] - m * F64x4(kLn2o128);
-        e[k] = F64x4(kE4) * r[k] + F64x4(kE3);
-    }
-    _Pragma("GCC unroll 4") for (int k = 0; k < G; ++k) e[k] = e[k] * r[k] + F64x4(0.5);
-    _Pragma("GCC unroll 4") for (int k = 0; k < G; ++k) e[k] = e[k] * r[k] + F64x4(1.0);
-    _Pragma("GCC unroll 4") for (int k = 0; k < G; ++k) e[k] = e[k] * r[k] + F64x4(1.0);
-    _Pragma("GCC unroll 4") for (int k = 0; k < G; ++k)
-        out[k] = (e[k] * g[k]) * gather1Blend(T, j[k]);
-}
 VYR_INLINE F64x4 base64(__m128 x) {
     return maskToF64(_mm_srai_epi32(_mm_castps_si128(x), 31)) & F64x4(2.0);
 }
@@ -229,24 +200,6 @@ struct Kernel4 : ErfcFrame<Self> {
     VYR_INLINE static VD fast(const VS& x) { return {Self::formula(x.v, x.v, false)}; }
     VYR_INLINE static VD specialPath(const VS& x) { return {fixes(x.v, Self::formula(Self::replaced(x.v), x.v, true))}; }
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) { return ErfcFrame<Self>::computeBlock(x, r); }
-    // Blocks side by side: when none of them is screened, the fast formula
-    // of all of them at once, step by step; otherwise each as compute()
-    // does it alone.
-    static constexpr int kGroup = 4;
-    VYR_INLINE static void computeGroup(const VS* x, VD* r, uint32_t* m) {
-        uint32_t screened[kGroup], any = 0;
-        _Pragma("GCC unroll 4") for (int g = 0; g < kGroup; ++g) any |= screened[g] = screen(x[g]);
-        if (__builtin_expect(any == 0, 1)) {
-            __m128 xv[kGroup], y[kGroup];
-            _Pragma("GCC unroll 4") for (int g = 0; g < kGroup; ++g) xv[g] = x[g].v;
-            Self::template formulaG<kGroup>(xv, y);
-            _Pragma("GCC unroll 4") for (int g = 0; g < kGroup; ++g) r[g].v = y[g];
-        } else {
-            _Pragma("GCC unroll 4") for (int g = 0; g < kGroup; ++g)
-                r[g] = screened[g] == 0 ? fast(x[g]) : specialPath(x[g]);
-        }
-        _Pragma("GCC unroll 4") for (int g = 0; g < kGroup; ++g) m[g] = screened[g] | underflow(x[g]);
-    }
     VYR_INLINE static float one(float x) { return _mm_cvtss_f32(specialPath({_mm_set1_ps(x)}).v); }
     VYR_INLINE static bool inUnderflow(float x) { return ufOne(x); }
 };
@@ -277,27 +230,6 @@ struct KernelA21 : Kernel4<KernelA21> {
         F64x4 a = withBits(X, kAbs64);
         F64x4 R = ((c[3] * a + c[2]) * a + c[1]) * a + c[0];
         return toF32(base64(x) + R * E);
-    }
-    // The fast formula (no lane screened) of G blocks side by side.
-    template <int G>
-    VYR_INLINE static void formulaG(const __m128* x, __m128* out) {
-        F64x4 X[G], E[G], c[G][4], a[G], R[G];
-        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) X[g] = toF64(x[g]);
-        expPartG<erfcExp2Table_32f_A21, G>(X, E);
-        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) {
-            __m128i d = _mm_sub_epi32(_mm_and_si128(_mm_castps_si128(x[g]), _mm_set1_epi32(0x7FF80000)),
-                                      _mm_set1_epi32(0x3C780000));
-            // d >= 0 is a multiple of 2^19: d >> 17 is 4 times the record
-            // number, the record's offset in doubles.
-            uint32_t off[4];
-            rowOffsets4<150, 2>(_mm_srai_epi32(_mm_max_epi32(d, _mm_setzero_si128()), 17), off);
-            gatherRows4x4(&tableAccessor()[0][0], off, c[g]);
-            a[g] = withBits(X[g], kAbs64);
-            R[g] = c[g][3] * a[g] + c[g][2];
-        }
-        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) R[g] = R[g] * a[g] + c[g][1];
-        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) R[g] = R[g] * a[g] + c[g][0];
-        _Pragma("GCC unroll 4") for (int g = 0; g < G; ++g) out[g] = toF32(base64(x[g]) + R[g] * E[g]);
     }
 };
 
@@ -338,13 +270,8 @@ struct KernelA24 : Kernel4<KernelA24> {
 VYR_IMPL(Erfc_32f_A11)(const float* pSrc, float* pDst, int32_t len) {
     return vyr::runUnary<vyr::special::erfc32::a11::Kernel>(pSrc, pDst, len);
 }
-// The paired frame sets no modes of its own: the guard is taken here, and a
-// call it hands to the plain frame (overlapping arrays) finds the modes
-// already set.
 VYR_IMPL(Erfc_32f_A21)(const float* pSrc, float* pDst, int32_t len) {
-    if (VyrStatus e = vyr::checkArgs(len, pSrc, pDst)) return e;
-    vyr::SseGuard guard;
-    return vyr::runUnaryPaired<vyr::special::erfc32::KernelA21>(pSrc, pDst, len);
+    return vyr::runUnary<vyr::special::erfc32::KernelA21>(pSrc, pDst, len);
 }
 VYR_IMPL(Erfc_32f_A24)(const float* pSrc, float* pDst, int32_t len) {
     return vyr::runUnary<vyr::special::erfc32::KernelA24>(pSrc, pDst, len);

@@ -7,11 +7,9 @@
 // brought down by one multiplication, so results reach the subnormal range
 // without a branch.  R(|x|) ~ exp(x^2) erfc(|x|) on 28 intervals.
 //
-//   A26, A50  (one method, two names, two tables) R of degree 12, Horner;
-//             four blocks side by side in the paired frame.
+//   A26, A50  (one method, two names, two tables) R of degree 12, Horner.
 //   A53       R of degree 13 with c0, c1, 2^(j/128) and the final sums in
 //             two parts; every element that can underflow is screened.
-#include "kernel/frame_paired.h"
 #include "special/erfc_frame.h"
 
 namespace vyr {
@@ -137,44 +135,11 @@ struct Plain : ErfcFrame<Self> {
         F64x4 R = _mm256_setr_pd(C[off[0] + 12], C[off[1] + 12], C[off[2] + 12], C[off[3] + 12]);
         F64x4 c[4];
         _Pragma("GCC unroll 3") for (int g = 8; g >= 0; g -= 4) {
-            gatherRows4x4Halves(C + g, off, c);
+            gatherRows4x4(C + g, off, c);
             _Pragma("GCC unroll 4") for (int q = 3; q >= 0; --q) R = R * t + c[q];
         }
         F64x4 v = (R * F) * e.g;
         return base(x) + v;
-    }
-    // The formula of G blocks side by side, each step over all of them
-    // before the next: the Horner chains are independent and long, and
-    // interleaving them fills the latency of each step.  Every block gets
-    // the operations of formula().
-    template <int G>
-    VYR_INLINE static void formulaG(const F64x4* x, F64x4* out) {
-        ExpPart e[G];
-        F64x4 F[G], t[G], R[G];
-        uint32_t off[G][4];
-        const double* C = &tableAccessor()[0][0];
-        _Pragma("GCC unroll 4") for (int k = 0; k < G; ++k) {
-            e[k] = expPart(x[k]);
-            uint32_t j[4];
-            rowOffsets4<128, 0>(e[k].jv, j);
-            const F64x4 Tj = gather1Blend(T, j);
-            F[k] = e[k].p * Tj + Tj;
-            rowOffsets4<28, 4>(_mm_slli_epi32(recordIndex(x[k], true), 4), off[k]);
-            const uint32_t* o = off[k];
-            const F64x4 ends = _mm256_setr_pd(Ends[o[0] >> 4], Ends[o[1] >> 4], Ends[o[2] >> 4], Ends[o[3] >> 4]);
-            t[k] = withBits(x[k], kAbs) - ends;
-            R[k] = gather1Blend(C + 12, o);
-        }
-        _Pragma("GCC unroll 3") for (int g = 8; g >= 0; g -= 4) {
-            F64x4 c[G][4];
-            _Pragma("GCC unroll 4") for (int k = 0; k < G; ++k) gatherRows4x4Halves(C + g, off[k], c[k]);
-            _Pragma("GCC unroll 4") for (int q = 3; q >= 0; --q)
-                _Pragma("GCC unroll 4") for (int k = 0; k < G; ++k) R[k] = R[k] * t[k] + c[k][q];
-        }
-        _Pragma("GCC unroll 4") for (int k = 0; k < G; ++k) {
-            F64x4 v = (R[k] * F[k]) * e[k].g;
-            out[k] = base(x[k]) + v;
-        }
     }
     VYR_INLINE static VD fast(const VS& x) { return {formula(x.v)}; }
     VYR_INLINE static VD specialPath(const VS& x) {
@@ -188,23 +153,6 @@ struct Plain : ErfcFrame<Self> {
         return {select(isNan(x.v), x.v, r)};
     }
     VYR_INLINE static uint32_t compute(const VS* x, VD* r) { return ErfcFrame<Self>::computeBlock(x, r); }
-    // Blocks side by side: when none of them is screened, the fast formula
-    // of all of them at once; otherwise each as compute() does it alone.
-    static constexpr int kGroup = 4;
-    VYR_INLINE static void computeGroup(const VS* x, VD* r, uint32_t* m) {
-        uint32_t screened[kGroup], any = 0;
-        _Pragma("GCC unroll 4") for (int k = 0; k < kGroup; ++k) any |= screened[k] = screen(x[k]);
-        if (__builtin_expect(any == 0, 1)) {
-            F64x4 xv[kGroup], y[kGroup];
-            _Pragma("GCC unroll 4") for (int k = 0; k < kGroup; ++k) xv[k] = x[k].v;
-            formulaG<kGroup>(xv, y);
-            _Pragma("GCC unroll 4") for (int k = 0; k < kGroup; ++k) r[k].v = y[k];
-        } else {
-            _Pragma("GCC unroll 4") for (int k = 0; k < kGroup; ++k)
-                r[k] = screened[k] == 0 ? fast(x[k]) : specialPath(x[k]);
-        }
-        _Pragma("GCC unroll 4") for (int k = 0; k < kGroup; ++k) m[k] = screened[k] | underflow(x[k]);
-    }
     VYR_INLINE static double one(double x) { return _mm256_cvtsd_f64(specialPath({F64x4(x)}).v); }
     VYR_INLINE static bool inUnderflow(double x) { return underflowOne(x); }
 };
@@ -306,18 +254,11 @@ struct ErfcA53 : ErfcFrame<ErfcA53> {
 }  // namespace special
 }  // namespace vyr
 
-// A26 and A50 run four blocks side by side.  The paired frame sets no modes
-// of its own: the guard is taken here, and a call it hands to the plain
-// frame (overlapping arrays) finds the modes already set.
 VYR_IMPL(Erfc_64f_A26)(const double* pSrc, double* pDst, int32_t len) {
-    if (VyrStatus e = vyr::checkArgs(len, pSrc, pDst)) return e;
-    vyr::SseGuard guard;
-    return vyr::runUnaryPaired<vyr::special::erfc64::ErfcA26>(pSrc, pDst, len);
+    return vyr::runUnary<vyr::special::erfc64::ErfcA26>(pSrc, pDst, len);
 }
 VYR_IMPL(Erfc_64f_A50)(const double* pSrc, double* pDst, int32_t len) {
-    if (VyrStatus e = vyr::checkArgs(len, pSrc, pDst)) return e;
-    vyr::SseGuard guard;
-    return vyr::runUnaryPaired<vyr::special::erfc64::ErfcA50>(pSrc, pDst, len);
+    return vyr::runUnary<vyr::special::erfc64::ErfcA50>(pSrc, pDst, len);
 }
 VYR_IMPL(Erfc_64f_A53)(const double* pSrc, double* pDst, int32_t len) {
     return vyr::runUnary<vyr::special::erfc64::ErfcA53>(pSrc, pDst, len);
