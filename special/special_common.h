@@ -96,36 +96,6 @@ VYR_INLINE void gatherRows4x4(const double* base, const uint32_t off[4], F64x4 o
     __m256d r3 = _mm256_loadu_pd(base + off[3]);
     transpose4(r0, r1, r2, r3, out);
 }
-// The same read with each pair of fields in as two 16-byte halves,
-// records 0 and 1 low, 2 and 3 high (a load and a broadcast load, blended),
-// so that one unpack per field finishes it: no lane-crossing shuffle, at
-// the price of twice the loads.
-VYR_INLINE __m256d fieldPair(const double* lo, const double* hi) {
-    __m256d a = _mm256_castpd128_pd256(_mm_loadu_pd(lo));
-    __m256d b;
-    __asm__("vbroadcastf128 %1, %0" : "=x"(b) : "m"(*reinterpret_cast<const __m128d*>(hi)));
-    return _mm256_blend_pd(a, b, 0xC);
-}
-VYR_INLINE void gatherRows4x4Halves(const double* base, const uint32_t off[4], F64x4 out[4]) {
-    _Pragma("GCC unroll 2") for (int h = 0; h < 4; h += 2) {
-        __m256d a = fieldPair(base + off[0] + h, base + off[2] + h);  // f, f+1 of records 0 | 2
-        __m256d b = fieldPair(base + off[1] + h, base + off[3] + h);  // f, f+1 of records 1 | 3
-        out[h] = _mm256_unpacklo_pd(a, b);
-        out[h + 1] = _mm256_unpackhi_pd(a, b);
-    }
-}
-// base[i[k]] in lane k through four broadcast loads and three blends: the
-// loads need no shuffle pipe, and the blends run on any of the four.
-VYR_INLINE F64x4 gather1Blend(const double* base, const uint32_t i[4]) {
-    auto b = [&](int k) {
-        __m256d r;
-        __asm__("vbroadcastsd %1, %0" : "=x"(r) : "m"(base[i[k]]));
-        return r;
-    };
-    __m256d lo = _mm256_blend_pd(b(0), b(1), 0x2);
-    __m256d hi = _mm256_blend_pd(b(2), b(3), 0x8);
-    return _mm256_blend_pd(lo, hi, 0xC);
-}
 // One double per lane.
 VYR_INLINE F64x4 gather1(const double* base, const int32_t idx[4]) {
     return _mm256_setr_pd(base[idx[0]], base[idx[1]], base[idx[2]], base[idx[3]]);
