@@ -18,8 +18,6 @@
 //   A53  as A50, with the exponential's sums in another order and a
 //        rounding correction for results on the underflow side.
 #include "explog/pow_common.h"
-#include "explog/pow_frame.h"
-#include "explog/pow_twin.h"
 #include "kernel/frame_scalar.h"
 
 namespace vyr {
@@ -326,15 +324,6 @@ void powxElem_64f(const double* pSrc, double val, double* pDst, int32_t index, V
 }
 
 // ------------------------------------------------------------ kernels
-// x where m is clear, else 1.0: the 32-bit lanes of m widened over the
-// doubles (m is a compare result).
-VYR_INLINE F64x4 withOne(F64x4 x, I32x4 m) {
-    const __m128i w0 = _mm_unpacklo_epi32(m, m), w1 = _mm_unpackhi_epi32(m, m);
-    return _mm256_blendv_pd(x, F64x4(1.0), _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(w0), w1, 1)));
-}
-VYR_INLINE F64x4x2 withOne(F64x4x2 x, I32x4x2 m) { return {withOne(x.a, m.a), withOne(x.b, m.b)}; }
-VYR_INLINE F64x4x4 withOne(F64x4x4 x, I32x4x4 m) { return {withOne(x.a, m.a), withOne(x.b, m.b)}; }
-
 struct Param {
     F64x4 val, valHi, valLo;
     int32_t ev;        // E(val)
@@ -382,64 +371,39 @@ struct PowxKernel64 : powc::WholeMarkedBlocks<PowxKernel64<Acc>> {
         return {F64x4(val), F64x4(hi), F64x4(val - hi), int32_t(bitsOf(val) >> 52) & 0x7FF, specialVal(val)};
     }
 
-    // The vector path on one block (D = F64x4) or two side by side (D =
-    // F64x4x2, each lane by the same operations): the result and the
-    // lanes the checks reject.
-    template <class D>
-    static VYR_INLINE D lanes(D x0, const Param& p, typename Lane<D>::I& rejected) {
-        using I = typename Lane<D>::I;
-        using U = typename Lane<D>::U;
-        const I xh = hiw(x0);
-        const I badBase = gt(I(0x00200000), xh + I(0x00100000));
+    static uint32_t compute(const F64x4& x0, F64x4& out, const Param& p) {
+        const I32x4 xh = hiw(x0);
+        const I32x4 badBase = gt(I32x4(0x00200000), xh + I32x4(0x00100000));
         // A base the test rejects sends the block to the element routine;
         // its lane runs the vector method on 1, so that a zero, negative,
         // infinite or NaN base raises no flag of that method.
-        const D x = withOne(x0, badBase);
-        const Reduced<Acc, D> g = reduce<Acc>(x, I(0));
-        D a0;
-        const D S = firstEstimate<Acc>(g, a0);
-        const I ES = srl<20>(hiw(S)) & I(0x7FF);
-        const I tooBig = gt(ES + I(p.ev), I(0x809));
-        D ylo;
-        const D y = product<Acc, true>(g, S, a0, D(p.val), D(p.valHi), D(p.valLo), ylo);
-        const D Y = y + D(kC);
-        const I N = low(Y);
-        const I outside = gt(N, I(kNHigh - 1)) | gt(I(kNLow + 1), N);
-        rejected = badBase | tooBig | outside;
-        const D rhi = y - (Y - D(kC));
-        const D r = Acc == 26 ? rhi : rhi + ylo;
-        D Thi, Tlo;
-        tab2(powtab::exp2Table, N & I(127), Thi, Tlo);
-        D P;
-        if constexpr (Acc == 26) P = (D(1.0) + r * (D(ke1) + r * D(ke2))) * Thi;
+        const __m128i bw0 = _mm_unpacklo_epi32(badBase, badBase), bw1 = _mm_unpackhi_epi32(badBase, badBase);
+        const F64x4 x = _mm256_blendv_pd(x0, F64x4(1.0),
+                                         _mm256_castsi256_pd(_mm256_insertf128_si256(_mm256_castsi128_si256(bw0), bw1, 1)));
+        const Reduced<Acc, F64x4> g = reduce<Acc>(x, I32x4(0));
+        F64x4 a0;
+        const F64x4 S = firstEstimate<Acc>(g, a0);
+        const I32x4 ES = srl<20>(hiw(S)) & I32x4(0x7FF);
+        const I32x4 tooBig = gt(ES + I32x4(p.ev), I32x4(0x809));
+        F64x4 ylo;
+        const F64x4 y = product<Acc, true>(g, S, a0, p.val, p.valHi, p.valLo, ylo);
+        const F64x4 Y = y + F64x4(kC);
+        const I32x4 N = low(Y);
+        const I32x4 outside = gt(N, I32x4(kNHigh - 1)) | gt(I32x4(kNLow + 1), N);
+        uint32_t mask = laneBits(badBase | tooBig | outside);
+        if (Acc == 26 && p.specialVal) mask = 0xF;
+        const F64x4 rhi = y - (Y - F64x4(kC));
+        const F64x4 r = Acc == 26 ? rhi : rhi + ylo;
+        F64x4 Thi, Tlo;
+        tab2(powtab::exp2Table, N & I32x4(127), Thi, Tlo);
+        F64x4 P;
+        if constexpr (Acc == 26) P = (F64x4(1.0) + r * (F64x4(ke1) + r * F64x4(ke2))) * Thi;
         else P = Thi + tailA(r, Thi, Tlo);
         // 2^(N >> 7): Y's pattern shifted so that N >> 7 lands in the exponent field.
-        const D scale = asD((sll64<45>(u64(Y)) + U(int64_t(kOne))) & U(int64_t(kSignExpMask)));
-        return P * scale;
-    }
-
-    static uint32_t compute(const F64x4& x0, F64x4& out, const Param& p) {
-        I32x4 rejected;
-        out = lanes(x0, p, rejected);
-        uint32_t mask = laneBits(rejected);
-        if (Acc == 26 && p.specialVal) mask = 0xF;
+        const F64x4 scale =
+            asD((sll64<45>(u64(Y)) + I64x4(int64_t(kOne))) & I64x4(int64_t(kSignExpMask)));
+        out = P * scale;
         return mask;
-    }
-    // Four blocks side by side (the grouped frame): the four vectors'
-    // chains interleaved, each lane by the operations compute() gives it.
-    static constexpr int kGroup = 4;
-    VYR_INLINE static void computeGroup(const F64x4 (&x)[4], F64x4 (&out)[4], uint32_t (&m)[4], const Param& p) {
-        I32x4x4 rejected;
-        const F64x4x4 r = lanes(F64x4x4(F64x4x2(x[0], x[1]), F64x4x2(x[2], x[3])), p, rejected);
-        out[0] = r.a.a;
-        out[1] = r.a.b;
-        out[2] = r.b.a;
-        out[3] = r.b.b;
-        m[0] = laneBits(rejected.a.a);
-        m[1] = laneBits(rejected.a.b);
-        m[2] = laneBits(rejected.b.a);
-        m[3] = laneBits(rejected.b.b);
-        if (Acc == 26 && p.specialVal) m[0] = m[1] = m[2] = m[3] = 0xF;
     }
 
     static bool scalar(double, double&, const Param&) { return true; }
@@ -456,11 +420,11 @@ struct PowxKernel64 : powc::WholeMarkedBlocks<PowxKernel64<Acc>> {
 using namespace vyr;
 
 VYR_IMPL(Powx_64f_A26)(const double* pSrc, double val, double* pDst, int32_t len) {
-    return powc::runScalarOperandPaired<powx64::PowxKernel64<26>>(pSrc, val, pDst, len);
+    return runScalarOperand<powx64::PowxKernel64<26>>(pSrc, val, pDst, len);
 }
 VYR_IMPL(Powx_64f_A50)(const double* pSrc, double val, double* pDst, int32_t len) {
-    return powc::runScalarOperandPaired<powx64::PowxKernel64<50>>(pSrc, val, pDst, len);
+    return runScalarOperand<powx64::PowxKernel64<50>>(pSrc, val, pDst, len);
 }
 VYR_IMPL(Powx_64f_A53)(const double* pSrc, double val, double* pDst, int32_t len) {
-    return powc::runScalarOperandPaired<powx64::PowxKernel64<53>>(pSrc, val, pDst, len);
+    return runScalarOperand<powx64::PowxKernel64<53>>(pSrc, val, pDst, len);
 }
